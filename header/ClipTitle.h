@@ -1,0 +1,12 @@
+#pragma once
+// A clip's title: its base name as code page 949 bytes, as a header stores it.
+#include <string>
+#include <string_view>
+
+#include "header/PathRules.h"
+
+namespace zav {
+
+std::string titleBytesOf(const PathRules& rules, std::string_view clipPath);
+
+} // namespace zav

@@ -1,0 +1,20 @@
+#pragma once
+// The file-size probe. A clip is measured with an exclusive open, so a clip that
+// another program still holds (being copied, say) measures as unknown.
+#include <cstdint>
+#include <string>
+
+namespace zav {
+
+// The size marker for a file that exists but could not be opened exclusively.
+constexpr std::int64_t UnmeasurableSize = -1;
+
+// 0 for no file (a directory counts as none), UnmeasurableSize when the exclusive
+// open fails, otherwise the file's true size.
+std::int64_t ClipSizeOf(const std::string& path);
+
+// ClipSizeOf cut to the low 32 bits of the size read as signed, as headers and the
+// platform's own size functions count it: 2 GiB and more comes out negative.
+std::int32_t FileSizeOf(const std::string& path);
+
+} // namespace zav

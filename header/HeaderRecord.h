@@ -1,0 +1,49 @@
+#pragma once
+// The 96-byte header that sits beside every ZAV clip. Multi-byte numbers are
+// little-endian on every host; the record is packed and read field by field.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zav {
+
+struct THeaderRecord {
+    static constexpr std::size_t Size = 96;
+    // Only the first 38 bytes are read back: they hold everything that is shown.
+    static constexpr std::size_t ReadSize = 38;
+    static constexpr std::size_t TitleOffset = 8;
+    static constexpr std::size_t TitleLength = 30;
+    static constexpr std::size_t FixedTailOffset = 60;
+    static constexpr std::size_t FixedTailLength = 36;
+    static constexpr std::uint32_t FixedWordValue = 11;
+    // The same in every header; stored byte for byte and never interpreted.
+    static constexpr std::array<std::uint8_t, FixedTailLength> FixedTailBytes = {
+        0xA4, 0x05, 0xBA, 0x30, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xB0, 0x00, 0x90, 0x00, 0xE0, 0x15,
+        0x00, 0x00, 0x00, 0xF4, 0x0F, 0x00, 0x00, 0x00, 0x00, 0x01, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
+    };
+
+    std::uint32_t RecordedSize = 0;
+    std::uint32_t FixedWord = 0;
+    std::array<std::uint8_t, TitleLength> Title{};
+    std::array<std::uint8_t, FixedTailLength> FixedTail{};
+};
+
+using HeaderBytes = std::array<std::uint8_t, THeaderRecord::Size>;
+
+// A header for a clip of `clipSize` bytes (the size + 96 wraps around in 32 bits)
+// whose title is `titleBytes` in code page 949, cut at 30 bytes even inside a
+// double-byte character.
+THeaderRecord buildHeader(std::int32_t clipSize, std::string_view titleBytes);
+
+HeaderBytes packHeader(const THeaderRecord& record);
+
+// What a header records, from its first 38 bytes.
+struct HeaderReading {
+    std::uint32_t RecordedSize = 0;
+    std::string Title; // code page 949 bytes up to the first zero, at most 30
+};
+HeaderReading readHeader(const std::array<std::uint8_t, THeaderRecord::ReadSize>& firstBytes);
+
+} // namespace zav

@@ -1,0 +1,67 @@
+#include "header/InspectHeader.h"
+
+#include "header/FileSizeOf.h"
+#include "header/PathRules.h"
+#include "header/SizeText.h"
+#include "platform/CodePage.h"
+#include "platform/FileServices.h"
+#include "platform/Locale.h"
+
+namespace zav {
+
+InspectionResult inspectHeaderFile(const std::string& headerPath)
+{
+    const PathRules rules = PathRules::host();
+    InspectedHeader inspected;
+    inspected.HeaderPath = headerPath;
+    inspected.CompanionClip = rules.companionClipOf(headerPath);
+    inspected.ClipSize = ClipSizeOf(inspected.CompanionClip);
+
+    InspectionResult result;
+    platform::OpenFile file = platform::OpenFile::openForSharedRead(headerPath, result.Error);
+    if (!file.isOpen()) {
+        result.Failure = InspectionFailure::CannotOpen;
+        return result;
+    }
+    std::array<std::uint8_t, THeaderRecord::ReadSize> firstBytes{};
+    const std::size_t got = file.read(firstBytes.data(), firstBytes.size(), result.Error);
+    if (result.Error) {
+        result.Failure = InspectionFailure::CannotRead;
+        return result;
+    }
+    if (got < firstBytes.size()) {
+        result.Failure = InspectionFailure::TooShort;
+        return result;
+    }
+    inspected.Header = readHeader(firstBytes);
+    result.Inspected = std::move(inspected);
+    return result;
+}
+
+InformationLines informationLinesOf(const InspectedHeader& inspected, std::string_view thousandsSeparator)
+{
+    // A recorded size below 96 wraps around, as the header's arithmetic does.
+    const std::uint32_t recorded = inspected.Header.RecordedSize - static_cast<std::uint32_t>(THeaderRecord::Size);
+    const std::string clipPart =
+        inspected.ClipSize == 0 ? ".zav파일 없음" : ".zav파일 : " + formatSize(inspected.ClipSize, thousandsSeparator);
+    return {
+        "파일명 : " + PathRules::host().fileName(inspected.HeaderPath),
+        "사이즈 : " + formatSize(recorded, thousandsSeparator) + " " + "  (" + clipPart + ") Bytes",
+        "타이틀 : " + platform::hostTextFromNarrow(inspected.Header.Title),
+    };
+}
+
+std::optional<InformationLines> InspectHeader(const std::string& headerPath, std::string_view thousandsSeparator)
+{
+    const InspectionResult result = inspectHeaderFile(headerPath);
+    if (!result.Inspected)
+        return std::nullopt;
+    return informationLinesOf(*result.Inspected, thousandsSeparator);
+}
+
+std::optional<InformationLines> InspectHeader(const std::string& headerPath)
+{
+    return InspectHeader(headerPath, platform::thousandsSeparator());
+}
+
+} // namespace zav

@@ -1,0 +1,44 @@
+#pragma once
+// Header inspection: what a header records beside what its companion clip really is,
+// as the three information lines of the window.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "header/HeaderRecord.h"
+
+namespace zav {
+
+struct InspectedHeader {
+    std::string HeaderPath;
+    std::string CompanionClip;
+    std::int64_t ClipSize = 0; // as ClipSizeOf measures it: 0 for no clip, -1 unmeasurable
+    HeaderReading Header;
+};
+
+enum class InspectionFailure { None, CannotOpen, CannotRead, TooShort };
+
+struct InspectionResult {
+    std::optional<InspectedHeader> Inspected; // set exactly when Failure is None
+    InspectionFailure Failure = InspectionFailure::None;
+    std::error_code Error; // the system's reason for CannotOpen and CannotRead
+};
+
+// Measures the companion clip, then reads the header's first 38 bytes; the header is
+// opened so that other programs may go on reading and writing it.
+InspectionResult inspectHeaderFile(const std::string& headerPath);
+
+using InformationLines = std::array<std::string, 3>;
+
+InformationLines informationLinesOf(const InspectedHeader& inspected, std::string_view thousandsSeparator);
+
+// The three lines for a header, or nothing when it cannot be read or is shorter than
+// 38 bytes.
+std::optional<InformationLines> InspectHeader(const std::string& headerPath, std::string_view thousandsSeparator);
+// The same with the user's thousands separator.
+std::optional<InformationLines> InspectHeader(const std::string& headerPath);
+
+} // namespace zav

@@ -1,0 +1,46 @@
+#pragma once
+// The naming rules that tie a clip to its ZAV name, its header and its title, and a
+// header to its companion clip. Paths are scanned from the end for the last
+// delimiter: a directory delimiter or the extension mark '.'.
+#include <string>
+#include <string_view>
+
+#include "platform/PathFlavour.h"
+
+namespace zav {
+
+using platform::PathFlavour;
+
+class PathRules {
+  public:
+    explicit PathRules(PathFlavour flavour) : flavour_(flavour) {}
+    static PathRules host() { return PathRules(platform::hostPathFlavour()); }
+
+    // Everything up to and including the last directory delimiter.
+    std::string directoryPart(std::string_view path) const;
+    // What follows the last directory delimiter.
+    std::string fileName(std::string_view path) const;
+    // From the last '.' to the end, when that '.' is the last delimiter of all; else empty.
+    std::string extension(std::string_view path) const;
+    // Drops the extension, if any, and appends `newExtension` (which may be empty).
+    std::string changeExtension(std::string_view path, std::string_view newExtension) const;
+    // The file name without its extension.
+    std::string baseName(std::string_view path) const;
+
+    std::string zavNameOf(std::string_view clip) const { return changeExtension(clip, ".zav"); }
+    std::string headerPathOf(std::string_view clip) const { return changeExtension(clip, ".zav_hdr"); }
+    std::string companionClipOf(std::string_view header) const { return changeExtension(header, ".zav"); }
+
+  private:
+    // Position of the last delimiter, or npos; with `withExtensionMark` the '.' counts too.
+    std::size_t lastDelimiter(std::string_view path, bool withExtensionMark) const;
+    bool isDirectoryDelimiter(char c) const;
+
+    PathFlavour flavour_;
+};
+
+// Folds the ASCII letters A to Z to lower case and leaves every other byte alone,
+// as extension comparisons do.
+std::string foldAsciiCase(std::string_view text);
+
+} // namespace zav

@@ -1,0 +1,13 @@
+#pragma once
+// Which file-name rules the host follows.
+
+namespace zav::platform {
+
+enum class PathFlavour {
+    Windows, // '\' and ':' end a directory; names are in code page 949
+    Posix,   // '/' alone ends a directory; a name may hold '\' and ':'
+};
+
+PathFlavour hostPathFlavour();
+
+} // namespace zav::platform

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "header/PathRules.h"
+
+namespace zav {
+namespace {
+
+struct PathCase {
+    const char* name;
+    PathFlavour flavour;
+    std::string path;
+    std::string directory, fileName, extension, baseName, zavName, headerPath;
+
+    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PathRulesCase : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathRulesCase, DerivesEveryPart)
+{
+    const PathCase& c = GetParam();
+    const PathRules rules(c.flavour);
+    EXPECT_EQ(rules.directoryPart(c.path), c.directory);
+    EXPECT_EQ(rules.fileName(c.path), c.fileName);
+    EXPECT_EQ(rules.extension(c.path), c.extension);
+    EXPECT_EQ(rules.baseName(c.path), c.baseName);
+    EXPECT_EQ(rules.zavNameOf(c.path), c.zavName);
+    EXPECT_EQ(rules.headerPathOf(c.path), c.headerPath);
+}
+
+constexpr auto W = PathFlavour::Windows;
+constexpr auto P = PathFlavour::Posix;
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathRulesCase,
+    ::testing::Values(
+        PathCase{"WinDotInFolder", W, "C:\\clips.old\\movie", "C:\\clips.old\\", "movie", "", "movie",
+                 "C:\\clips.old\\movie.zav", "C:\\clips.old\\movie.zav_hdr"},
+        PathCase{"WinTwoDots", W, "C:\\a\\b.c.mp4", "C:\\a\\", "b.c.mp4", ".mp4", "b.c", "C:\\a\\b.c.zav",
+                 "C:\\a\\b.c.zav_hdr"},
+        PathCase{"WinDriveOnly", W, "C:a.MP4", "C:", "a.MP4", ".MP4", "a", "C:a.zav", "C:a.zav_hdr"},
+        PathCase{"WinTrailingDot", W, "C:\\c\\x.", "C:\\c\\", "x.", ".", "x", "C:\\c\\x.zav", "C:\\c\\x.zav_hdr"},
+        PathCase{"WinNoDelimiter", W, "clip", "", "clip", "", "clip", "clip.zav", "clip.zav_hdr"},
+        PathCase{"WinHeaderToCompanion", W, "C:\\clips\\a.zav_hdr", "C:\\clips\\", "a.zav_hdr", ".zav_hdr", "a",
+                 "C:\\clips\\a.zav", "C:\\clips\\a.zav_hdr"},
+        // 가 in code page 949 followed by a name: the walk steps over double-byte characters.
+        PathCase{"WinDoubleByteName", W, "C:\\\xB0\xA1\\\xB0\xA1.mp4", "C:\\\xB0\xA1\\", "\xB0\xA1.mp4", ".mp4",
+                 "\xB0\xA1", "C:\\\xB0\xA1\\\xB0\xA1.zav", "C:\\\xB0\xA1\\\xB0\xA1.zav_hdr"},
+        PathCase{"PosixDotInFolder", P, "/clips.old/movie", "/clips.old/", "movie", "", "movie", "/clips.old/movie.zav",
+                 "/clips.old/movie.zav_hdr"},
+        PathCase{"PosixTwoDots", P, "/a/b.c.mp4", "/a/", "b.c.mp4", ".mp4", "b.c", "/a/b.c.zav", "/a/b.c.zav_hdr"},
+        PathCase{"PosixBackslashAndColonInName", P, "/c/a\\b:c.3gp", "/c/", "a\\b:c.3gp", ".3gp", "a\\b:c",
+                 "/c/a\\b:c.zav", "/c/a\\b:c.zav_hdr"},
+        PathCase{"PosixHangulName", P, "/c/\xEA\xB0\x80.mp4", "/c/", "\xEA\xB0\x80.mp4", ".mp4", "\xEA\xB0\x80",
+                 "/c/\xEA\xB0\x80.zav", "/c/\xEA\xB0\x80.zav_hdr"},
+        PathCase{"PosixRelative", P, "x.ZAV", "", "x.ZAV", ".ZAV", "x", "x.zav", "x.zav_hdr"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PathRules, ChangingToEmptyRemovesTheExtension)
+{
+    EXPECT_EQ(PathRules(W).changeExtension("C:\\c\\x.mp4", ""), "C:\\c\\x");
+    EXPECT_EQ(PathRules(P).companionClipOf("/c/a"), "/c/a.zav");
+}
+
+TEST(PathRules, FoldsOnlyAsciiLetters)
+{
+    EXPECT_EQ(foldAsciiCase(".MP4"), ".mp4");
+    EXPECT_EQ(foldAsciiCase("\xC3\x80Z"), "\xC3\x80z");
+}
+
+} // namespace
+} // namespace zav
