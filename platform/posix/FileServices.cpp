@@ -71,7 +71,8 @@ ExclusiveSize exclusiveSizeOf(const std::string& path)
 
 OpenFile OpenFile::openForSharedRead(const std::string& path, std::error_code& error)
 {
-    const int fd = openRetrying(path, O_RDONLY);
+    // O_NONBLOCK: a FIFO or device named by mistake must not hang the program.
+    const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK);
     error = fd < 0 ? lastError() : std::error_code{};
     return OpenFile(fd);
 }
