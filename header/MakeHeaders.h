@@ -18,23 +18,26 @@ enum class HeaderOutcome {
     ClipUnmeasurable,  // the clip could not be measured when it was listed
     ClipTooLarge,      // a size of 2^32 - 96 bytes or more does not fit the header
     CannotOpenHeader,  // the header could be neither opened nor created
-    CannotWriteHeader, // the write failed or fell short
+    CannotWriteHeader, // the write failed or fell short, or the close reported a late failure
+    CannotRename,      // the clip is still there under its old name and no other file took its ZAV name
 };
 
 struct HeaderResult {
-    std::string ClipPath;   // the entry's path
-    std::string ZavPath;    // the clip's ZAV name
-    std::string HeaderPath; // its header
-    bool Renamed = false;   // ClipPath was (or, in a dry run, would be) renamed to ZavPath
-    std::int64_t ClipSize = 0;
+    std::string ClipPath;      // the entry's path
+    std::string ZavPath;       // the clip's ZAV name
+    std::string HeaderPath;    // its header
+    bool Renamed = false;      // ClipPath was (or, in a dry run, would be) renamed to ZavPath
+    std::int64_t ClipSize = 0; // from the entry's size text; UnmeasurableSize when it held no size
     HeaderOutcome Outcome = HeaderOutcome::Written;
     std::error_code Error; // the system's reason, where there is one
 };
 
 enum class GenerationMode { Write, DryRun };
 
-// Walks every entry in order and never stops early; one result per entry. A dry run
-// changes nothing on disk and foresees what it can.
+// Walks every entry in order and never stops early; one result per entry. An entry
+// whose size cannot be recorded is left as it is: no rename and no header. A dry run
+// changes nothing on disk and foresees what it can, earlier entries' renames and new
+// headers included.
 std::vector<HeaderResult> MakeHeaders(const std::vector<TMediaEntry>& entries,
                                       GenerationMode mode = GenerationMode::Write);
 
@@ -42,7 +45,7 @@ std::vector<HeaderResult> MakeHeaders(const std::vector<TMediaEntry>& entries,
 // many headers were written and each failed clip with its reason.
 std::string completionMessage(const std::vector<HeaderResult>& results);
 
-// A short reason in the program's Korean voice, for a failed outcome.
+// A short reason in the program's Korean voice, for a failed outcome; empty for Written.
 std::string failureReason(HeaderOutcome outcome);
 
 } // namespace zav
