@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+
+#include <sys/resource.h>
+
+#include "header/HeaderBytes.h"
+#include "header/MakeHeaders.h"
+#include "support/HeldOpen.h"
+#include "support/TempFolder.h"
+
+namespace zav {
+namespace {
+
+using testing::headerFileBytes;
+namespace fs = std::filesystem;
+
+// Every file and folder under the test's folder with its bytes, so that a comparison
+// shows at once that nothing was lost, added or changed. Sparse giants show their size.
+using FolderContents = std::map<std::string, std::string>;
+
+FolderContents contentsOf(const testing::TempFolder& folder)
+{
+    FolderContents contents;
+    for (const auto& item : fs::recursive_directory_iterator(folder.root())) {
+        const std::string name = fs::relative(item.path(), folder.root()).string();
+        if (item.is_directory())
+            contents[name + "/"] = "";
+        else if (item.file_size() > (1u << 20))
+            contents[name] = "<" + std::to_string(item.file_size()) + " bytes>";
+        else
+            contents[name] = folder.read(name);
+    }
+    return contents;
+}
+
+// A name ending in '/' is a folder.
+void make(const testing::TempFolder& folder, const FolderContents& contents)
+{
+    for (const auto& [name, bytes] : contents) {
+        if (name.ends_with('/'))
+            folder.makeFolder(name.substr(0, name.size() - 1));
+        else
+            folder.write(name, bytes);
+    }
+}
+
+struct Listed {
+    std::string name;
+    std::string sizeText;
+};
+
+std::vector<TMediaEntry> entriesIn(const testing::TempFolder& folder, const std::vector<Listed>& listed)
+{
+    std::vector<TMediaEntry> entries;
+    for (const Listed& l : listed)
+        entries.push_back({folder.path(l.name), l.sizeText});
+    return entries;
+}
+
+struct Expected {
+    HeaderOutcome outcome;
+    bool renamed;
+    std::errc error = std::errc{};
+};
+
+void expectResults(const std::vector<HeaderResult>& results, const std::vector<Expected>& expected,
+                   const std::string& run)
+{
+    ASSERT_EQ(results.size(), expected.size()) << run;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(run + " entry " + std::to_string(i) + " " + results[i].ClipPath);
+        EXPECT_EQ(results[i].Outcome, expected[i].outcome);
+        EXPECT_EQ(results[i].Renamed, expected[i].renamed);
+        if (expected[i].error == std::errc{})
+            EXPECT_FALSE(results[i].Error) << results[i].Error.message();
+        else
+            EXPECT_TRUE(results[i].Error == expected[i].error) << results[i].Error.message();
+    }
+}
+
+const std::string oldHeaderOf120Bytes = [] {
+    std::string bytes;
+    for (int i = 0; i < 120; ++i)
+        bytes += static_cast<char>(0x80 + i);
+    return bytes;
+}();
+
+const std::string name253 = std::string(253, 'n');
+
+struct GenerationCase {
+    const char* name;
+    FolderContents before;
+    std::vector<Listed> listed;
+    std::vector<Expected> expected;
+    FolderContents after;
+    bool dryRunForesees = true; // some refusals only the system knows of
+
+    friend void PrintTo(const GenerationCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Generation : public ::testing::TestWithParam<GenerationCase> {};
+
+// The dry run goes first: it must leave the folder exactly as it was and foresee what
+// the real run then does.
+TEST_P(Generation, WritesHeadersAndLosesNothing)
+{
+    const GenerationCase& c = GetParam();
+    testing::TempFolder folder;
+    make(folder, c.before);
+    const std::vector<TMediaEntry> entries = entriesIn(folder, c.listed);
+
+    const auto foreseen = MakeHeaders(entries, GenerationMode::DryRun);
+    EXPECT_EQ(contentsOf(folder), c.before) << "a dry run changes nothing";
+    if (c.dryRunForesees)
+        expectResults(foreseen, c.expected, "dry run");
+
+    expectResults(MakeHeaders(entries), c.expected, "real run");
+    EXPECT_EQ(contentsOf(folder), c.after);
+}
+
+using O = HeaderOutcome;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Generation,
+    ::testing::Values(
+        GenerationCase{"EmptyList", {{"x.mp4", "clip"}}, {}, {}, {{"x.mp4", "clip"}}},
+        GenerationCase{"UpperCaseMp4IsRenamed",
+                       {{"x.MP4", "clip"}},
+                       {{"x.MP4", "4"}},
+                       {{O::Written, true}},
+                       {{"x.zav", "clip"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
+        GenerationCase{"UpperCaseZavKeepsItsName",
+                       {{"x.ZAV", "clip"}},
+                       {{"x.ZAV", "4"}},
+                       {{O::Written, false}},
+                       {{"x.ZAV", "clip"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
+        GenerationCase{"NoExtensionIsRenamed",
+                       {{"x", "clip"}},
+                       {{"x", "4"}},
+                       {{O::Written, true}},
+                       {{"x.zav", "clip"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
+        GenerationCase{"EmptyClip",
+                       {{"e.3gp", ""}},
+                       {{"e.3gp", "0"}},
+                       {{O::Written, true}},
+                       {{"e.zav", ""}, {"e.zav_hdr", headerFileBytes(96, "e")}}},
+        GenerationCase{"LongerHeaderKeepsItsTail",
+                       {{"x.zav", "clip"}, {"x.zav_hdr", oldHeaderOf120Bytes}},
+                       {{"x.zav", "4"}},
+                       {{O::Written, false}},
+                       {{"x.zav", "clip"}, {"x.zav_hdr", headerFileBytes(100, "x") + oldHeaderOf120Bytes.substr(96)}}},
+        GenerationCase{
+            "TitleOf31BytesIsCut",
+            {{"abcdefghijklmnopqrstuvwxyz01234.k3g", "c"}},
+            {{"abcdefghijklmnopqrstuvwxyz01234.k3g", "1"}},
+            {{O::Written, true}},
+            {{"abcdefghijklmnopqrstuvwxyz01234.zav", "c"},
+             {"abcdefghijklmnopqrstuvwxyz01234.zav_hdr", headerFileBytes(97, "abcdefghijklmnopqrstuvwxyz0123")}}},
+        // 가 is B0 A1 in code page 949: the cut leaves its lead byte at the end of the field.
+        GenerationCase{
+            "TitleCutInsideADoubleByteCharacter",
+            {{"abcdefghijklmnopqrstuvwxyz012가.mp4", "c"}},
+            {{"abcdefghijklmnopqrstuvwxyz012가.mp4", "1"}},
+            {{O::Written, true}},
+            {{"abcdefghijklmnopqrstuvwxyz012가.zav", "c"},
+             {"abcdefghijklmnopqrstuvwxyz012가.zav_hdr", headerFileBytes(97, "abcdefghijklmnopqrstuvwxyz012\xB0")}}},
+        GenerationCase{"HeaderPathIsAFolder",
+                       {{"x.zav", "clip"}, {"x.zav_hdr/", ""}},
+                       {{"x.zav", "4"}},
+                       {{O::CannotOpenHeader, false, std::errc::file_exists}},
+                       {{"x.zav", "clip"}, {"x.zav_hdr/", ""}}},
+        GenerationCase{"TakenZavNameKeepsTheOtherClipAndItsHeader",
+                       {{"x.mp4", "new"}, {"x.zav", "other clip"}, {"x.zav_hdr", headerFileBytes(106, "x")}},
+                       {{"x.mp4", "3"}},
+                       {{O::ZavNameTaken, false, std::errc::file_exists}},
+                       {{"x.mp4", "new"}, {"x.zav", "other clip"}, {"x.zav_hdr", headerFileBytes(106, "x")}}},
+        GenerationCase{"Mp4Then3gpOfTheSameName",
+                       {{"x.mp4", "aaaa"}, {"x.3gp", "bb"}},
+                       {{"x.mp4", "4"}, {"x.3gp", "2"}},
+                       {{O::Written, true}, {O::ZavNameTaken, false, std::errc::file_exists}},
+                       {{"x.3gp", "bb"}, {"x.zav", "aaaa"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
+        GenerationCase{"SameClipTwice",
+                       {{"x.mp4", "aaaa"}},
+                       {{"x.mp4", "4"}, {"x.mp4", "4"}},
+                       {{O::Written, true}, {O::Written, false}},
+                       {{"x.zav", "aaaa"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
+        GenerationCase{"MissingClip",
+                       {},
+                       {{"x.mp4", "0"}, {"y.zav", "0"}},
+                       {{O::ClipMissing, false, std::errc::no_such_file_or_directory},
+                        {O::ClipMissing, false, std::errc::no_such_file_or_directory}},
+                       {}},
+        GenerationCase{
+            "FolderNamedLikeAClip",
+            {{"x.mp4/", ""}, {"y.zav/", ""}},
+            {{"x.mp4", "0"}, {"y.zav", "0"}},
+            {{O::ClipMissing, false, std::errc::is_a_directory}, {O::ClipMissing, false, std::errc::is_a_directory}},
+            {{"x.mp4/", ""}, {"y.zav/", ""}}},
+        GenerationCase{"UnmeasurableClipIsLeftAsItIs",
+                       {{"x.mp4", "abc"}, {"y.mp4", "y"}, {"z.mp4", "z"}},
+                       {{"x.mp4", "-1"}, {"y.mp4", "12a"}, {"z.mp4", ""}},
+                       {{O::ClipUnmeasurable, false}, {O::ClipUnmeasurable, false}, {O::ClipUnmeasurable, false}},
+                       {{"x.mp4", "abc"}, {"y.mp4", "y"}, {"z.mp4", "z"}}},
+        GenerationCase{"EveryEntryIsTriedAfterAFailure",
+                       {{"a.mp4", "aa"}, {"b.mp4", "bbb"}},
+                       {{"gone.mp4", "0"}, {"a.mp4", "-1"}, {"b.mp4", "3"}},
+                       {{O::ClipMissing, false, std::errc::no_such_file_or_directory},
+                        {O::ClipUnmeasurable, false},
+                        {O::Written, true}},
+                       {{"a.mp4", "aa"}, {"b.zav", "bbb"}, {"b.zav_hdr", headerFileBytes(99, "b")}}},
+        // The ZAV name is longer than a file name may be: the rename fails though the
+        // name is not taken, and only the system can tell.
+        GenerationCase{"RenameRefused",
+                       {{name253, "c"}},
+                       {{name253, "1"}},
+                       {{O::CannotRename, false, std::errc::filename_too_long}},
+                       {{name253, "c"}},
+                       false}));
+
+TEST(MakeHeaders, ResultsNameTheClipItsZavNameAndItsHeader)
+{
+    testing::TempFolder folder;
+    folder.write("x.MP4", "clip");
+    const auto results = MakeHeaders({{folder.path("x.MP4"), "4"}});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].ClipPath, folder.path("x.MP4"));
+    EXPECT_EQ(results[0].ZavPath, folder.path("x.zav"));
+    EXPECT_EQ(results[0].HeaderPath, folder.path("x.zav_hdr"));
+    EXPECT_EQ(results[0].ClipSize, 4);
+}
+
+TEST(MakeHeaders, ASecondRunOverTheSameListWritesTheSameHeaders)
+{
+    testing::TempFolder folder;
+    make(folder, {{"x.mp4", "aaaa"}, {"y.k3g", "bb"}, {"z.zav", "c"}});
+    const auto entries = entriesIn(folder, {{"x.mp4", "4"}, {"y.k3g", "2"}, {"z.zav", "1"}});
+    const std::vector<Expected> first = {{O::Written, true}, {O::Written, true}, {O::Written, false}};
+    const std::vector<Expected> again = {{O::Written, false}, {O::Written, false}, {O::Written, false}};
+
+    expectResults(MakeHeaders(entries), first, "first run");
+    const FolderContents afterFirst = contentsOf(folder);
+    expectResults(MakeHeaders(entries, GenerationMode::DryRun), again, "dry run");
+    expectResults(MakeHeaders(entries), again, "second run");
+    EXPECT_EQ(contentsOf(folder), afterFirst);
+    EXPECT_EQ(afterFirst.at("y.zav_hdr"), headerFileBytes(98, "y"));
+}
+
+// The size text is the clip's true size; the header holds it + 96 in 32 bits only
+// while that sum fits.
+TEST(MakeHeaders, SizesFrom2GiBUpAreRecordedWhileTheyFit)
+{
+    constexpr std::uint64_t FourGiB = 1ull << 32;
+    struct SizeCase {
+        std::uint64_t size;
+        HeaderOutcome outcome;
+        std::uint32_t recordedSize;
+    };
+    for (const SizeCase& c :
+         {SizeCase{1ull << 31, O::Written, (1u << 31) + 96}, SizeCase{FourGiB - 97, O::Written, 0xFFFFFFFF},
+          SizeCase{FourGiB - 96, O::ClipTooLarge, 0}, SizeCase{FourGiB + 5, O::ClipTooLarge, 0}}) {
+        SCOPED_TRACE(c.size);
+        testing::TempFolder folder;
+        folder.writeSparse("big.mp4", c.size);
+        TMediaList list;
+        list.AddMediaFiles({folder.path("big.mp4")});
+        ASSERT_EQ(list.entries().at(0).SizeText, std::to_string(c.size));
+
+        const FolderContents before = contentsOf(folder);
+        const auto foreseen = MakeHeaders(list.entries(), GenerationMode::DryRun);
+        EXPECT_EQ(contentsOf(folder), before);
+        const auto results = MakeHeaders(list.entries());
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].Outcome, c.outcome);
+        EXPECT_EQ(foreseen.at(0).Outcome, c.outcome);
+        EXPECT_EQ(results[0].ClipSize, static_cast<std::int64_t>(c.size));
+        if (c.outcome == O::Written)
+            EXPECT_EQ(folder.read("big.zav_hdr"), headerFileBytes(c.recordedSize, "big"));
+        else
+            EXPECT_EQ(contentsOf(folder), before) << "too large: neither renamed nor given a header";
+    }
+}
+
+TEST(MakeHeaders, AClipHeldOpenWhenListedIsLeftAsItIs)
+{
+    testing::TempFolder folder;
+    const std::string clip = folder.write("busy.mp4", "12345");
+    TMediaList list;
+    {
+        testing::HeldOpen holder(clip);
+        list.AddMediaFiles({clip});
+    }
+    ASSERT_EQ(list.entries().at(0).SizeText, "-1");
+    const FolderContents before = contentsOf(folder);
+    expectResults(MakeHeaders(list.entries()), {{O::ClipUnmeasurable, false}}, "real run");
+    EXPECT_EQ(contentsOf(folder), before);
+}
+
+// A file-size limit makes the writes fall short, as a full disk would.
+TEST(MakeHeaders, AFailedWriteIsReportedWithTheSystemsErrorAndTheWalkGoesOn)
+{
+    testing::TempFolder folder;
+    make(folder, {{"x.zav", "clip"}, {"y.zav", "clip"}, {"y.zav_hdr", oldHeaderOf120Bytes}});
+    const auto entries = entriesIn(folder, {{"x.zav", "4"}, {"y.zav", "4"}});
+
+    rlimit unlimited{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    rlimit small = unlimited;
+    small.rlim_cur = 50;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto results = MakeHeaders(entries);
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, oldHandler);
+
+    expectResults(results,
+                  {{O::CannotWriteHeader, false, std::errc::file_too_large},
+                   {O::CannotWriteHeader, false, std::errc::file_too_large}},
+                  "real run");
+    EXPECT_EQ(completionMessage(results), "헤더를 하나도 만들지 못했네요.\n" + folder.path("x.zav") +
+                                              " : 헤더를 쓸 수 없음 (" + results[0].Error.message() + ")\n" +
+                                              folder.path("y.zav") + " : 헤더를 쓸 수 없음 (" +
+                                              results[1].Error.message() + ")");
+}
+
+TEST(CompletionMessage, SaysWellDoneWhenEveryHeaderWasWritten)
+{
+    EXPECT_EQ(completionMessage({}), "잘 만들었네요");
+    HeaderResult written;
+    written.ClipPath = "/c/a.mp4";
+    EXPECT_EQ(completionMessage({written, written}), "잘 만들었네요");
+}
+
+TEST(CompletionMessage, CountsTheHeadersAndListsEachFailedClip)
+{
+    HeaderResult written;
+    written.ClipPath = "/c/a.mp4";
+    HeaderResult taken;
+    taken.ClipPath = "/c/b.mp4";
+    taken.Outcome = O::ZavNameTaken;
+    taken.Error = std::make_error_code(std::errc::file_exists);
+    HeaderResult missing;
+    missing.ClipPath = "/c/c.mp4";
+    missing.Outcome = O::ClipMissing;
+    HeaderResult full;
+    full.ClipPath = "/c/d.zav";
+    full.Outcome = O::CannotWriteHeader;
+    full.Error = std::make_error_code(std::errc::no_space_on_device);
+
+    EXPECT_EQ(completionMessage({written, taken, missing}), "헤더 1개를 만들었네요. 2개는 만들지 못했어요.\n"
+                                                            "/c/b.mp4 : 이미 같은 이름의 .zav 파일이 있음\n"
+                                                            "/c/c.mp4 : 파일 없음");
+    EXPECT_EQ(completionMessage({full}),
+              "헤더를 하나도 만들지 못했네요.\n/c/d.zav : 헤더를 쓸 수 없음 (" + full.Error.message() + ")");
+}
+
+TEST(CompletionMessage, EveryFailureHasItsOwnReason)
+{
+    std::map<std::string, HeaderOutcome> seen;
+    for (HeaderOutcome outcome : {O::ZavNameTaken, O::ClipMissing, O::ClipUnmeasurable, O::ClipTooLarge,
+                                  O::CannotOpenHeader, O::CannotWriteHeader, O::CannotRename}) {
+        const std::string reason = failureReason(outcome);
+        EXPECT_FALSE(reason.empty());
+        EXPECT_TRUE(seen.emplace(reason, outcome).second) << reason;
+    }
+    EXPECT_EQ(failureReason(O::Written), "");
+}
+
+} // namespace
+} // namespace zav
