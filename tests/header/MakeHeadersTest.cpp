@@ -5,6 +5,7 @@
 #include <map>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "header/HeaderBytes.h"
 #include "header/MakeHeaders.h"
@@ -230,6 +231,18 @@ TEST(MakeHeaders, ResultsNameTheClipItsZavNameAndItsHeader)
     EXPECT_EQ(results[0].ZavPath, folder.path("x.zav"));
     EXPECT_EQ(results[0].HeaderPath, folder.path("x.zav_hdr"));
     EXPECT_EQ(results[0].ClipSize, 4);
+}
+
+// Opening a pipe for writing would wait for a reader forever.
+TEST(MakeHeaders, AHeaderPathThatIsAPipeIsNotOpened)
+{
+    testing::TempFolder folder;
+    folder.write("x.zav", "clip");
+    ASSERT_EQ(::mkfifo(folder.path("x.zav_hdr").c_str(), 0644), 0);
+    const auto entries = entriesIn(folder, {{"x.zav", "4"}});
+    const std::vector<Expected> refused = {{O::CannotOpenHeader, false, std::errc::file_exists}};
+    expectResults(MakeHeaders(entries, GenerationMode::DryRun), refused, "dry run");
+    expectResults(MakeHeaders(entries), refused, "real run");
 }
 
 TEST(MakeHeaders, ASecondRunOverTheSameListWritesTheSameHeaders)
