@@ -1,0 +1,110 @@
+#include "header/VerifyClip.h"
+
+#include <algorithm>
+
+#include "header/ClipTitle.h"
+#include "header/FileSizeOf.h"
+#include "header/HeaderRecord.h"
+#include "header/PathRules.h"
+#include "platform/FileServices.h"
+
+namespace zav {
+namespace {
+
+// From this size on, size + 96 no longer fits the header's 32 bits.
+constexpr std::int64_t FirstTooLargeSize = (std::int64_t{1} << 32) - static_cast<std::int64_t>(THeaderRecord::Size);
+
+HeaderReading readingOf(const HeaderBytes& bytes)
+{
+    std::array<std::uint8_t, THeaderRecord::ReadSize> firstBytes{};
+    std::copy_n(bytes.begin(), firstBytes.size(), firstBytes.begin());
+    return readHeader(firstBytes);
+}
+
+// The first offset at which the fixed word or the fixed tail differ, or 0 when none does.
+std::size_t firstFixedByteMismatch(const HeaderBytes& actual, const HeaderBytes& expected)
+{
+    constexpr std::size_t fixedWordOffset = 4;
+    for (std::size_t at = fixedWordOffset; at < THeaderRecord::TitleOffset; ++at)
+        if (actual[at] != expected[at])
+            return at;
+    for (std::size_t at = THeaderRecord::FixedTailOffset; at < THeaderRecord::Size; ++at)
+        if (actual[at] != expected[at])
+            return at;
+    return 0;
+}
+
+void measureClip(ClipVerification& check)
+{
+    if (platform::pathKindOf(check.ClipPath) != platform::PathKind::File)
+        check.Problems.push_back(ClipProblem::ClipMissing);
+    else if ((check.ClipSize = ClipSizeOf(check.ClipPath)) == UnmeasurableSize)
+        check.Problems.push_back(ClipProblem::ClipUnmeasurable);
+    else if (check.ClipSize >= FirstTooLargeSize)
+        check.Problems.push_back(ClipProblem::ClipTooLarge);
+}
+
+// Reads up to 96 bytes; false (with the problem noted) when the header is not there whole.
+bool readWholeHeader(ClipVerification& check, HeaderBytes& bytes)
+{
+    platform::OpenFile file = platform::OpenFile::openForSharedRead(check.HeaderPath, check.Error);
+    if (!file.isOpen()) {
+        const bool missing = check.Error == std::errc::no_such_file_or_directory;
+        check.Problems.push_back(missing ? ClipProblem::HeaderMissing : ClipProblem::HeaderUnreadable);
+        if (missing)
+            check.Error.clear();
+        return false;
+    }
+    check.HeaderLength = file.read(bytes.data(), bytes.size(), check.Error);
+    if (check.Error) {
+        check.Problems.push_back(ClipProblem::HeaderUnreadable);
+        return false;
+    }
+    if (check.HeaderLength < bytes.size()) {
+        check.Problems.push_back(ClipProblem::HeaderTooShort);
+        return false;
+    }
+    return true;
+}
+
+void compareWithExpected(ClipVerification& check, const HeaderBytes& actual, bool sizeKnown)
+{
+    // What generation would write now, built by the same code that writes it.
+    const PathRules rules = PathRules::host();
+    const HeaderBytes expected =
+        packHeader(buildHeader(static_cast<std::int32_t>(check.ClipSize), titleBytesOf(rules, check.ClipPath)));
+    const HeaderReading recorded = readingOf(actual);
+    const HeaderReading wanted = readingOf(expected);
+    check.RecordedSize = recorded.RecordedSize;
+    check.ExpectedRecordedSize = wanted.RecordedSize;
+    check.Title = recorded.Title;
+    check.ExpectedTitle = wanted.Title;
+    if (sizeKnown && recorded.RecordedSize != wanted.RecordedSize)
+        check.Problems.push_back(ClipProblem::WrongSize);
+    if (recorded.Title != wanted.Title)
+        check.Problems.push_back(ClipProblem::WrongTitle);
+    if ((check.FixedBytesMismatchAt = firstFixedByteMismatch(actual, expected)) != 0)
+        check.Problems.push_back(ClipProblem::WrongFixedBytes);
+}
+
+} // namespace
+
+bool ClipVerification::has(ClipProblem problem) const
+{
+    return std::find(Problems.begin(), Problems.end(), problem) != Problems.end();
+}
+
+ClipVerification verifyClip(const std::string& clipPath)
+{
+    ClipVerification check;
+    check.ClipPath = clipPath;
+    check.HeaderPath = PathRules::host().headerPathOf(clipPath);
+    measureClip(check);
+    const bool sizeKnown = check.Problems.empty();
+    HeaderBytes actual{};
+    if (readWholeHeader(check, actual))
+        compareWithExpected(check, actual, sizeKnown);
+    return check;
+}
+
+} // namespace zav
