@@ -1,0 +1,23 @@
+#pragma once
+// Where a command writes: results to standard output, errors and progress to standard
+// error, sizes with the user's thousands separator.
+#include <ostream>
+#include <string>
+
+namespace zav::cli {
+
+struct Console {
+    std::ostream& Out;
+    std::ostream& Err;
+    bool ErrIsTerminal = false; // progress is drawn only then
+    std::string Separator;      // the user's thousands separator
+};
+
+// The exit statuses of zavhdr.
+enum ExitStatus : int {
+    AllSucceeded = 0,
+    SomethingFailed = 1, // a file failed or a problem was found
+    UsageError = 2,
+};
+
+} // namespace zav::cli

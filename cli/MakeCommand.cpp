@@ -1,0 +1,72 @@
+#include "cli/MakeCommand.h"
+
+#include <algorithm>
+
+#include "cli/ClipCollection.h"
+#include "cli/JsonOutput.h"
+#include "cli/MakeReport.h"
+#include "cli/Progress.h"
+#include "cli/TextOutput.h"
+#include "header/MakeHeaders.h"
+#include "medialist/MediaList.h"
+
+namespace zav::cli {
+namespace {
+
+std::vector<HeaderResult> generate(const std::vector<TMediaEntry>& entries, GenerationMode mode, Progress& progress)
+{
+    progress.begin(mode == GenerationMode::DryRun ? "checking clips" : "writing headers", entries.size());
+    if (mode == GenerationMode::DryRun) {
+        // A dry run foresees each entry from the ones before it, so it walks the list in one go.
+        std::vector<HeaderResult> results = MakeHeaders(entries, mode);
+        for (std::size_t i = 0; i < results.size(); ++i)
+            progress.advance();
+        return results;
+    }
+    // A real run acts on the disk entry by entry, so walking the list one entry at a
+    // time is the same walk, with room to show how far it has come.
+    std::vector<HeaderResult> results;
+    for (const TMediaEntry& entry : entries) {
+        for (HeaderResult& result : MakeHeaders({entry}, mode))
+            results.push_back(std::move(result));
+        progress.advance();
+    }
+    return results;
+}
+
+} // namespace
+
+int runMake(const MakeOptions& options, const Console& console)
+{
+    const CollectedFiles files = collectFiles(options.Paths, WantedFiles::MediaClips, options.Recursive);
+
+    Progress progress(console);
+    TMediaList list;
+    progress.begin("measuring clips", files.Clips.size());
+    list.onEntryAppended([&progress](const TMediaEntry&) { progress.advance(); });
+    list.AddMediaFiles(files.Clips);
+    const std::vector<HeaderResult> results =
+        generate(list.entries(), options.DryRun ? GenerationMode::DryRun : GenerationMode::Write, progress);
+    progress.finish();
+
+    for (const CollectionError& error : files.Errors)
+        reportError(console, error.Path, error.Reason);
+    if (options.Json) {
+        nlohmann::ordered_json document = nlohmann::ordered_json::array();
+        for (const CollectionError& error : files.Errors)
+            document.push_back({{"path", error.Path}, {"outcome", "error"}, {"error", error.Reason}});
+        for (const HeaderResult& result : results)
+            document.push_back(jsonOf(result, options.DryRun, console));
+        printJson(console.Out, document);
+    } else {
+        for (const HeaderResult& result : results)
+            console.Out << resultLine(result, options.DryRun, console) << '\n';
+        console.Out << summaryLine(results, options.DryRun) << '\n';
+    }
+    const bool allWritten = files.Errors.empty() && std::all_of(results.begin(), results.end(), [](const auto& r) {
+                                return r.Outcome == HeaderOutcome::Written;
+                            });
+    return allWritten ? AllSucceeded : SomethingFailed;
+}
+
+} // namespace zav::cli

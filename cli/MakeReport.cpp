@@ -1,0 +1,118 @@
+#include "cli/MakeReport.h"
+
+#include <algorithm>
+
+#include "cli/TextOutput.h"
+#include "header/HeaderRecord.h"
+#include "header/PathRules.h"
+#include "header/SizeText.h"
+
+namespace zav::cli {
+namespace {
+
+// Text for the terminal has its controls escaped; JSON carries names exactly.
+enum class Display { Terminal, Exact };
+
+std::string nameOf(const std::string& path, Display display)
+{
+    const std::string name = PathRules::host().fileName(path);
+    return display == Display::Terminal ? escapeControls(name) : name;
+}
+
+std::string withError(std::string text, const std::error_code& error)
+{
+    return error ? text + ": " + error.message() : text;
+}
+
+// Why a clip got no header, in words a user can act on.
+std::string reasonOf(const HeaderResult& result, std::string_view separator, Display display)
+{
+    switch (result.Outcome) {
+    case HeaderOutcome::ZavNameTaken:
+        return "another file is already called " + nameOf(result.ZavPath, display);
+    case HeaderOutcome::ClipMissing:
+        return "no such clip";
+    case HeaderOutcome::ClipUnmeasurable:
+        return "the clip could not be measured (is another program using it?)";
+    case HeaderOutcome::ClipTooLarge:
+        return "the clip's " + formatSize(result.ClipSize, separator) + " bytes are more than a header can record";
+    case HeaderOutcome::CannotOpenHeader:
+        return withError("cannot open or create the header " + nameOf(result.HeaderPath, display), result.Error);
+    case HeaderOutcome::CannotWriteHeader:
+        return withError("cannot write the header " + nameOf(result.HeaderPath, display), result.Error);
+    case HeaderOutcome::CannotRename:
+        return withError("cannot rename it to " + nameOf(result.ZavPath, display), result.Error);
+    case HeaderOutcome::Written:
+        break;
+    }
+    return {};
+}
+
+const char* outcomeName(HeaderOutcome outcome)
+{
+    switch (outcome) {
+    case HeaderOutcome::ZavNameTaken:
+        return "zav-name-taken";
+    case HeaderOutcome::ClipMissing:
+        return "clip-missing";
+    case HeaderOutcome::ClipUnmeasurable:
+        return "clip-unmeasurable";
+    case HeaderOutcome::ClipTooLarge:
+        return "clip-too-large";
+    case HeaderOutcome::CannotOpenHeader:
+        return "cannot-open-header";
+    case HeaderOutcome::CannotWriteHeader:
+        return "cannot-write-header";
+    case HeaderOutcome::CannotRename:
+        return "cannot-rename";
+    case HeaderOutcome::Written:
+        break;
+    }
+    return "written";
+}
+
+} // namespace
+
+std::string resultLine(const HeaderResult& result, bool dryRun, const Console& console)
+{
+    constexpr Display display = Display::Terminal;
+    std::string line = escapeControls(result.ClipPath) + ": ";
+    if (result.Renamed)
+        line += (dryRun ? "would be renamed to " : "renamed to ") + nameOf(result.ZavPath, display) + ", ";
+    if (result.Outcome == HeaderOutcome::Written)
+        return line + "header " + nameOf(result.HeaderPath, display) + (dryRun ? " would be written" : " written");
+    return line + (dryRun ? "would fail: " : "failed: ") + reasonOf(result, console.Separator, display);
+}
+
+std::string summaryLine(const std::vector<HeaderResult>& results, bool dryRun)
+{
+    const auto written = static_cast<std::size_t>(std::count_if(
+        results.begin(), results.end(), [](const HeaderResult& r) { return r.Outcome == HeaderOutcome::Written; }));
+    const std::size_t failed = results.size() - written;
+    if (dryRun)
+        return counted(written, "header", "headers") + " would be written, " + std::to_string(failed) + " would fail";
+    return counted(written, "header", "headers") + " written, " + std::to_string(failed) + " failed";
+}
+
+nlohmann::ordered_json jsonOf(const HeaderResult& result, bool dryRun, const Console& console)
+{
+    nlohmann::ordered_json object = {
+        {"path", result.ClipPath},
+        {"outcome", outcomeName(result.Outcome)},
+        {"dry_run", dryRun},
+        {"renamed", result.Renamed},
+        {"zav_path", result.ZavPath},
+        {"header_path", result.HeaderPath},
+        {"clip_size", result.ClipSize},
+    };
+    if (result.Outcome == HeaderOutcome::Written)
+        object["recorded_size"] =
+            static_cast<std::uint32_t>(static_cast<std::uint32_t>(result.ClipSize) + THeaderRecord::Size);
+    else
+        object["reason"] = reasonOf(result, console.Separator, Display::Exact);
+    if (result.Error)
+        object["error"] = result.Error.message();
+    return object;
+}
+
+} // namespace zav::cli

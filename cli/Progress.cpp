@@ -1,0 +1,57 @@
+#include "cli/Progress.h"
+
+namespace zav::cli {
+namespace {
+
+// A run counts as long from this many items on, or once it has taken this long.
+constexpr std::size_t LongRunItems = 200;
+constexpr auto LongRunTime = std::chrono::seconds(1);
+// Redrawing more often than this only costs time.
+constexpr auto RedrawInterval = std::chrono::milliseconds(100);
+
+} // namespace
+
+Progress::Progress(const Console& console) : console_(console), started_(Clock::now()) {}
+
+Progress::~Progress()
+{
+    finish();
+}
+
+void Progress::begin(std::string step, std::size_t total)
+{
+    step_ = std::move(step);
+    total_ = total;
+    done_ = 0;
+}
+
+void Progress::advance()
+{
+    ++done_;
+    if (!console_.ErrIsTerminal || !runIsLong())
+        return;
+    if (!shown_ || done_ == total_ || Clock::now() - drawn_ >= RedrawInterval)
+        draw();
+}
+
+void Progress::finish()
+{
+    if (!shown_)
+        return;
+    console_.Err << "\r\x1b[K" << std::flush;
+    shown_ = false;
+}
+
+bool Progress::runIsLong() const
+{
+    return total_ >= LongRunItems || Clock::now() - started_ >= LongRunTime;
+}
+
+void Progress::draw()
+{
+    console_.Err << "\r\x1b[K" << step_ << ": " << done_ << "/" << total_ << std::flush;
+    drawn_ = Clock::now();
+    shown_ = true;
+}
+
+} // namespace zav::cli

@@ -1,0 +1,40 @@
+#pragma once
+// Progress of a long run, drawn on one line of standard error when that is a terminal,
+// and never otherwise, so that logs and pipes get only the results.
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+#include "cli/Console.h"
+
+namespace zav::cli {
+
+class Progress {
+  public:
+    explicit Progress(const Console& console);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // Starts counting a step of the run ("measuring clips") that has `total` items.
+    void begin(std::string step, std::size_t total);
+    void advance();
+    // Takes the line away before the results are printed.
+    void finish();
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    bool runIsLong() const;
+    void draw();
+
+    const Console& console_;
+    Clock::time_point started_;
+    Clock::time_point drawn_;
+    std::string step_;
+    std::size_t total_ = 0;
+    std::size_t done_ = 0;
+    bool shown_ = false;
+};
+
+} // namespace zav::cli

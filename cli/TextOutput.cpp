@@ -1,0 +1,74 @@
+#include "cli/TextOutput.h"
+
+#include <cstdio>
+
+namespace zav::cli {
+namespace {
+
+std::string hexEscape(const char* format, unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// Length of the well-formed UTF-8 sequence at the start of `text`, or 0 when none is there.
+std::size_t utf8SequenceAt(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 0 || text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    return length;
+}
+
+} // namespace
+
+std::string escapeControls(std::string_view text)
+{
+    std::string safe;
+    safe.reserve(text.size());
+    while (!text.empty()) {
+        const auto lead = static_cast<unsigned char>(text[0]);
+        const std::size_t length = utf8SequenceAt(text);
+        if (length == 0 || (length == 1 && (lead < 0x20 || lead == 0x7F)))
+            safe += hexEscape("\\x%02x", lead);
+        else if (length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0)
+            safe += hexEscape("\\u%04x", static_cast<unsigned char>(text[1])); // C1: U+0080 to U+009F
+        else
+            safe.append(text.substr(0, length));
+        text.remove_prefix(length == 0 ? 1 : length);
+    }
+    return safe;
+}
+
+std::string counted(std::size_t count, std::string_view one, std::string_view many)
+{
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+void reportError(const Console& console, const std::string& path, const std::string& reason)
+{
+    console.Err << "zavhdr: " << escapeControls(path) << ": " << reason << '\n';
+}
+
+} // namespace zav::cli
