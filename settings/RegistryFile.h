@@ -10,6 +10,9 @@
 
 namespace zav {
 
+// The first line of the file.
+inline constexpr std::string_view RegistryFileHeader = "Windows Registry Editor Version 5.00";
+
 // The registry's numbers for the types of value that matter here.
 inline constexpr std::uint32_t RegNone = 0;
 inline constexpr std::uint32_t RegString = 1;
@@ -55,6 +58,7 @@ std::optional<RegistryStore> parseRegistryFile(std::string_view fileBytes);
 std::string serialiseRegistryFile(const RegistryStore& store);
 
 // Key paths and value names compare without regard to ASCII case, as in the registry.
+bool sameRegistryName(std::string_view a, std::string_view b);
 const RegistryKey* findKey(const RegistryStore& store, std::string_view path);
 const RegistryValue* findValue(const RegistryKey& key, std::string_view name);
 // The key at `path`, added at the end of the store when missing.
