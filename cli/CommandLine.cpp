@@ -6,6 +6,7 @@
 
 #include "cli/InspectCommand.h"
 #include "cli/MakeCommand.h"
+#include "cli/TextOutput.h"
 #include "cli/VerifyCommand.h"
 #include "platform/Locale.h"
 #include "platform/Terminal.h"
@@ -47,6 +48,14 @@ CLI::App* addVerify(CLI::App& app, VerifyOptions& options)
     return command;
 }
 
+// Said plainly rather than "a subcommand is required", which is what the parser finds first.
+int reportUnknownCommand(const std::string& word)
+{
+    std::cerr << "zavhdr: unknown command: " << escapeControls(word) << " (inspect, make or verify)\n"
+              << "Run with --help for more information.\n";
+    return UsageError;
+}
+
 } // namespace
 
 int runZavhdr(int argc, char** argv)
@@ -64,6 +73,8 @@ int runZavhdr(int argc, char** argv)
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         // Help and version end the run successfully; every other parse error is a usage error.
+        if (app.get_subcommands().empty() && !app.remaining().empty())
+            return reportUnknownCommand(app.remaining().front());
         return app.exit(error, std::cout, std::cerr) == 0 ? AllSucceeded : UsageError;
     }
 

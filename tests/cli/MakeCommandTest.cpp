@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "cli/RunZavhdr.h"
+#include "header/HeaderBytes.h"
+#include "support/TempFolder.h"
+
+namespace zav {
+namespace {
+
+using testing::headerFileBytes;
+using testing::runZavhdr;
+
+// Every file and folder under `root` with its contents, to show that nothing changed.
+std::map<std::string, std::string> snapshotOf(const std::string& root)
+{
+    std::map<std::string, std::string> snapshot;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().lexically_relative(root).string();
+        std::ifstream in(entry.path(), std::ios::binary);
+        snapshot[name] = entry.is_directory() ? "<folder>" : std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return snapshot;
+}
+
+// a.mp4 (1000 bytes), B.ZAV (5), c.3gp (7), notes.txt, and sub/d.k3g (3) in a folder "clips".
+void makeClips(const testing::TempFolder& folder)
+{
+    folder.write("clips/a.mp4", std::string(1000, 'a'));
+    folder.write("clips/B.ZAV", "bbbbb");
+    folder.write("clips/c.3gp", "ccccccc");
+    folder.write("clips/notes.txt", "not a clip");
+    folder.write("clips/sub/d.k3g", "ddd");
+}
+
+TEST(Make, AFolderGivesItsClipsByName)
+{
+    testing::TempFolder folder;
+    makeClips(folder);
+    const auto run = runZavhdr({"make", "clips"}, folder.root());
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "clips/a.mp4: renamed to a.zav, header a.zav_hdr written\n"
+                       "clips/B.ZAV: header B.zav_hdr written\n"
+                       "clips/c.3gp: renamed to c.zav, header c.zav_hdr written\n"
+                       "3 headers written, 0 failed\n");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(folder.list("clips"), (std::vector<std::string>{"B.ZAV", "B.zav_hdr", "a.zav", "a.zav_hdr", "c.zav",
+                                                              "c.zav_hdr", "notes.txt", "sub"}));
+    EXPECT_EQ(folder.read("clips/a.zav_hdr"), headerFileBytes(1096, "a"));
+    EXPECT_EQ(folder.read("clips/B.zav_hdr"), headerFileBytes(101, "B"));
+    EXPECT_EQ(folder.read("clips/c.zav_hdr"), headerFileBytes(103, "c"));
+    EXPECT_EQ(folder.list("clips/sub"), std::vector<std::string>{"d.k3g"});
+}
+
+TEST(Make, RecursiveTakesSubfoldersAfterTheFolderOwnClips)
+{
+    testing::TempFolder folder;
+    makeClips(folder);
+    folder.write("clips/sub/deeper/e.MP4", "");
+    const auto run = runZavhdr({"make", "-r", "clips"}, folder.root());
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "clips/a.mp4: renamed to a.zav, header a.zav_hdr written\n"
+                       "clips/B.ZAV: header B.zav_hdr written\n"
+                       "clips/c.3gp: renamed to c.zav, header c.zav_hdr written\n"
+                       "clips/sub/d.k3g: renamed to d.zav, header d.zav_hdr written\n"
+                       "clips/sub/deeper/e.MP4: renamed to e.zav, header e.zav_hdr written\n"
+                       "5 headers written, 0 failed\n");
+    EXPECT_EQ(folder.read("clips/sub/d.zav_hdr"), headerFileBytes(99, "d"));
+    EXPECT_EQ(folder.read("clips/sub/deeper/e.zav_hdr"), headerFileBytes(96, "e"));
+}
+
+TEST(Make, NamedClipsKeepTheirOrderAndFailuresAreCounted)
+{
+    testing::TempFolder folder;
+    folder.write("x.mp4", "new");
+    folder.write("x.zav", "the other clip");
+    folder.write("y.mp4", "yy");
+    const auto run = runZavhdr({"make", "y.mp4", "x.mp4", "gone.mp4"}, folder.root());
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "y.mp4: renamed to y.zav, header y.zav_hdr written\n"
+                       "x.mp4: failed: another file is already called x.zav\n"
+                       "gone.mp4: failed: no such clip\n"
+                       "1 header written, 2 failed\n");
+    // Nothing is lost: the other clip keeps its name and content, and gets no header of x.mp4's.
+    EXPECT_EQ(folder.read("x.zav"), "the other clip");
+    EXPECT_EQ(folder.read("x.mp4"), "new");
+    EXPECT_FALSE(folder.exists("x.zav_hdr"));
+}
+
+struct DryRunCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+};
+
+class DryRun : public ::testing::TestWithParam<DryRunCase> {};
+
+TEST_P(DryRun, SaysWhatWouldHappenAndChangesNothing)
+{
+    const DryRunCase& c = GetParam();
+    testing::TempFolder folder;
+    makeClips(folder);
+    folder.write("clips/old.zav_hdr", headerFileBytes(5, "stale") + "tail");
+    folder.write("clips/old.zav", "o");
+    folder.write("elsewhere/taken.mp4", "t");
+    folder.write("elsewhere/taken.zav", "another clip");
+    const auto before = snapshotOf(folder.root());
+    const auto run = runZavhdr(c.arguments, folder.root());
+    EXPECT_EQ(run.Status, c.status);
+    EXPECT_EQ(run.Out, c.out);
+    EXPECT_EQ(snapshotOf(folder.root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Make, DryRun,
+    ::testing::Values(DryRunCase{"Folder",
+                                 {"make", "--dry-run", "-r", "clips"},
+                                 0,
+                                 "clips/a.mp4: would be renamed to a.zav, header a.zav_hdr would be written\n"
+                                 "clips/B.ZAV: header B.zav_hdr would be written\n"
+                                 "clips/c.3gp: would be renamed to c.zav, header c.zav_hdr would be written\n"
+                                 "clips/old.zav: header old.zav_hdr would be written\n"
+                                 "clips/sub/d.k3g: would be renamed to d.zav, header d.zav_hdr would be written\n"
+                                 "5 headers would be written, 0 would fail\n"},
+                      // Named twice, the clip is found renamed the second time, as in a real run.
+                      DryRunCase{
+                          "ForeseenFailures",
+                          {"make", "--dry-run", "clips/a.mp4", "clips/a.mp4", "elsewhere/taken.mp4", "missing.mp4"},
+                          1,
+                          "clips/a.mp4: would be renamed to a.zav, header a.zav_hdr would be written\n"
+                          "clips/a.mp4: header a.zav_hdr would be written\n"
+                          "elsewhere/taken.mp4: would fail: another file is already called taken.zav\n"
+                          "missing.mp4: would fail: no such clip\n"
+                          "2 headers would be written, 2 would fail\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Make, JsonCarriesEachClipWithItsOutcome)
+{
+    testing::TempFolder folder;
+    folder.write("a.mp4", std::string(10, 'a'));
+    folder.write("b.zav", "");
+    folder.write("b.mp4", "b");
+    const auto run = runZavhdr({"make", "--json", "a.mp4", "b.mp4", "gone.mp4"}, folder.root());
+    EXPECT_EQ(run.Status, 1);
+    const auto document = testing::parsedJson(run.Out);
+    ASSERT_EQ(document.size(), 3u);
+
+    const auto& a = document[0];
+    EXPECT_EQ(a.at("path"), "a.mp4");
+    EXPECT_EQ(a.at("outcome"), "written");
+    EXPECT_EQ(a.at("dry_run"), false);
+    EXPECT_EQ(a.at("renamed"), true);
+    EXPECT_EQ(a.at("zav_path"), "a.zav");
+    EXPECT_EQ(a.at("header_path"), "a.zav_hdr");
+    EXPECT_EQ(a.at("clip_size"), 10);
+    EXPECT_EQ(a.at("recorded_size"), 106);
+    EXPECT_FALSE(a.contains("reason"));
+
+    const auto& b = document[1];
+    EXPECT_EQ(b.at("outcome"), "zav-name-taken");
+    EXPECT_EQ(b.at("renamed"), false);
+    EXPECT_EQ(b.at("reason"), "another file is already called b.zav");
+    EXPECT_FALSE(b.contains("recorded_size"));
+
+    EXPECT_EQ(document[2].at("outcome"), "clip-missing");
+}
+
+TEST(Make, DryRunJsonSaysSoAndChangesNothing)
+{
+    testing::TempFolder folder;
+    makeClips(folder);
+    const auto before = snapshotOf(folder.root());
+    const auto run = runZavhdr({"make", "--dry-run", "--json", "clips"}, folder.root());
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(snapshotOf(folder.root()), before);
+    const auto document = testing::parsedJson(run.Out);
+    ASSERT_EQ(document.size(), 3u);
+    for (const auto& clip : document) {
+        EXPECT_EQ(clip.at("outcome"), "written");
+        EXPECT_EQ(clip.at("dry_run"), true);
+    }
+    EXPECT_EQ(document[0].at("renamed"), true);
+    EXPECT_EQ(document[1].at("renamed"), false);
+}
+
+} // namespace
+} // namespace zav

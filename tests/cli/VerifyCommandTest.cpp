@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "cli/RunZavhdr.h"
+#include "header/HeaderBytes.h"
+#include "support/TempFolder.h"
+
+namespace zav {
+namespace {
+
+using testing::headerFileBytes;
+using testing::runZavhdr;
+
+std::string withByte(std::string bytes, std::size_t at, char value)
+{
+    bytes[at] = value;
+    return bytes;
+}
+
+struct VerifyCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files; // under "clips"
+    int status;
+    std::string out;
+
+    friend void PrintTo(const VerifyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Verify : public ::testing::TestWithParam<VerifyCase> {};
+
+TEST_P(Verify, FindsEachKindOfProblem)
+{
+    const VerifyCase& c = GetParam();
+    testing::TempFolder folder;
+    folder.makeFolder("clips");
+    for (const auto& [name, bytes] : c.files)
+        folder.write("clips/" + name, bytes);
+    const auto run = runZavhdr({"verify", "clips"}, folder.root());
+    EXPECT_EQ(run.Status, c.status);
+    EXPECT_EQ(run.Out, c.out);
+    EXPECT_EQ(run.Err, "");
+}
+
+const std::string twoBytes = "xx";
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, Verify,
+    ::testing::Values(
+        VerifyCase{"AllMatch",
+                   {{"a.zav", twoBytes},
+                    {"a.zav_hdr", headerFileBytes(98, "a")},
+                    {"B.ZAV", ""},
+                    {"B.zav_hdr", headerFileBytes(96, "B")},
+                    {"notes.txt", ""}},
+                   0,
+                   "2 clips checked, no problems found\n"},
+        VerifyCase{"EmptyFolder", {}, 0, "0 clips checked, no problems found\n"},
+        VerifyCase{"MissingHeader",
+                   {{"a.zav", twoBytes}},
+                   1,
+                   "clips/a.zav: no header (a.zav_hdr is missing)\n1 clip checked, 1 problem found\n"},
+        VerifyCase{"WrongSize",
+                   {{"a.zav", twoBytes}, {"a.zav_hdr", headerFileBytes(1096, "a")}},
+                   1,
+                   "clips/a.zav: the header records 1,000 bytes, the clip has 2\n1 clip checked, 1 problem found\n"},
+        VerifyCase{"WrongTitle",
+                   {{"a.zav", twoBytes}, {"a.zav_hdr", headerFileBytes(98, "b")}},
+                   1,
+                   "clips/a.zav: the header's title is \"b\", not \"a\"\n1 clip checked, 1 problem found\n"},
+        VerifyCase{"WrongTitleWithControls",
+                   {{"a.zav", twoBytes}, {"a.zav_hdr", headerFileBytes(98, "\x1B]0;x\x07")}},
+                   1,
+                   "clips/a.zav: the header's title is \"\\x1b]0;x\\x07\", not \"a\"\n"
+                   "1 clip checked, 1 problem found\n"},
+        VerifyCase{"WrongFixedBytes",
+                   {{"a.zav", twoBytes}, {"a.zav_hdr", withByte(headerFileBytes(98, "a"), 70, 1)}},
+                   1,
+                   "clips/a.zav: the header's fixed bytes are wrong (from offset 70)\n"
+                   "1 clip checked, 1 problem found\n"},
+        VerifyCase{"TooShortHeader",
+                   {{"a.zav", twoBytes}, {"a.zav_hdr", headerFileBytes(98, "a").substr(0, 60)}},
+                   1,
+                   "clips/a.zav: the header a.zav_hdr is too short: 60 bytes, not 96\n"
+                   "1 clip checked, 1 problem found\n"},
+        VerifyCase{
+            "HeaderWithoutClip",
+            {{"a.zav", twoBytes}, {"a.zav_hdr", headerFileBytes(98, "a")}, {"b.zav_hdr", headerFileBytes(98, "b")}},
+            1,
+            "clips/b.zav_hdr: a header with no clip (b.zav is missing)\n1 clip checked, 1 problem found\n"},
+        VerifyCase{"SeveralProblems",
+                   {{"a.zav", twoBytes}, {"a.zav_hdr", headerFileBytes(5, "q")}, {"c.zav", ""}},
+                   1,
+                   "clips/a.zav: the header records 4,294,967,205 bytes, the clip has 2\n"
+                   "clips/a.zav: the header's title is \"q\", not \"a\"\n"
+                   "clips/c.zav: no header (c.zav_hdr is missing)\n"
+                   "2 clips checked, 3 problems found\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Verify, AClipTooLargeForAHeaderIsAProblem)
+{
+    testing::TempFolder folder;
+    folder.writeSparse("big.zav", (1ull << 32) - 96);
+    folder.write("big.zav_hdr", headerFileBytes(0, "big"));
+    const auto run = runZavhdr({"verify", "big.zav"}, folder.root());
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "big.zav: the clip's 4,294,967,200 bytes are more than a header can record\n"
+                       "1 clip checked, 1 problem found\n");
+}
+
+TEST(Verify, RecursiveLooksInSubfolders)
+{
+    testing::TempFolder folder;
+    folder.write("clips/a.zav", "");
+    folder.write("clips/a.zav_hdr", headerFileBytes(96, "a"));
+    folder.write("clips/sub/b.zav", "");
+    folder.write("clips/sub/deeper/c.zav_hdr", headerFileBytes(96, "c"));
+    const auto flat = runZavhdr({"verify", "clips"}, folder.root());
+    EXPECT_EQ(flat.Status, 0);
+    EXPECT_EQ(flat.Out, "1 clip checked, no problems found\n");
+    const auto deep = runZavhdr({"verify", "-r", "clips"}, folder.root());
+    EXPECT_EQ(deep.Status, 1);
+    EXPECT_EQ(deep.Out, "clips/sub/b.zav: no header (b.zav_hdr is missing)\n"
+                        "clips/sub/deeper/c.zav_hdr: a header with no clip (c.zav is missing)\n"
+                        "2 clips checked, 2 problems found\n");
+}
+
+TEST(Verify, WhatMakeWritesVerifies)
+{
+    testing::TempFolder folder;
+    folder.write("clips/a.mp4", std::string(1000, 'a'));
+    folder.write("clips/B.ZAV", "bbbbb");
+    folder.write("clips/sub/c.3gp", "ccc");
+    ASSERT_EQ(runZavhdr({"make", "-r", "clips"}, folder.root()).Status, 0);
+    const auto run = runZavhdr({"verify", "-r", "clips"}, folder.root());
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "3 clips checked, no problems found\n");
+}
+
+TEST(Verify, NamedFilesAreCheckedAndOthersRefused)
+{
+    testing::TempFolder folder;
+    folder.write("a.zav", "");
+    folder.write("a.zav_hdr", headerFileBytes(96, "a"));
+    folder.write("b.zav", "");
+    folder.write("b.zav_hdr", headerFileBytes(96, "b"));
+    folder.write("notes.txt", "");
+    // A header names its clip; the same clip named twice is checked once.
+    const auto run = runZavhdr({"verify", "a.zav", "./a.zav", "b.zav_hdr", "notes.txt", "gone.zav"}, folder.root());
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "2 clips checked, no problems found\n");
+    EXPECT_EQ(run.Err, "zavhdr: notes.txt: neither a .zav clip nor a .zav_hdr header\n"
+                       "zavhdr: gone.zav: no such file or folder\n");
+}
+
+TEST(Verify, JsonCarriesEachClipAndHeader)
+{
+    testing::TempFolder folder;
+    folder.write("a.zav", "xx");
+    folder.write("a.zav_hdr", headerFileBytes(98, "a"));
+    folder.write("b.zav", "xx");
+    folder.write("b.zav_hdr", withByte(headerFileBytes(1096, "x"), 4, 0));
+    folder.write("c.zav", "");
+    folder.write("d.zav_hdr", headerFileBytes(96, "d"));
+    const auto run = runZavhdr({"verify", "--json", "."}, folder.root());
+    EXPECT_EQ(run.Status, 1);
+    const auto document = testing::parsedJson(run.Out);
+    ASSERT_EQ(document.size(), 4u);
+
+    const auto& a = document[0];
+    EXPECT_EQ(a.at("path"), "./a.zav");
+    EXPECT_EQ(a.at("outcome"), "ok");
+    EXPECT_EQ(a.at("problems"), nlohmann::json::array());
+    EXPECT_EQ(a.at("clip_size"), 2);
+    EXPECT_EQ(a.at("recorded_size"), 98);
+    EXPECT_EQ(a.at("title"), "a");
+
+    const auto& b = document[1];
+    EXPECT_EQ(b.at("outcome"), "problem");
+    EXPECT_EQ(b.at("problems"), nlohmann::json({"wrong-size", "wrong-title", "wrong-fixed-bytes"}));
+    EXPECT_EQ(b.at("recorded_size"), 1096);
+    EXPECT_EQ(b.at("expected_recorded_size"), 98);
+    EXPECT_EQ(b.at("title"), "x");
+    EXPECT_EQ(b.at("expected_title"), "b");
+    EXPECT_EQ(b.at("fixed_bytes_wrong_from"), 4);
+
+    EXPECT_EQ(document[2].at("problems"), nlohmann::json({"header-missing"}));
+    EXPECT_FALSE(document[2].contains("recorded_size"));
+
+    EXPECT_EQ(document[3].at("path"), "./d.zav_hdr");
+    EXPECT_EQ(document[3].at("problems"), nlohmann::json({"header-without-clip"}));
+}
+
+} // namespace
+} // namespace zav
