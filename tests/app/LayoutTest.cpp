@@ -1,0 +1,106 @@
+// The window as it appears: caption, place, size, colour, font, the controls' places
+// and texts, the list's columns and the order in which the focus moves.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "WindowTesting.h"
+#include "app/fmMain.h"
+
+namespace zav {
+namespace {
+
+class Layout : public testing::WindowTest {
+  protected:
+    QWidget& window() const
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "Form1")
+                return *widget;
+        throw std::runtime_error("no window");
+    }
+    template <typename Widget> Widget& control(const char* name) const
+    {
+        auto* widget = window().findChild<Widget*>(name);
+        if (!widget)
+            throw std::runtime_error(std::string("no control ") + name);
+        return *widget;
+    }
+};
+
+TEST_F(Layout, TheWindow)
+{
+    TForm1 form(",");
+    form.Show();
+    QWidget& shown = window();
+    EXPECT_EQ(shown.windowTitle(), "ZAV Header File Information. V0.1");
+    EXPECT_EQ(shown.frameGeometry(), QRect(288, 175, 314, 381));
+    EXPECT_EQ(shown.palette().color(QPalette::Window), shown.palette().color(QPalette::Button));
+    const QFontInfo font(shown.font());
+    EXPECT_EQ(font.family(), "NanumGothic") << "fonts-nanum shows the window's Hangul";
+    EXPECT_EQ(font.pixelSize(), 11);
+}
+
+TEST_F(Layout, TheControls)
+{
+    TForm1 form(",");
+    struct Place {
+        const char* name;
+        QRect bounds;
+        QString text;
+    };
+    for (const Place& p : {Place{"Button1", {8, 8, 289, 33}, "ZAV_HDR 파일 정보확인하기"},
+                           Place{"Button3", {8, 312, 105, 33}, "리스트에 추가"},
+                           Place{"Button2", {120, 312, 177, 33}, "리스트로 ZAV_HDR 만들기"}}) {
+        EXPECT_EQ(control<QPushButton>(p.name).geometry(), p.bounds) << p.name;
+        EXPECT_EQ(control<QPushButton>(p.name).text(), p.text) << p.name;
+    }
+    EXPECT_EQ(control<QTreeWidget>("ListView1").geometry(), QRect(8, 104, 289, 201));
+
+    form.Label2.SetCaption("사이즈 : 1,000   (.zav파일 : 1,000) Bytes");
+    const QLabel& label = control<QLabel>("Label2");
+    EXPECT_EQ(label.pos(), QPoint(8, 64));
+    EXPECT_EQ(label.width(), label.sizeHint().width()) << "a label is as wide as its text";
+    EXPECT_GE(label.height(), 13);
+    EXPECT_EQ(control<QLabel>("Label1").pos(), QPoint(8, 48));
+    EXPECT_EQ(control<QLabel>("Label3").pos(), QPoint(8, 80));
+}
+
+TEST_F(Layout, TheListIsAReadOnlyReportOfTwoColumns)
+{
+    TForm1 form(",");
+    QTreeWidget& list = control<QTreeWidget>("ListView1");
+    ASSERT_EQ(list.columnCount(), 2);
+    EXPECT_EQ(list.headerItem()->text(0), "파일명");
+    EXPECT_EQ(list.headerItem()->text(1), "사이즈");
+    EXPECT_EQ(list.columnWidth(0), 190);
+    EXPECT_EQ(list.columnWidth(1), 80);
+    EXPECT_EQ(list.editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    form.MediaList.AddMediaFiles({folder.path("missing.zav")});
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    EXPECT_TRUE(list.topLevelItem(0)->textAlignment(1) & Qt::AlignRight);
+    EXPECT_FALSE(list.topLevelItem(0)->textAlignment(0) & Qt::AlignRight);
+    EXPECT_FALSE(list.topLevelItem(0)->flags() & Qt::ItemIsEditable);
+}
+
+TEST_F(Layout, TheFocusMovesThroughTheControlsInOrder)
+{
+    TForm1 form(",");
+    std::vector<QString> order;
+    QWidget* widget = &control<QPushButton>("Button1");
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order.push_back(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != &control<QPushButton>("Button1"));
+    EXPECT_EQ(order, (std::vector<QString>{"Button1", "Button2", "ListView1", "Button3"}));
+}
+
+} // namespace
+} // namespace zav

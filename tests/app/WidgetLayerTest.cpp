@@ -1,0 +1,87 @@
+// The parts of the widget layer that every host shares: filters, the application's
+// title, and the open dialog's memory of its current file name.
+#include <gtest/gtest.h>
+
+#include "WindowTesting.h"
+#include "widgets/Application.h"
+#include "widgets/FileFilter.h"
+#include "widgets/Form.h"
+#include "widgets/OpenDialog.h"
+
+namespace zav::widgets {
+namespace {
+
+TEST(FileFilters, ReadTheDescriptionAndPatternForm)
+{
+    struct Case {
+        const char* filter;
+        std::vector<TFileFilter> filters;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"ZAV_HDR Files (*.zav_hdr)|*.zav_hdr", {{"ZAV_HDR Files (*.zav_hdr)", {"*.zav_hdr"}}}},
+        {"Clips|*.zav;*.mp4|All|*", {{"Clips", {"*.zav", "*.mp4"}}, {"All", {"*"}}}},
+        {"Odd|*.a;;*.b;", {{"Odd", {"*.a", "*.b"}}}},
+        {"No patterns", {{"No patterns", {}}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseFileFilters(c.filter), c.filters) << c.filter;
+}
+
+TEST(ApplicationTitle, IsTheProgramNameUpToItsFirstDotWithTheRestInLowerCase)
+{
+    struct Case {
+        const char* program;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"/usr/bin/ZavHdrInfo", "Zavhdrinfo"},
+        {"/opt/x/ZavHdrInfo.exe", "Zavhdrinfo"},
+        {"/opt/x/zavhdrinfo", "zavhdrinfo"},
+        {"/opt/My.Tool.bin", "My"},
+        {"/opt/v1.2/APP", "App"},
+        {"/opt/X", "X"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(applicationTitleOf(c.program), c.title) << c.program;
+}
+
+class WithStandIns : public testing::WindowTest {};
+
+TEST_F(WithStandIns, TheOpenDialogKeepsTheFirstChosenFileAcrossCancelledUses)
+{
+    TForm owner("Owner");
+    TOpenDialog dialog(owner);
+    EXPECT_EQ(dialog.FileName, "");
+
+    dialog.Options = {ofAllowMultiSelect};
+    willChoose({"/d/b.zav", "/d/a.zav"});
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName, "/d/b.zav");
+    EXPECT_EQ(dialog.Files, (std::vector<std::string>{"/d/b.zav", "/d/a.zav"}));
+
+    willCancel();
+    EXPECT_FALSE(dialog.Execute());
+    willChoose({});
+    EXPECT_FALSE(dialog.Execute()) << "choosing nothing is no choice";
+    EXPECT_EQ(dialog.FileName, "/d/b.zav");
+    EXPECT_EQ(dialog.Files, (std::vector<std::string>{"/d/b.zav", "/d/a.zav"}));
+
+    dialog.Options = {};
+    willChoose({"/e/c.zav_hdr", "/e/d.zav_hdr"});
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.Files, std::vector<std::string>{"/e/c.zav_hdr"}) << "one file when one is asked for";
+    EXPECT_EQ(requests().back().FileName, "/d/b.zav");
+}
+
+TEST_F(WithStandIns, AnErrorLeavingAHandlerIsShownAndTheProgramGoesOn)
+{
+    bool ranOn = false;
+    dispatchEvent([] { throw std::runtime_error("the store is gone"); });
+    dispatchEvent([&ranOn] { ranOn = true; });
+    EXPECT_EQ(messages(), std::vector{error("the store is gone")});
+    EXPECT_TRUE(ranOn);
+}
+
+} // namespace
+} // namespace zav::widgets

@@ -1,0 +1,232 @@
+// The window's handlers, driven as a user drives them: clicks, answers in the file
+// dialog, and what the window, the disk, the store and the message box show afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "WindowTesting.h"
+#include "app/fmMain.h"
+#include "header/HeaderBytes.h"
+
+namespace zav {
+namespace {
+
+using testing::headerFileBytes;
+using widgets::TListItem;
+
+class Window : public testing::WindowTest {
+  protected:
+    std::vector<std::string> labels(const TForm1& form) const
+    {
+        return {form.Label1.Caption(), form.Label2.Caption(), form.Label3.Caption()};
+    }
+    std::vector<TListItem> rows(const TForm1& form) const
+    {
+        std::vector<TListItem> items;
+        for (int i = 0; i < form.ListView1.ItemCount(); ++i)
+            items.push_back(form.ListView1.Item(i));
+        return items;
+    }
+    void writeStore(const std::string& text) const
+    {
+        const std::filesystem::path store = std::filesystem::path(folder.configHome()) / "ZavHdrInfo/registry.reg";
+        std::filesystem::create_directories(store.parent_path());
+        std::ofstream(store) << text;
+    }
+};
+
+TEST_F(Window, TheRoadOfOneClip)
+{
+    const std::string clip = folder.write("clips/a.mp4", std::string(1000, 'x'));
+    const std::string clips = folder.path("clips/");
+    TForm1 form(",");
+
+    willChoose({clip});
+    form.Button3.Click();
+    EXPECT_EQ(rows(form), (std::vector<TListItem>{{clip, {"1000"}}}));
+    EXPECT_EQ(storedDirectory(), clips);
+
+    form.Button2.Click();
+    EXPECT_EQ(messages(), std::vector{plain("잘 만들었네요")});
+    EXPECT_EQ(folder.list("clips"), (std::vector<std::string>{"a.zav", "a.zav_hdr"}));
+    EXPECT_EQ(folder.read("clips/a.zav_hdr"), headerFileBytes(1096, "a"));
+    EXPECT_EQ(rows(form), (std::vector<TListItem>{{clip, {"1000"}}})) << "the list keeps the name it was given";
+
+    willChoose({folder.path("clips/a.zav_hdr")});
+    form.Button1.Click();
+    EXPECT_EQ(labels(form), (std::vector<std::string>{"파일명 : a.zav_hdr", "사이즈 : 1,000   (.zav파일 : 1,000) Bytes",
+                                                      "타이틀 : a"}));
+    EXPECT_EQ(storedDirectory(), clips);
+    EXPECT_EQ(messages().size(), 1u);
+}
+
+TEST_F(Window, StartsWithEmptyLinesAndTheRememberedFolder)
+{
+    storeDirectory("/somewhere/else/");
+    TForm1 form(",");
+    EXPECT_EQ(labels(form), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(rows(form), std::vector<TListItem>{});
+
+    willCancel();
+    form.Button1.Click();
+    ASSERT_EQ(requests().size(), 1u);
+    EXPECT_EQ(requests()[0].InitialDir, "/somewhere/else/");
+    EXPECT_EQ(requests()[0].FileName, "");
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(Window, CancellingTheInspectionStillStoresTheLastChosenFolder)
+{
+    storeDirectory("/from/last/run/");
+    TForm1 form(",");
+
+    willCancel();
+    form.Button1.Click();
+    EXPECT_EQ(storedDirectory(), "") << "nothing was chosen in this run yet";
+    EXPECT_EQ(labels(form), (std::vector<std::string>{"", "", ""}));
+
+    const std::string first = folder.write("one/b.zav", "bb");
+    const std::string second = folder.write("one/c.zav", "ccc");
+    willChoose({first, second});
+    form.Button3.Click();
+    storeDirectory("/changed/meanwhile/");
+    willCancel();
+    form.Button1.Click();
+    EXPECT_EQ(storedDirectory(), folder.path("one/"));
+    EXPECT_EQ(requests().back().FileName, first) << "the dialog proposes the first file chosen";
+}
+
+TEST_F(Window, CancellingTheAddChangesNothing)
+{
+    const std::string clip = folder.write("clips/a.zav", "a");
+    TForm1 form(",");
+    willChoose({clip});
+    form.Button3.Click();
+    storeDirectory("/kept/");
+
+    willCancel();
+    form.Button3.Click();
+    EXPECT_EQ(rows(form), (std::vector<TListItem>{{clip, {"1"}}}));
+    EXPECT_EQ(storedDirectory(), "/kept/");
+    EXPECT_EQ(form.OpenDialog1.FileName, clip);
+}
+
+TEST_F(Window, AFailedInspectionKeepsTheLinesOfTheLastGoodOne)
+{
+    const std::string good = folder.write("good/g.zav_hdr", headerFileBytes(96 + 5, "g"));
+    const std::string shortOne = folder.write("short/s.zav_hdr", headerFileBytes(96, "s").substr(0, 37));
+    TForm1 form(".");
+
+    willChoose({good});
+    form.Button1.Click();
+    const std::vector<std::string> shown{"파일명 : g.zav_hdr", "사이즈 : 5   (.zav파일 없음) Bytes", "타이틀 : g"};
+    EXPECT_EQ(labels(form), shown);
+
+    willChoose({shortOne});
+    form.Button1.Click();
+    EXPECT_EQ(labels(form), shown);
+    EXPECT_EQ(storedDirectory(), folder.path("short/"));
+
+    willChoose({folder.path("good/missing.zav_hdr")});
+    form.Button1.Click();
+    EXPECT_EQ(labels(form), shown);
+}
+
+TEST_F(Window, SizesOnTheLinesUseTheGivenSeparator)
+{
+    const std::string header = folder.write("m.zav_hdr", headerFileBytes(1234567 + 96, "m"));
+    TForm1 form(".");
+    willChoose({header});
+    form.Button1.Click();
+    EXPECT_EQ(form.Label2.Caption(), "사이즈 : 1.234.567   (.zav파일 없음) Bytes");
+}
+
+TEST_F(Window, WritingAnEmptyListOnlySaysItIsDone)
+{
+    TForm1 form(",");
+    form.Button2.Click();
+    EXPECT_EQ(messages(), std::vector{plain("잘 만들었네요")});
+    EXPECT_TRUE(folder.list().empty());
+}
+
+TEST_F(Window, WritingTellsWhichClipsFailed)
+{
+    const std::string clip = folder.write("x.mp4", "xx");
+    folder.write("x.zav", "another clip");
+    TForm1 form(",");
+    willChoose({clip});
+    form.Button3.Click();
+    form.Button2.Click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].text, "잘 만들었네요");
+    EXPECT_NE(messages()[0].text.find(clip), std::string::npos) << messages()[0].text;
+    EXPECT_EQ(folder.read("x.mp4"), "xx");
+    EXPECT_EQ(folder.read("x.zav"), "another clip");
+}
+
+TEST_F(Window, TheDialogSwitchesBetweenItsTwoUses)
+{
+    const std::string clip = folder.write("c.3gp", "c");
+    const std::string missing = folder.path("typed-but-missing.mp4");
+    TForm1 form(",");
+
+    willChoose({clip, missing});
+    form.Button3.Click();
+    willCancel();
+    form.Button1.Click();
+
+    ASSERT_EQ(requests().size(), 2u);
+    const widgets::TFileRequest& add = requests()[0];
+    EXPECT_TRUE(add.MultiSelect);
+    EXPECT_EQ(add.Filters, (std::vector<widgets::TFileFilter>{
+                               {"ZAV Files (*.zav;*.k3g;*.3gp;*.mp4)", {"*.zav", "*.k3g", "*.3gp", "*.mp4"}}}));
+    const widgets::TFileRequest& inspect = requests()[1];
+    EXPECT_FALSE(inspect.MultiSelect);
+    EXPECT_EQ(inspect.Filters, (std::vector<widgets::TFileFilter>{{"ZAV_HDR Files (*.zav_hdr)", {"*.zav_hdr"}}}));
+    for (const widgets::TFileRequest& request : requests()) {
+        EXPECT_TRUE(request.HideReadOnly);
+        EXPECT_TRUE(request.Resizable);
+    }
+    EXPECT_EQ(rows(form), (std::vector<TListItem>{{clip, {"1"}}, {missing, {"0"}}}));
+}
+
+TEST_F(Window, AStoreThatCannotBeWrittenIsReportedAndTheWindowGoesOn)
+{
+    const std::string clip = folder.write("clips/a.zav", "a");
+    folder.write("not-a-folder", "");
+    ::setenv("XDG_CONFIG_HOME", folder.path("not-a-folder/config").c_str(), 1);
+    TForm1 form(",");
+    EXPECT_TRUE(messages().empty()) << "no store is read as an empty one";
+
+    willChoose({clip});
+    form.Button3.Click();
+    EXPECT_EQ(messages(), std::vector{error("Failed to set data for 'InitDirectory'")});
+    EXPECT_EQ(rows(form), (std::vector<TListItem>{{clip, {"1"}}}));
+
+    willCancel();
+    form.Button1.Click();
+    form.Button2.Click();
+    EXPECT_EQ(messages(), (std::vector{error("Failed to set data for 'InitDirectory'"),
+                                       error("Failed to set data for 'InitDirectory'"), plain("잘 만들었네요")}));
+}
+
+TEST_F(Window, AStoredValueOfTheWrongTypeIsReportedAtStartUp)
+{
+    writeStore("Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_CURRENT_USER\\SoftWare\\ZavHdrInfo]\n"
+               "\"InitDirectory\"=dword:0000002a\n");
+    TForm1 form(",");
+    EXPECT_EQ(messages(), std::vector{error("Invalid data type for 'InitDirectory'")});
+    EXPECT_EQ(form.OpenDialog1.InitialDir, "");
+    EXPECT_EQ(labels(form), (std::vector<std::string>{"", "", ""}));
+
+    form.Show();
+    EXPECT_TRUE(form.Visible());
+    willCancel();
+    form.Button1.Click();
+    EXPECT_EQ(storedDirectory(), "") << "the next write mends the store";
+}
+
+} // namespace
+} // namespace zav

@@ -1,0 +1,28 @@
+#pragma once
+// What the host's toolkit does for the application object: start up, run the message
+// loop, and supply the real message box and file chooser. One implementation per
+// toolkit; makeApplicationHost is defined by the one that is built.
+#include <memory>
+#include <string>
+
+#include "widgets/FileChooser.h"
+#include "widgets/MessageBox.h"
+
+namespace zav::widgets {
+
+class TForm;
+
+class TApplicationHost {
+  public:
+    virtual ~TApplicationHost() = default;
+    // Shows the main form and handles messages until it is closed; the exit code.
+    virtual int Run(TForm& mainForm) = 0;
+    // The running program's file, as a full path.
+    virtual std::string ProgramFilePath() const = 0;
+    virtual std::unique_ptr<TMessageBox> MakeMessageBox() = 0;
+    virtual std::unique_ptr<TFileChooser> MakeFileChooser() = 0;
+};
+
+std::unique_ptr<TApplicationHost> makeApplicationHost(int& argc, char** argv);
+
+} // namespace zav::widgets

@@ -1,0 +1,52 @@
+// The application object's host on Qt Widgets.
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QIcon>
+
+#include "widgets/ApplicationHost.h"
+#include "widgets/Form.h"
+#include "widgets/qt/QtFileChooser.h"
+#include "widgets/qt/QtMessageBox.h"
+#include "widgets/qt/QtText.h"
+
+namespace zav::widgets {
+namespace {
+
+// The program's icon, when the program carries one among its resources.
+constexpr const char* MainIconResource = ":/icons/MainIcon.png";
+
+class QtApplicationHost : public TApplicationHost {
+  public:
+    QtApplicationHost(int& argc, char** argv) : application_(argc, argv)
+    {
+        // Windows' classic dialog font is not on Linux; NanumGothic is a sans serif of
+        // about its size that also shows Hangul well.
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR")});
+        if (QFile::exists(MainIconResource))
+            QApplication::setWindowIcon(QIcon(MainIconResource));
+    }
+
+    int Run(TForm& mainForm) override
+    {
+        mainForm.Show();
+        return QApplication::exec();
+    }
+
+    std::string ProgramFilePath() const override { return stdText(QApplication::applicationFilePath()); }
+    std::unique_ptr<TMessageBox> MakeMessageBox() override { return std::make_unique<QtMessageBox>(); }
+    std::unique_ptr<TFileChooser> MakeFileChooser() override { return std::make_unique<QtFileChooser>(); }
+
+  private:
+    QApplication application_;
+};
+
+} // namespace
+
+std::unique_ptr<TApplicationHost> makeApplicationHost(int& argc, char** argv)
+{
+    return std::make_unique<QtApplicationHost>(argc, argv);
+}
+
+} // namespace zav::widgets

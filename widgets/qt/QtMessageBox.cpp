@@ -1,0 +1,19 @@
+#include "widgets/qt/QtMessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "widgets/qt/QtText.h"
+
+namespace zav::widgets {
+
+void QtMessageBox::Show(const std::string& title, const std::string& text, TMessageKind kind)
+{
+    const QMessageBox::Icon icon = kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon;
+    QMessageBox box(icon, qtText(title), qtText(text), QMessageBox::Ok, QApplication::activeWindow());
+    // Messages name files, and a file name is not markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace zav::widgets

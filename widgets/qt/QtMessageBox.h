@@ -1,0 +1,12 @@
+#pragma once
+// The message box on Qt.
+#include "widgets/MessageBox.h"
+
+namespace zav::widgets {
+
+class QtMessageBox : public TMessageBox {
+  public:
+    void Show(const std::string& title, const std::string& text, TMessageKind kind) override;
+};
+
+} // namespace zav::widgets
