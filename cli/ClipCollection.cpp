@@ -46,9 +46,7 @@ class Collector {
         if (kind == platform::PathKind::Directory)
             addFolder(path);
         else if (wanted_ == WantedFiles::MediaClips)
-            // As in the window, a named clip is listed whatever it is called, and one
-            // that is missing is listed too: generation then says so.
-            files_.Clips.push_back(path);
+            addNamedClip(path);
         else if (kind == platform::PathKind::Missing)
             files_.Errors.push_back({path, "no such file or folder"});
         else
@@ -58,6 +56,17 @@ class Collector {
     CollectedFiles take() { return std::move(files_); }
 
   private:
+    // A clip that is missing is listed, as in the window, and generation says so. A file
+    // that is no clip is refused: a shell pattern such as * must not rename notes.txt
+    // or a header to .zav.
+    void addNamedClip(const std::string& path)
+    {
+        if (roleOf(path, wanted_) == FileRole::Clip)
+            files_.Clips.push_back(path);
+        else
+            files_.Errors.push_back({path, "not a clip (.zav, .k3g, .3gp or .mp4)"});
+    }
+
     void addVerifiable(const std::string& path)
     {
         switch (roleOf(path, wanted_)) {

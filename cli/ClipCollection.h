@@ -1,7 +1,7 @@
 #pragma once
-// Turns the PATHs of a command line into the files a command works on: a file is taken
-// as it is named, a folder gives the files in it that the command wants, sorted by
-// name, and with `Recursive` those of its subfolders too.
+// Turns the PATHs of a command line into the files a command works on: a named file is
+// taken when it is of a kind the command wants, a folder gives the files in it that
+// the command wants, sorted by name, and with `Recursive` those of its subfolders too.
 #include <string>
 #include <vector>
 

@@ -79,12 +79,19 @@ TEST(Make, NamedClipsKeepTheirOrderAndFailuresAreCounted)
     folder.write("x.mp4", "new");
     folder.write("x.zav", "the other clip");
     folder.write("y.mp4", "yy");
-    const auto run = runZavhdr({"make", "y.mp4", "x.mp4", "gone.mp4"}, folder.root());
+    folder.write("notes.txt", "text");
+    folder.write("old.zav_hdr", headerFileBytes(96, "old"));
+    const auto run = runZavhdr({"make", "y.mp4", "x.mp4", "notes.txt", "gone.mp4", "old.zav_hdr"}, folder.root());
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "y.mp4: renamed to y.zav, header y.zav_hdr written\n"
                        "x.mp4: failed: another file is already called x.zav\n"
                        "gone.mp4: failed: no such clip\n"
                        "1 header written, 2 failed\n");
+    // A file that is no clip is refused, not renamed.
+    EXPECT_EQ(run.Err, "zavhdr: notes.txt: not a clip (.zav, .k3g, .3gp or .mp4)\n"
+                       "zavhdr: old.zav_hdr: not a clip (.zav, .k3g, .3gp or .mp4)\n");
+    EXPECT_EQ(folder.read("notes.txt"), "text");
+    EXPECT_EQ(folder.read("old.zav_hdr"), headerFileBytes(96, "old"));
     // Nothing is lost: the other clip keeps its name and content, and gets no header of x.mp4's.
     EXPECT_EQ(folder.read("x.zav"), "the other clip");
     EXPECT_EQ(folder.read("x.mp4"), "new");
