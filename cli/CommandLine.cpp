@@ -73,7 +73,7 @@ int runZavhdr(int argc, char** argv)
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         // Help and version end the run successfully; every other parse error is a usage error.
-        if (app.get_subcommands().empty() && !app.remaining().empty())
+        if (error.get_exit_code() != 0 && app.get_subcommands().empty() && !app.remaining().empty())
             return reportUnknownCommand(app.remaining().front());
         return app.exit(error, std::cout, std::cerr) == 0 ? AllSucceeded : UsageError;
     }
