@@ -16,22 +16,7 @@ namespace {
 std::vector<HeaderResult> generate(const std::vector<TMediaEntry>& entries, GenerationMode mode, Progress& progress)
 {
     progress.begin(mode == GenerationMode::DryRun ? "checking clips" : "writing headers", entries.size());
-    if (mode == GenerationMode::DryRun) {
-        // A dry run foresees each entry from the ones before it, so it walks the list in one go.
-        std::vector<HeaderResult> results = MakeHeaders(entries, mode);
-        for (std::size_t i = 0; i < results.size(); ++i)
-            progress.advance();
-        return results;
-    }
-    // A real run acts on the disk entry by entry, so walking the list one entry at a
-    // time is the same walk, with room to show how far it has come.
-    std::vector<HeaderResult> results;
-    for (const TMediaEntry& entry : entries) {
-        for (HeaderResult& result : MakeHeaders({entry}, mode))
-            results.push_back(std::move(result));
-        progress.advance();
-    }
-    return results;
+    return MakeHeaders(entries, mode, [&progress](const HeaderResult&) { progress.advance(); });
 }
 
 } // namespace

@@ -103,14 +103,18 @@ HeaderResult makeHeader(const TMediaEntry& entry, GenerationDisk& disk, const Pa
 
 } // namespace
 
-std::vector<HeaderResult> MakeHeaders(const std::vector<TMediaEntry>& entries, GenerationMode mode)
+std::vector<HeaderResult> MakeHeaders(const std::vector<TMediaEntry>& entries, GenerationMode mode,
+                                      const HeaderMade& headerMade)
 {
     const PathRules rules = PathRules::host();
     const std::unique_ptr<GenerationDisk> disk = generationDiskFor(mode);
     std::vector<HeaderResult> results;
     results.reserve(entries.size());
-    for (const TMediaEntry& entry : entries)
+    for (const TMediaEntry& entry : entries) {
         results.push_back(makeHeader(entry, *disk, rules));
+        if (headerMade)
+            headerMade(results.back());
+    }
     return results;
 }
 

@@ -3,6 +3,7 @@
 // and write its header beside it. Nothing is lost on the way: a rename never replaces
 // another file, and an entry whose header would be wrong gets none.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -38,8 +39,11 @@ enum class GenerationMode { Write, DryRun };
 // whose size cannot be recorded is left as it is: no rename and no header. A dry run
 // changes nothing on disk and foresees what it can, earlier entries' renames and new
 // headers included.
+// Told of each entry's result as soon as it is known, so a caller can show progress.
+using HeaderMade = std::function<void(const HeaderResult&)>;
+
 std::vector<HeaderResult> MakeHeaders(const std::vector<TMediaEntry>& entries,
-                                      GenerationMode mode = GenerationMode::Write);
+                                      GenerationMode mode = GenerationMode::Write, const HeaderMade& headerMade = {});
 
 // "잘 만들었네요" when every entry succeeded (an empty list included); otherwise how
 // many headers were written and each failed clip with its reason.
