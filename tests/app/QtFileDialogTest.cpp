@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 #include "support/TempFolder.h"
@@ -88,7 +89,10 @@ TEST_F(QtFileDialog, TakesATypedNameOfAMissingFile)
          "\"here.zav\" \"missing.mp4\"",
          {folder.path("here.zav"), folder.path("missing.mp4")}},
         {"several, typed alone", {ofAllowMultiSelect}, "missing.k3g", {folder.path("missing.k3g")}},
+        {"in the home folder", {}, "~/inner/missing.zav_hdr", {folder.path("inner/missing.zav_hdr")}},
     };
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", folder.root().c_str(), 1);
     for (const Case& c : cases) {
         TOpenDialog dialog(owner);
         dialog.Filter = "ZAV Files (*.zav;*.k3g;*.3gp;*.mp4)|*.zav;*.k3g;*.3gp;*.mp4";
@@ -99,6 +103,7 @@ TEST_F(QtFileDialog, TakesATypedNameOfAMissingFile)
         EXPECT_EQ(dialog.Files, c.files) << c.name;
         EXPECT_EQ(dialog.FileName, c.files.front()) << c.name;
     }
+    ::setenv("HOME", home.c_str(), 1);
 }
 
 TEST_F(QtFileDialog, ProposesTheCurrentFileUnderTheWindowsFilter)

@@ -22,8 +22,7 @@ class QtApplicationHost : public TApplicationHost {
     {
         // Windows' classic dialog font is not on Linux; NanumGothic is a sans serif of
         // about its size that also shows Hangul well.
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR")});
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("NanumGothic"));
         if (QFile::exists(MainIconResource))
             QApplication::setWindowIcon(QIcon(MainIconResource));
     }

@@ -86,8 +86,11 @@ QStringList TypedNameFileDialog::namesFromBox() const
     if (names.isEmpty())
         return selectedFiles();
     QStringList paths;
-    for (const QString& name : names)
-        paths << QDir::cleanPath(directory().absoluteFilePath(name));
+    for (const QString& name : names) {
+        const bool inHome = name == "~" || name.startsWith("~/");
+        const QString path = inHome ? QDir::homePath() + name.mid(1) : directory().absoluteFilePath(name);
+        paths << QDir::cleanPath(path);
+    }
     return paths;
 }
 
