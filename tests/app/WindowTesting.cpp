@@ -12,7 +12,8 @@ std::optional<std::vector<std::string>> ScriptedFileChooser::Choose(const widget
         ADD_FAILURE() << "the file dialog was shown once more than the test expected";
         return std::nullopt;
     }
-    Answer answer = std::move(answers.front());
+    // Copied, not moved: g++ 12 at -O2 takes a moved-from optional for uninitialised.
+    const Answer answer = answers.front();
     answers.pop_front();
     return answer;
 }
