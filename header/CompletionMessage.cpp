@@ -61,9 +61,12 @@ std::string completionMessage(const std::vector<HeaderResult>& results)
     std::string message = written == 0 ? "헤더를 하나도 만들지 못했네요."
                                        : "헤더 " + std::to_string(written) + "개를 만들었네요. " +
                                              std::to_string(failed) + "개는 만들지 못했어요.";
-    for (const HeaderResult& result : results)
-        if (!succeeded(result))
-            message += "\n" + failureLine(result);
+    for (const HeaderResult& result : results) {
+        if (!succeeded(result)) {
+            message += '\n';
+            message += failureLine(result);
+        }
+    }
     return message;
 }
 
