@@ -16,7 +16,9 @@ std::string nameOf(const std::string& path)
 
 std::string quotedTitle(const std::string& titleBytes)
 {
-    return "\"" + escapeControls(platform::hostTextFromNarrow(titleBytes)) + "\"";
+    std::string quoted = "\"";
+    quoted += escapeControls(platform::hostTextFromNarrow(titleBytes));
+    return quoted + '"';
 }
 
 // The clip size a recorded size stands for, wrapping as the header's arithmetic does.

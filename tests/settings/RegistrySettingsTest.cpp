@@ -277,8 +277,8 @@ bool finishedCleanly(pid_t child)
 TEST_F(Settings, AReaderNeverSeesAHalfWrittenStore)
 {
     // Values long enough that the store spans several reads.
-    const std::string first = "/" + std::string(6000, 'a') + "/";
-    const std::string second = "/" + std::string(9000, 'b') + "/";
+    const std::string first = std::string("/").append(6000, 'a').append("/");
+    const std::string second = std::string("/").append(9000, 'b').append("/");
     writeInitDirectory(first);
     const pid_t writer = forkWorker([&] {
         for (int i = 0; i < 300; ++i)
