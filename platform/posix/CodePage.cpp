@@ -10,17 +10,38 @@ namespace {
 
 constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
 
-// Length of the UTF-8 sequence a lead byte announces; 1 for a stray byte, so that an
-// invalid name still moves on byte by byte.
-std::size_t utf8SequenceLength(unsigned char lead)
+bool isContinuationByte(unsigned char c)
 {
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    return 1;
+    return c >= 0x80 && c <= 0xBF;
+}
+
+// Length of the well-formed UTF-8 character that `text` starts with, or 1 when it
+// starts with no such character: a stray, overlong, surrogate or cut sequence. A
+// character with no code page 949 form is then replaced whole, while each byte that
+// belongs to no character is replaced alone and swallows none of the bytes after it.
+std::size_t replacedLength(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
+    const unsigned char lead = byte(0);
+    std::size_t length = 1;
+    unsigned char secondLow = 0x80, secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        secondLow = lead == 0xE0 ? 0xA0 : 0x80;
+        secondHigh = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        secondLow = lead == 0xF0 ? 0x90 : 0x80;
+        secondHigh = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 1 || byte(1) < secondLow || byte(1) > secondHigh)
+        return 1;
+    for (std::size_t i = 2; i < length; ++i)
+        if (!isContinuationByte(byte(i)))
+            return 1;
+    return length;
 }
 
 class Converter {
@@ -36,8 +57,8 @@ class Converter {
 
     bool usable() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
 
-    // Converts all of `input`; at each sequence iconv refuses, `skip` says how many
-    // input bytes to drop and `substitute` what to write in their place.
+    // Converts all of `input`; at each sequence iconv refuses, `skip` says how many of
+    // the remaining input bytes to drop and `substitute` what to write in their place.
     template <typename Skip> std::string convert(std::string_view input, std::string_view substitute, Skip skip)
     {
         std::string output;
@@ -48,10 +69,11 @@ class Converter {
             char* out = buffer;
             std::size_t outLeft = sizeof buffer;
             const std::size_t result = ::iconv(handle_, &in, &inLeft, &out, &outLeft);
+            const int error = errno;
             output.append(buffer, static_cast<std::size_t>(out - buffer));
-            if (result != static_cast<std::size_t>(-1) || errno == E2BIG)
+            if (result != static_cast<std::size_t>(-1) || error == E2BIG)
                 continue;
-            const std::size_t dropped = std::min(inLeft, skip(static_cast<unsigned char>(*in)));
+            const std::size_t dropped = std::min(inLeft, skip(std::string_view(in, inLeft)));
             output += substitute;
             in += dropped;
             inLeft -= dropped;
@@ -71,7 +93,7 @@ std::string narrowFromHostText(std::string_view hostText)
     Converter converter("CP949", "UTF-8");
     if (!converter.usable())
         return std::string(hostText);
-    return converter.convert(hostText, "?", utf8SequenceLength);
+    return converter.convert(hostText, "?", replacedLength);
 }
 
 std::string hostTextFromNarrow(std::string_view narrow)
@@ -79,7 +101,7 @@ std::string hostTextFromNarrow(std::string_view narrow)
     Converter converter("UTF-8", "CP949");
     if (!converter.usable())
         return std::string(narrow);
-    return converter.convert(narrow, replacementCharacter, [](unsigned char) { return std::size_t{1}; });
+    return converter.convert(narrow, replacementCharacter, [](std::string_view) { return std::size_t{1}; });
 }
 
 } // namespace zav::platform

@@ -8,18 +8,37 @@ namespace {
 TEST(CodePage, ConvertsNamesToCodePage949)
 {
     struct Case {
+        const char* name;
         std::string host, narrow;
     };
-    for (const Case& c : {Case{"movie", "movie"}, Case{"\xEA\xB0\x80\xEB\x82\x98", "\xB0\xA1\xB3\xAA"},
-                          Case{"a\xF0\x9F\x8E\xAC"
-                               "b",
-                               "a?b"}, // no code page 949 form
-                          Case{"a\xFF"
-                               "b",
-                               "a?b"},              // not UTF-8 at all
-                          Case{"\xEA\xB0", "?"}}) { // cut UTF-8 sequence
-        EXPECT_EQ(narrowFromHostText(c.host), c.narrow) << c.host;
-    }
+    const Case cases[] = {
+        {"ascii", "movie", "movie"},
+        {"hangul", "\xEA\xB0\x80\xEB\x82\x98", "\xB0\xA1\xB3\xAA"},
+        {"no code page 949 form is one '?' for the character",
+         "a\xF0\x9F\x8E\xAC"
+         "b",
+         "a?b"},
+        {"a byte that is no UTF-8 at all",
+         "a\xFF"
+         "b",
+         "a?b"},
+        {"an invalid byte swallows none that follow", "\xE9t\xE9", "?t?"},
+        {"Latin-1 before Hangul", "\xE9\xEA\xB0\x80", "?\xB0\xA1"},
+        {"cut sequence at the end", "\xEA\xB0", "??"},
+        {"cut sequence before ASCII", "\xEA\xB0z", "??z"},
+        {"overlong form of '/'",
+         "\xC0\xAF"
+         "x",
+         "??x"},
+        {"surrogate half", "\xED\xA0\x80", "???"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????"},
+        {"stray continuation bytes",
+         "\x80\xBF"
+         "a",
+         "??a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(narrowFromHostText(c.host), c.narrow) << c.name;
 }
 
 TEST(CodePage, DecodesForDisplayWithoutFailing)
