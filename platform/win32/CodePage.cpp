@@ -1,0 +1,86 @@
+// Code page 949 conversions on Windows, named explicitly rather than through the ANSI
+// code page, so that a header's bytes are the same on a Korean, an English or any
+// other Windows.
+#include "platform/CodePage.h"
+
+#include "platform/win32/WideText.h"
+
+#include "platform/win32/WindowsApi.h"
+
+namespace zav::platform {
+namespace {
+
+constexpr UINT koreanCodePage = 949;
+constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
+
+bool isCodePage949LeadByte(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
+
+// The code page 949 form of one UTF-8 character, or '?' when it has none. Characters
+// beyond the Basic Multilingual Plane never have one, and are kept away from the
+// converter so that their two UTF-16 units cannot turn into two '?'.
+std::string narrowOfCharacter(std::string_view character)
+{
+    const std::wstring wide = wideFromUtf8(character);
+    if (wide.size() != 1)
+        return "?";
+    char narrow[4];
+    BOOL usedDefault = FALSE;
+    const int length = ::WideCharToMultiByte(koreanCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), 1, narrow,
+                                             sizeof narrow, "?", &usedDefault);
+    if (length <= 0 || usedDefault)
+        return "?";
+    return std::string(narrow, static_cast<std::size_t>(length));
+}
+
+// The UTF-8 form of one code page 949 character of `length` bytes, or none.
+bool appendHostTextOf(std::string& out, std::string_view narrow)
+{
+    wchar_t wide[2];
+    const int length = ::MultiByteToWideChar(koreanCodePage, MB_ERR_INVALID_CHARS, narrow.data(),
+                                             static_cast<int>(narrow.size()), wide, 2);
+    if (length != 1)
+        return false;
+    out += utf8FromWide(std::wstring_view(wide, 1));
+    return true;
+}
+
+} // namespace
+
+std::string narrowFromHostText(std::string_view hostText)
+{
+    std::string narrow;
+    while (!hostText.empty()) {
+        const std::size_t length = utf8CharacterLength(hostText);
+        if (length == 1)
+            narrow += hostText.front();
+        else
+            narrow += length == 0 ? "?" : narrowOfCharacter(hostText.substr(0, length));
+        hostText.remove_prefix(length == 0 ? 1 : length);
+    }
+    return narrow;
+}
+
+std::string hostTextFromNarrow(std::string_view narrow)
+{
+    std::string host;
+    while (!narrow.empty()) {
+        const unsigned char lead = static_cast<unsigned char>(narrow.front());
+        if (lead < 0x80) {
+            host += narrow.front();
+            narrow.remove_prefix(1);
+            continue;
+        }
+        if (isCodePage949LeadByte(lead) && narrow.size() >= 2 && appendHostTextOf(host, narrow.substr(0, 2))) {
+            narrow.remove_prefix(2);
+            continue;
+        }
+        host += replacementCharacter;
+        narrow.remove_prefix(1);
+    }
+    return host;
+}
+
+} // namespace zav::platform

@@ -1,0 +1,10 @@
+#include "platform/PathFlavour.h"
+
+namespace zav::platform {
+
+PathFlavour hostPathFlavour()
+{
+    return PathFlavour::Windows;
+}
+
+} // namespace zav::platform
