@@ -42,7 +42,7 @@ class Collector {
 
     void addNamed(const std::string& path)
     {
-        const platform::PathKind kind = platform::pathKindOf(path);
+        const platform::PathKind kind = platform::hostFileServices().kindOf(path);
         if (kind == platform::PathKind::Directory)
             addFolder(path);
         else if (wanted_ == WantedFiles::MediaClips)

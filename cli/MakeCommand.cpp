@@ -8,15 +8,22 @@
 #include "cli/Progress.h"
 #include "cli/TextOutput.h"
 #include "header/MakeHeaders.h"
-#include "medialist/MediaList.h"
 
 namespace zav::cli {
 namespace {
 
-std::vector<HeaderResult> generate(const std::vector<TMediaEntry>& entries, GenerationMode mode, Progress& progress)
+// Each clip is measured once, when its header is made.
+std::vector<HeaderResult> generate(const std::vector<std::string>& clips, GenerationMode mode, Progress& progress)
 {
-    progress.begin(mode == GenerationMode::DryRun ? "checking clips" : "writing headers", entries.size());
-    return MakeHeaders(entries, mode, [&progress](const HeaderResult&) { progress.advance(); });
+    progress.begin(mode == GenerationMode::DryRun ? "checking clips" : "writing headers", clips.size());
+    HeaderGeneration run(mode);
+    std::vector<HeaderResult> results;
+    results.reserve(clips.size());
+    for (const std::string& clip : clips) {
+        results.push_back(run.make(clip));
+        progress.advance();
+    }
+    return results;
 }
 
 } // namespace
@@ -26,12 +33,8 @@ int runMake(const MakeOptions& options, const Console& console)
     const CollectedFiles files = collectFiles(options.Paths, WantedFiles::MediaClips, options.Recursive);
 
     Progress progress(console);
-    TMediaList list;
-    progress.begin("measuring clips", files.Clips.size());
-    list.onEntryAppended([&progress](const TMediaEntry&) { progress.advance(); });
-    list.AddMediaFiles(files.Clips);
     const std::vector<HeaderResult> results =
-        generate(list.entries(), options.DryRun ? GenerationMode::DryRun : GenerationMode::Write, progress);
+        generate(files.Clips, options.DryRun ? GenerationMode::DryRun : GenerationMode::Write, progress);
     progress.finish();
 
     for (const CollectionError& error : files.Errors)

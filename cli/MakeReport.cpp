@@ -32,8 +32,12 @@ std::string reasonOf(const HeaderResult& result, std::string_view separator, Dis
         return "another file is already called " + nameOf(result.ZavPath, display);
     case HeaderOutcome::ClipMissing:
         return "no such clip";
+    case HeaderOutcome::ClipNotAFile:
+        return withError("not a clip file (a folder, a pipe or a device)", result.Error);
     case HeaderOutcome::ClipUnmeasurable:
-        return "the clip could not be measured (is another program using it?)";
+        if (result.Error == std::errc::device_or_resource_busy)
+            return "the clip could not be measured: another program is using it";
+        return withError("the clip could not be measured", result.Error);
     case HeaderOutcome::ClipTooLarge:
         return "the clip's " + formatSize(result.ClipSize, separator) + " bytes are more than a header can record";
     case HeaderOutcome::CannotOpenHeader:
@@ -42,9 +46,25 @@ std::string reasonOf(const HeaderResult& result, std::string_view separator, Dis
         return withError("cannot write the header " + nameOf(result.HeaderPath, display), result.Error);
     case HeaderOutcome::CannotRename:
         return withError("cannot rename it to " + nameOf(result.ZavPath, display), result.Error);
+    case HeaderOutcome::HeaderIsLink:
+        return "the header " + nameOf(result.HeaderPath, display) + " is a symbolic link; nothing is written through it";
+    case HeaderOutcome::HeaderHasOtherLinks:
+        return "the header " + nameOf(result.HeaderPath, display) +
+               " has other names (hard links); writing it would change them too";
     case HeaderOutcome::Written:
         break;
     }
+    return {};
+}
+
+// A header that failed after the rename: the clip got its old name back, or could not.
+std::string undoneRename(const HeaderResult& result, Display display)
+{
+    if (result.RenameUndone)
+        return "; the rename to " + nameOf(result.ZavPath, display) + " was undone";
+    if (result.UndoError)
+        return "; it stays renamed to " + nameOf(result.ZavPath, display) +
+               " (undoing the rename failed: " + result.UndoError.message() + ")";
     return {};
 }
 
@@ -55,6 +75,12 @@ const char* outcomeName(HeaderOutcome outcome)
         return "zav-name-taken";
     case HeaderOutcome::ClipMissing:
         return "clip-missing";
+    case HeaderOutcome::ClipNotAFile:
+        return "clip-not-a-file";
+    case HeaderOutcome::HeaderIsLink:
+        return "header-is-link";
+    case HeaderOutcome::HeaderHasOtherLinks:
+        return "header-has-other-links";
     case HeaderOutcome::ClipUnmeasurable:
         return "clip-unmeasurable";
     case HeaderOutcome::ClipTooLarge:
@@ -81,7 +107,8 @@ std::string resultLine(const HeaderResult& result, bool dryRun, const Console& c
         line += (dryRun ? "would be renamed to " : "renamed to ") + nameOf(result.ZavPath, display) + ", ";
     if (result.Outcome == HeaderOutcome::Written)
         return line + "header " + nameOf(result.HeaderPath, display) + (dryRun ? " would be written" : " written");
-    return line + (dryRun ? "would fail: " : "failed: ") + reasonOf(result, console.Separator, display);
+    return line + (dryRun ? "would fail: " : "failed: ") + reasonOf(result, console.Separator, display) +
+           undoneRename(result, display);
 }
 
 std::string summaryLine(const std::vector<HeaderResult>& results, bool dryRun)
@@ -106,12 +133,15 @@ nlohmann::ordered_json jsonOf(const HeaderResult& result, bool dryRun, const Con
         {"clip_size", result.ClipSize},
     };
     if (result.Outcome == HeaderOutcome::Written)
-        object["recorded_size"] =
-            static_cast<std::uint32_t>(static_cast<std::uint32_t>(result.ClipSize) + THeaderRecord::Size);
+        object["recorded_size"] = recordedSizeOf(result.ClipSize);
     else
-        object["reason"] = reasonOf(result, console.Separator, Display::Exact);
+        object["reason"] = reasonOf(result, console.Separator, Display::Exact) + undoneRename(result, Display::Exact);
     if (result.Error)
         object["error"] = result.Error.message();
+    if (result.RenameUndone)
+        object["rename_undone"] = true;
+    if (result.UndoError)
+        object["undo_error"] = result.UndoError.message();
     return object;
 }
 

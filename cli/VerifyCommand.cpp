@@ -48,7 +48,7 @@ VerificationPlan planOf(const CollectedFiles& files)
         if (claimedHeaders.count(sameFileKey(header)) != 0 || !headerKeys.insert(sameFileKey(header)).second)
             continue;
         const std::string companion = rules.companionClipOf(header);
-        if (platform::pathKindOf(companion) == platform::PathKind::File)
+        if (platform::hostFileServices().kindOf(companion) == platform::PathKind::File)
             addClip(companion);
         else
             plan.Orphans.push_back(header);

@@ -16,7 +16,7 @@ bool succeeded(const HeaderResult& result)
 bool showsSystemError(HeaderOutcome outcome)
 {
     return outcome == HeaderOutcome::CannotOpenHeader || outcome == HeaderOutcome::CannotWriteHeader ||
-           outcome == HeaderOutcome::CannotRename;
+           outcome == HeaderOutcome::CannotRename || outcome == HeaderOutcome::ClipUnmeasurable;
 }
 
 std::string failureLine(const HeaderResult& result)
@@ -24,6 +24,10 @@ std::string failureLine(const HeaderResult& result)
     std::string line = result.ClipPath + " : " + failureReason(result.Outcome);
     if (showsSystemError(result.Outcome) && result.Error)
         line += " (" + result.Error.message() + ")";
+    if (result.RenameUndone)
+        line += " - 이름은 원래대로 돌려놓았음";
+    else if (result.UndoError)
+        line += " - .zav로 바뀐 이름을 되돌리지 못했음 (" + result.UndoError.message() + ")";
     return line;
 }
 
@@ -48,6 +52,12 @@ std::string failureReason(HeaderOutcome outcome)
         return "헤더를 쓸 수 없음";
     case HeaderOutcome::CannotRename:
         return ".zav로 이름을 바꿀 수 없음";
+    case HeaderOutcome::ClipNotAFile:
+        return "파일이 아님 (폴더나 장치)";
+    case HeaderOutcome::HeaderIsLink:
+        return "헤더 자리에 링크가 있어서 쓰지 않았음";
+    case HeaderOutcome::HeaderHasOtherLinks:
+        return "헤더 파일에 다른 이름(하드 링크)이 있어서 쓰지 않았음";
     }
     return {};
 }

@@ -1,17 +1,19 @@
 #include "header/FileSizeOf.h"
 
-#include "platform/FileServices.h"
-
 namespace zav {
 
 std::int64_t ClipSizeOf(const std::string& path)
 {
-    if (platform::pathKindOf(path) != platform::PathKind::File)
-        return 0;
-    const platform::ExclusiveSize probe = platform::exclusiveSizeOf(path);
-    if (probe.error)
+    return clipSizeFrom(platform::hostFileServices().exclusiveSizeOf(path));
+}
+
+std::int64_t clipSizeFrom(const platform::ExclusiveSize& probe)
+{
+    if (probe.Error)
         return UnmeasurableSize;
-    return static_cast<std::int64_t>(probe.size);
+    if (probe.Status.Kind != platform::PathKind::File)
+        return 0;
+    return static_cast<std::int64_t>(probe.Status.Size);
 }
 
 std::int32_t FileSizeOf(const std::string& path)

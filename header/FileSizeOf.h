@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileServices.h"
+
 namespace zav {
 
 // The size marker for a file that exists but could not be opened exclusively.
@@ -12,6 +14,8 @@ constexpr std::int64_t UnmeasurableSize = -1;
 // 0 for no file (a directory counts as none), UnmeasurableSize when the exclusive
 // open fails, otherwise the file's true size.
 std::int64_t ClipSizeOf(const std::string& path);
+// The same, from a probe already made.
+std::int64_t clipSizeFrom(const platform::ExclusiveSize& probe);
 
 // ClipSizeOf cut to the low 32 bits of the size read as signed, as headers and the
 // platform's own size functions count it: 2 GiB and more comes out negative.

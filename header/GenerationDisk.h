@@ -3,33 +3,46 @@
 // or a dry run that touches nothing and remembers what the run would have changed, so
 // that later entries of the same run meet the earlier renames and new headers just as
 // a real run would.
+//
+// A header is made in three steps so that a clip is never left renamed without one:
+// its file is opened (or created) before the clip is renamed, written after, and
+// abandoned (a file created for it removed again) when anything on the way fails.
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "header/HeaderRecord.h"
-#include "header/MakeHeaders.h"
 #include "platform/FileServices.h"
 
 namespace zav {
 
-struct HeaderWriting {
-    HeaderOutcome Outcome = HeaderOutcome::Written; // Written, CannotOpenHeader or CannotWriteHeader
-    std::error_code Error;
-};
+enum class GenerationMode { Write, DryRun };
 
 class GenerationDisk {
   public:
     virtual ~GenerationDisk() = default;
 
-    virtual platform::PathKind kindOf(const std::string& path) const = 0;
+    virtual platform::ExclusiveSize probe(const std::string& path) = 0;
+    // What stands at the path itself, a link not followed.
+    virtual platform::FileStatus statusOf(const std::string& path) = 0;
+    virtual std::error_code forEachName(const std::string& folder,
+                                        const std::function<void(std::string_view name)>& each) = 0;
+
+    // Makes the header's file ready: the plain file `existing` describes (of one name
+    // only) is opened without being shortened, or, when nothing is there, a new one
+    // is created in `folder` under `name`.
+    virtual std::error_code openHeader(const std::string& path, const platform::FileStatus& existing,
+                                       const std::string& folder, std::string_view name) = 0;
     // Never replaces anything at `to`.
     virtual std::error_code rename(const std::string& from, const std::string& to) = 0;
-    // Writes `bytes` at the start of the header: an existing file is not shortened, so
-    // its tail stays; where no file is, a new one is created.
-    virtual HeaderWriting writeHeader(const std::string& path, const HeaderBytes& bytes) = 0;
+    // Writes the opened header from its start (an old header's tail stays) and closes it.
+    virtual std::error_code writeHeader(const HeaderBytes& bytes) = 0;
+    // Closes the opened header unwritten; a file created for it is removed.
+    virtual void abandonHeader() = 0;
 };
 
-std::unique_ptr<GenerationDisk> generationDiskFor(GenerationMode mode);
+std::unique_ptr<GenerationDisk> generationDiskFor(GenerationMode mode, platform::FileServices& files);
 
 } // namespace zav

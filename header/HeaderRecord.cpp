@@ -24,7 +24,7 @@ std::uint32_t getUint32LittleEndian(const std::uint8_t* at)
 THeaderRecord buildHeader(std::int32_t clipSize, std::string_view titleBytes)
 {
     THeaderRecord record;
-    record.RecordedSize = static_cast<std::uint32_t>(clipSize) + static_cast<std::uint32_t>(THeaderRecord::Size);
+    record.RecordedSize = recordedSizeOf(clipSize);
     record.FixedWord = THeaderRecord::FixedWordValue;
     const std::size_t kept = std::min(titleBytes.size(), THeaderRecord::TitleLength);
     std::transform(titleBytes.begin(), titleBytes.begin() + static_cast<std::ptrdiff_t>(kept), record.Title.begin(),

@@ -32,6 +32,17 @@ struct THeaderRecord {
 
 using HeaderBytes = std::array<std::uint8_t, THeaderRecord::Size>;
 
+// The header records a clip's size + 96 in 32 bits; from this size on the sum no
+// longer fits and no header can describe the clip.
+inline constexpr std::int64_t FirstUnrecordableClipSize =
+    (std::int64_t{1} << 32) - static_cast<std::int64_t>(THeaderRecord::Size);
+
+// What a header records for a clip of `clipSize` bytes: the size + 96, cut to 32 bits.
+constexpr std::uint32_t recordedSizeOf(std::int64_t clipSize)
+{
+    return static_cast<std::uint32_t>(clipSize) + static_cast<std::uint32_t>(THeaderRecord::Size);
+}
+
 // A header for a clip of `clipSize` bytes (the size + 96 wraps around in 32 bits)
 // whose title is `titleBytes` in code page 949, cut at 30 bytes even inside a
 // double-byte character.

@@ -1,5 +1,6 @@
 #include "header/InspectHeader.h"
 
+#include "header/CaseBlindFolders.h"
 #include "header/FileSizeOf.h"
 #include "header/PathRules.h"
 #include "header/SizeText.h"
@@ -8,17 +9,39 @@
 #include "platform/Locale.h"
 
 namespace zav {
+namespace {
+
+// Measures the clip beside the header, its name compared without regard to case as on
+// the cards clips end up on: x.zav_hdr belongs to X.ZAV. The folder is listed only when
+// the clip is not there under the exact name.
+void measureCompanionClip(const PathRules& rules, InspectedHeader& inspected)
+{
+    platform::FileServices& files = platform::hostFileServices();
+    inspected.CompanionClip = rules.companionClipOf(inspected.HeaderPath);
+    platform::ExclusiveSize probe = files.exclusiveSizeOf(inspected.CompanionClip);
+    if (probe.Status.Kind == platform::PathKind::Missing && !probe.Error) {
+        CaseBlindFolders folders(rules, [&files](const std::string& folder, const auto& each) {
+            files.forEachName(folder, each);
+        });
+        if (const std::vector<std::string> others = folders.otherCasesOf(inspected.CompanionClip); !others.empty()) {
+            inspected.CompanionClip = others.front();
+            probe = files.exclusiveSizeOf(inspected.CompanionClip);
+        }
+    }
+    inspected.ClipSize = clipSizeFrom(probe);
+}
+
+} // namespace
 
 InspectionResult inspectHeaderFile(const std::string& headerPath)
 {
     const PathRules rules = PathRules::host();
     InspectedHeader inspected;
     inspected.HeaderPath = headerPath;
-    inspected.CompanionClip = rules.companionClipOf(headerPath);
-    inspected.ClipSize = ClipSizeOf(inspected.CompanionClip);
+    measureCompanionClip(rules, inspected);
 
     InspectionResult result;
-    platform::OpenFile file = platform::OpenFile::openForSharedRead(headerPath, result.Error);
+    platform::OpenFile file(platform::hostFileServices(), headerPath, platform::OpenMode::SharedRead, result.Error);
     if (!file.isOpen()) {
         result.Failure = InspectionFailure::CannotOpen;
         return result;

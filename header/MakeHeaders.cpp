@@ -1,117 +1,199 @@
-// Header generation: the walk over the Media list, one entry at a time.
+// Header generation: one clip at a time. Everything that can be checked is checked
+// before the clip is renamed, the same way in a dry run as in a real one; the header
+// records the clip's size as it is when the header is written, not as it was listed.
 #include "header/MakeHeaders.h"
 
-#include <charconv>
-
 #include "header/ClipTitle.h"
-#include "header/FileSizeOf.h"
-#include "header/GenerationDisk.h"
 #include "header/HeaderRecord.h"
-#include "header/PathRules.h"
 
 namespace zav {
 namespace {
 
+using platform::ExclusiveSize;
+using platform::FileStatus;
 using platform::PathKind;
 
-// The header counts the size + 96 in 32 bits; from here on that sum no longer fits.
-constexpr std::int64_t FirstUnrecordableSize = (std::int64_t{1} << 32) - static_cast<std::int64_t>(THeaderRecord::Size);
-
-// The size the list recorded. A text that is not a whole decimal number, or a negative
-// one, holds no size a clip can have and counts as unmeasured.
-std::int64_t sizeFromText(const std::string& text)
+HeaderOutcome fail(HeaderResult& result, HeaderOutcome outcome, std::error_code error = {})
 {
-    std::int64_t size = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, size);
-    if (error != std::errc{} || stop != end || size < 0)
-        return UnmeasurableSize;
-    return size;
+    result.Outcome = outcome;
+    result.Error = error;
+    return outcome;
 }
 
-HeaderOutcome outcomeForSize(std::int64_t size)
+HeaderOutcome renameFailure(std::error_code error)
 {
-    if (size == UnmeasurableSize)
-        return HeaderOutcome::ClipUnmeasurable;
-    return size >= FirstUnrecordableSize ? HeaderOutcome::ClipTooLarge : HeaderOutcome::Written;
-}
-
-std::error_code noClipAt(PathKind kind)
-{
-    return std::make_error_code(kind == PathKind::Directory ? std::errc::is_a_directory
-                                                            : std::errc::no_such_file_or_directory);
-}
-
-// Gives the clip its ZAV name. Written when the clip now carries it; otherwise why the
-// entry gets no header. A failed rename while the clip is still there means the ZAV
-// name belongs to another clip (or cannot be had), and that clip's header must be
-// left alone. When the clip is gone but its ZAV name is there, it was renamed by an
-// earlier run, and its header is written again.
-HeaderOutcome giveZavName(GenerationDisk& disk, bool needsRename, HeaderResult& result)
-{
-    if (needsRename) {
-        const PathKind clipKind = disk.kindOf(result.ClipPath);
-        if (clipKind != PathKind::Missing && clipKind != PathKind::File) {
-            result.Error = noClipAt(clipKind);
-            return HeaderOutcome::ClipMissing;
-        }
-        if (clipKind == PathKind::File) {
-            const std::error_code error = disk.rename(result.ClipPath, result.ZavPath);
-            if (!error) {
-                result.Renamed = true;
-                return HeaderOutcome::Written;
-            }
-            if (disk.kindOf(result.ClipPath) != PathKind::Missing) {
-                result.Error = error;
-                return disk.kindOf(result.ZavPath) != PathKind::Missing ? HeaderOutcome::ZavNameTaken
-                                                                        : HeaderOutcome::CannotRename;
-            }
-        }
-    }
-    const PathKind zavKind = disk.kindOf(result.ZavPath);
-    if (zavKind != PathKind::File) {
-        result.Error = noClipAt(zavKind);
-        return HeaderOutcome::ClipMissing;
-    }
-    return HeaderOutcome::Written;
-}
-
-HeaderResult makeHeader(const TMediaEntry& entry, GenerationDisk& disk, const PathRules& rules)
-{
-    HeaderResult result;
-    result.ClipPath = entry.Path;
-    const bool needsRename = foldAsciiCase(rules.extension(entry.Path)) != ".zav";
-    result.ZavPath = needsRename ? rules.zavNameOf(entry.Path) : entry.Path;
-    result.HeaderPath = rules.headerPathOf(result.ZavPath);
-    result.ClipSize = sizeFromText(entry.SizeText);
-
-    // A clip whose size cannot be recorded is left as it is, not renamed.
-    result.Outcome = outcomeForSize(result.ClipSize);
-    if (result.Outcome == HeaderOutcome::Written)
-        result.Outcome = giveZavName(disk, needsRename, result);
-    if (result.Outcome != HeaderOutcome::Written)
-        return result;
-
-    // Below 2^32 - 96 the low 32 bits carry the whole size.
-    const auto recordedSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(result.ClipSize));
-    const THeaderRecord record = buildHeader(recordedSize, titleBytesOf(rules, result.ZavPath));
-    const HeaderWriting writing = disk.writeHeader(result.HeaderPath, packHeader(record));
-    result.Outcome = writing.Outcome;
-    result.Error = writing.Error;
-    return result;
+    if (error == std::errc::file_exists)
+        return HeaderOutcome::ZavNameTaken;
+    return error == std::errc::no_such_file_or_directory ? HeaderOutcome::ClipMissing : HeaderOutcome::CannotRename;
 }
 
 } // namespace
 
+HeaderGeneration::HeaderGeneration(GenerationMode mode, platform::FileServices& files)
+    : rules_(PathRules::host()), disk_(generationDiskFor(mode, files)),
+      folders_(rules_, [this](const std::string& folder, const std::function<void(std::string_view)>& each) {
+          disk_->forEachName(folder, each);
+      })
+{
+}
+
+HeaderResult HeaderGeneration::make(const std::string& clipPath)
+{
+    HeaderResult result;
+    result.ClipPath = clipPath;
+    const bool needsRename = foldAsciiCase(rules_.extension(clipPath)) != ".zav";
+    result.ZavPath = needsRename ? rules_.zavNameOf(clipPath) : clipPath;
+    result.HeaderPath = rules_.headerPathOf(result.ZavPath);
+
+    ExclusiveSize clip;
+    const bool renaming = findClip(result, needsRename, clip);
+    if (result.Outcome != HeaderOutcome::Written)
+        return result;
+    result.HeaderPath = rules_.headerPathOf(result.ZavPath);
+    result.ClipSize = static_cast<std::int64_t>(clip.Status.Size);
+    if (result.ClipSize >= FirstUnrecordableClipSize) {
+        fail(result, HeaderOutcome::ClipTooLarge);
+        return result;
+    }
+    FileStatus header;
+    if (checkZavName(result, renaming) && checkHeaderPlace(result, header))
+        writeHeader(result, header, renaming);
+    return result;
+}
+
+// Measures the clip: under its listed name, or, when that is gone, under its ZAV name
+// in any case (an earlier run renamed it, or the list names it in another case).
+// True when the clip is under its listed name and still needs its ZAV name.
+bool HeaderGeneration::findClip(HeaderResult& result, bool needsRename, ExclusiveSize& clip)
+{
+    clip = disk_->probe(result.ClipPath);
+    if (clip.Status.Kind == PathKind::Missing && !clip.Error) {
+        std::vector<std::string> candidates;
+        if (needsRename)
+            candidates.push_back(result.ZavPath);
+        for (std::string& other : folders_.otherCasesOf(result.ZavPath))
+            candidates.push_back(std::move(other));
+        for (const std::string& candidate : candidates) {
+            clip = disk_->probe(candidate);
+            if (clip.Error || clip.Status.Kind != PathKind::Missing) {
+                result.ZavPath = candidate;
+                break;
+            }
+        }
+        if (!clip.Error && clip.Status.Kind == PathKind::Missing) {
+            fail(result, HeaderOutcome::ClipMissing);
+            return false;
+        }
+        needsRename = false;
+    }
+    if (clip.Error)
+        fail(result, HeaderOutcome::ClipUnmeasurable, clip.Error);
+    else if (clip.Status.Kind == PathKind::Directory)
+        fail(result, HeaderOutcome::ClipNotAFile, std::make_error_code(std::errc::is_a_directory));
+    else if (clip.Status.Kind != PathKind::File)
+        fail(result, HeaderOutcome::ClipNotAFile);
+    return needsRename;
+}
+
+// Names that differ only in case are one name: a ZAV name taken in another case is
+// taken, and two clips whose names differ only in case would share one header.
+bool HeaderGeneration::checkZavName(HeaderResult& result, bool renaming)
+{
+    const bool taken =
+        renaming ? folders_.holdsAnyCaseOf(result.ZavPath) : !folders_.otherCasesOf(result.ZavPath).empty();
+    if (taken)
+        fail(result, HeaderOutcome::ZavNameTaken, std::make_error_code(std::errc::file_exists));
+    return !taken;
+}
+
+// Looks at what stands at the header's name (in any case): nothing, or one plain file
+// of one name, may take the header; a link, a file of several names or anything else
+// is left alone.
+bool HeaderGeneration::checkHeaderPlace(HeaderResult& result, FileStatus& header)
+{
+    if (!folders_.holdsAnyCaseOf(result.HeaderPath))
+        return true;
+    header = disk_->statusOf(result.HeaderPath);
+    if (header.Kind == PathKind::Missing && !header.Error) {
+        const std::vector<std::string> others = folders_.otherCasesOf(result.HeaderPath);
+        if (!others.empty()) {
+            result.HeaderPath = others.front();
+            header = disk_->statusOf(result.HeaderPath);
+        }
+    }
+    if (header.Error)
+        fail(result, HeaderOutcome::CannotOpenHeader, header.Error);
+    else if (header.Kind == PathKind::Link)
+        fail(result, HeaderOutcome::HeaderIsLink);
+    else if (header.Kind == PathKind::Directory)
+        fail(result, HeaderOutcome::CannotOpenHeader, std::make_error_code(std::errc::is_a_directory));
+    else if (header.Kind == PathKind::Other)
+        fail(result, HeaderOutcome::CannotOpenHeader);
+    else if (header.Kind == PathKind::File && header.LinkCount > 1)
+        fail(result, HeaderOutcome::HeaderHasOtherLinks);
+    return result.Outcome == HeaderOutcome::Written;
+}
+
+// Opens the header before the rename and writes it after, so that a clip is renamed
+// only when its header can be had, and gets its old name back when the write fails.
+void HeaderGeneration::writeHeader(HeaderResult& result, const FileStatus& header, bool renaming)
+{
+    const bool creating = header.Kind == PathKind::Missing;
+    if (const std::error_code error = disk_->openHeader(result.HeaderPath, header,
+                                                        rules_.directoryPart(result.HeaderPath),
+                                                        rules_.fileName(result.HeaderPath))) {
+        fail(result, HeaderOutcome::CannotOpenHeader, error);
+        return;
+    }
+    if (renaming && !renameClip(result))
+        return;
+    if (creating)
+        folders_.added(result.HeaderPath);
+
+    // Below 2^32 - 96 the low 32 bits carry the whole size.
+    const auto recordedSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(result.ClipSize));
+    const THeaderRecord record = buildHeader(recordedSize, titleBytesOf(rules_, result.ZavPath));
+    if (const std::error_code error = disk_->writeHeader(packHeader(record))) {
+        fail(result, HeaderOutcome::CannotWriteHeader, error);
+        if (creating)
+            folders_.removed(result.HeaderPath);
+        if (result.Renamed)
+            undoRename(result);
+    }
+}
+
+bool HeaderGeneration::renameClip(HeaderResult& result)
+{
+    if (const std::error_code error = disk_->rename(result.ClipPath, result.ZavPath)) {
+        disk_->abandonHeader();
+        fail(result, renameFailure(error), error);
+        return false;
+    }
+    result.Renamed = true;
+    folders_.removed(result.ClipPath);
+    folders_.added(result.ZavPath);
+    return true;
+}
+
+void HeaderGeneration::undoRename(HeaderResult& result)
+{
+    result.UndoError = disk_->rename(result.ZavPath, result.ClipPath);
+    if (result.UndoError)
+        return;
+    result.Renamed = false;
+    result.RenameUndone = true;
+    folders_.removed(result.ZavPath);
+    folders_.added(result.ClipPath);
+}
+
 std::vector<HeaderResult> MakeHeaders(const std::vector<TMediaEntry>& entries, GenerationMode mode,
                                       const HeaderMade& headerMade)
 {
-    const PathRules rules = PathRules::host();
-    const std::unique_ptr<GenerationDisk> disk = generationDiskFor(mode);
+    HeaderGeneration run(mode);
     std::vector<HeaderResult> results;
     results.reserve(entries.size());
     for (const TMediaEntry& entry : entries) {
-        results.push_back(makeHeader(entry, *disk, rules));
+        results.push_back(run.make(entry.Path));
         if (headerMade)
             headerMade(results.back());
     }

@@ -1,44 +1,73 @@
 #pragma once
 // Header generation: for every entry of the Media list, give the clip its ZAV name
 // and write its header beside it. Nothing is lost on the way: a rename never replaces
-// another file, and an entry whose header would be wrong gets none.
+// another file, no write goes through a link or into a file of several names, and an
+// entry whose header would be wrong gets none and keeps its name.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "header/CaseBlindFolders.h"
+#include "header/GenerationDisk.h"
 #include "medialist/MediaList.h"
+#include "platform/FileServices.h"
 
 namespace zav {
 
 enum class HeaderOutcome {
-    Written,           // the header holds this clip's size and title
-    ZavNameTaken,      // another file already has the clip's ZAV name; its header is left alone
-    ClipMissing,       // neither the clip nor its ZAV name exists
-    ClipUnmeasurable,  // the clip could not be measured when it was listed
-    ClipTooLarge,      // a size of 2^32 - 96 bytes or more does not fit the header
-    CannotOpenHeader,  // the header could be neither opened nor created
-    CannotWriteHeader, // the write failed or fell short, or the close reported a late failure
-    CannotRename,      // the clip is still there under its old name and no other file took its ZAV name
+    Written,             // the header holds this clip's size and title
+    ZavNameTaken,        // another file already has the clip's ZAV name, in some case; its header is left alone
+    ClipMissing,         // neither the clip nor its ZAV name exists
+    ClipNotAFile,        // a folder, a pipe or a device stands at the clip's name
+    ClipUnmeasurable,    // the clip could not be opened to measure it (Error says why)
+    ClipTooLarge,        // a size of 2^32 - 96 bytes or more does not fit the header
+    CannotOpenHeader,    // the header could be neither opened nor created
+    CannotWriteHeader,   // the write failed or fell short, or the close reported a late failure
+    CannotRename,        // the clip is still there under its old name and no other file took its ZAV name
+    HeaderIsLink,        // a symbolic link stands at the header's name; nothing is written through it
+    HeaderHasOtherLinks, // the header file has other names (hard links); writing it would change them too
 };
 
 struct HeaderResult {
     std::string ClipPath;      // the entry's path
     std::string ZavPath;       // the clip's ZAV name
     std::string HeaderPath;    // its header
-    bool Renamed = false;      // ClipPath was (or, in a dry run, would be) renamed to ZavPath
-    std::int64_t ClipSize = 0; // from the entry's size text; UnmeasurableSize when it held no size
+    bool Renamed = false;      // ClipPath was (or, in a dry run, would be) renamed to ZavPath, and still is
+    bool RenameUndone = false; // the header failed after the rename, so the clip got its old name back
+    std::int64_t ClipSize = 0; // measured when the header was made; what the header records, less 96
     HeaderOutcome Outcome = HeaderOutcome::Written;
-    std::error_code Error; // the system's reason, where there is one
+    std::error_code Error;     // the system's reason, where there is one
+    std::error_code UndoError; // why the clip could not get its old name back, when it could not
 };
 
-enum class GenerationMode { Write, DryRun };
+// One run of header generation. Entries are made one at a time, in order; the run
+// remembers the folders it has listed and what it has changed in them. A dry run
+// changes nothing on disk and foresees what it can, the run's own earlier renames and
+// new headers included.
+class HeaderGeneration {
+  public:
+    explicit HeaderGeneration(GenerationMode mode = GenerationMode::Write,
+                              platform::FileServices& files = platform::hostFileServices());
 
-// Walks every entry in order and never stops early; one result per entry. An entry
-// whose size cannot be recorded is left as it is: no rename and no header. A dry run
-// changes nothing on disk and foresees what it can, earlier entries' renames and new
-// headers included.
+    HeaderResult make(const std::string& clipPath);
+
+  private:
+    bool findClip(HeaderResult& result, bool needsRename, platform::ExclusiveSize& clip);
+    bool checkZavName(HeaderResult& result, bool renaming);
+    bool checkHeaderPlace(HeaderResult& result, platform::FileStatus& header);
+    void writeHeader(HeaderResult& result, const platform::FileStatus& header, bool renaming);
+    bool renameClip(HeaderResult& result);
+    void undoRename(HeaderResult& result);
+
+    PathRules rules_;
+    std::unique_ptr<GenerationDisk> disk_;
+    CaseBlindFolders folders_;
+};
+
+// Walks every entry in order and never stops early; one result per entry.
 // Told of each entry's result as soon as it is known, so a caller can show progress.
 using HeaderMade = std::function<void(const HeaderResult&)>;
 

@@ -11,9 +11,6 @@
 namespace zav {
 namespace {
 
-// From this size on, size + 96 no longer fits the header's 32 bits.
-constexpr std::int64_t FirstTooLargeSize = (std::int64_t{1} << 32) - static_cast<std::int64_t>(THeaderRecord::Size);
-
 HeaderReading readingOf(const HeaderBytes& bytes)
 {
     std::array<std::uint8_t, THeaderRecord::ReadSize> firstBytes{};
@@ -36,18 +33,19 @@ std::size_t firstFixedByteMismatch(const HeaderBytes& actual, const HeaderBytes&
 
 void measureClip(ClipVerification& check)
 {
-    if (platform::pathKindOf(check.ClipPath) != platform::PathKind::File)
-        check.Problems.push_back(ClipProblem::ClipMissing);
-    else if ((check.ClipSize = ClipSizeOf(check.ClipPath)) == UnmeasurableSize)
+    const platform::ExclusiveSize probe = platform::hostFileServices().exclusiveSizeOf(check.ClipPath);
+    if (probe.Error)
         check.Problems.push_back(ClipProblem::ClipUnmeasurable);
-    else if (check.ClipSize >= FirstTooLargeSize)
+    else if (probe.Status.Kind != platform::PathKind::File)
+        check.Problems.push_back(ClipProblem::ClipMissing);
+    else if ((check.ClipSize = static_cast<std::int64_t>(probe.Status.Size)) >= FirstUnrecordableClipSize)
         check.Problems.push_back(ClipProblem::ClipTooLarge);
 }
 
 // Reads up to 96 bytes; false (with the problem noted) when the header is not there whole.
 bool readWholeHeader(ClipVerification& check, HeaderBytes& bytes)
 {
-    platform::OpenFile file = platform::OpenFile::openForSharedRead(check.HeaderPath, check.Error);
+    platform::OpenFile file(platform::hostFileServices(), check.HeaderPath, platform::OpenMode::SharedRead, check.Error);
     if (!file.isOpen()) {
         const bool missing = check.Error == std::errc::no_such_file_or_directory;
         check.Problems.push_back(missing ? ClipProblem::HeaderMissing : ClipProblem::HeaderUnreadable);

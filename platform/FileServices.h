@@ -1,73 +1,131 @@
 #pragma once
 // The host's file services, as the core needs them: what stands at a path, the
-// exclusive size probe, opens that share with other programs, renames that never
-// replace a file, and atomic replacement of small files such as the settings store.
+// exclusive size probe, opens that share with other programs and never follow a link
+// when writing, renames that never replace a file, and the names in a folder.
+//
+// One object per host behind a small interface, so that tests can put a double in its
+// place that fails at a chosen call (a full disk, an I/O error) where a real fault is
+// hard to make.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace zav::platform {
 
-enum class PathKind { Missing, File, Directory, Other };
+// Link: a symbolic link (or reparse point), seen only when links are not followed.
+enum class PathKind { Missing, File, Directory, Link, Other };
 
-PathKind pathKindOf(const std::string& path);
+enum class Links { Follow, DontFollow };
 
-// Opens the file for reading with no sharing granted to others, so it fails while
-// another program holds the file open; yields the file's size or why it failed.
-struct ExclusiveSize {
-    std::uint64_t size = 0;
-    std::error_code error;
+// Which file a path leads to, whatever name it was reached by.
+struct FileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Node = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
-ExclusiveSize exclusiveSizeOf(const std::string& path);
+
+struct FileStatus {
+    PathKind Kind = PathKind::Missing;
+    std::uint64_t Size = 0;
+    std::uint64_t LinkCount = 0; // names the file has; more than one means hard links
+    FileIdentity Identity;
+    std::error_code Error; // why the path could not be looked at; empty when it plainly is missing
+};
+
+// The exclusive size probe: the file opened for reading with no sharing granted to
+// others, so it fails while another program holds the file open.
+struct ExclusiveSize {
+    FileStatus Status;     // what stood at the path; Kind is Missing when nothing did
+    std::error_code Error; // why the file could not be opened or measured
+};
+
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle InvalidHandle = -1;
+
+enum class OpenMode {
+    SharedRead,       // reading, granting others read and write sharing; never waits on a pipe
+    ExistingForWrite, // writing an existing file in place from its start, not shortened; a link is refused
+    CreateNew,        // a new file with read and write access; fails when anything is at the path, a link included
+    Rewrite,          // creates the file or empties the one there, for a temporary file only its writer uses
+};
+
+class FileServices {
+  public:
+    virtual ~FileServices() = default;
+
+    virtual FileStatus statusOf(const std::string& path, Links links) = 0;
+    virtual ExclusiveSize exclusiveSizeOf(const std::string& path) = 0;
+
+    virtual FileHandle open(const std::string& path, OpenMode mode, std::error_code& error) = 0;
+    virtual FileStatus statusOf(FileHandle file) = 0;
+    // Both go on until `count` bytes are done, the end of the file or an error.
+    virtual std::size_t read(FileHandle file, void* buffer, std::size_t count, std::error_code& error) = 0;
+    virtual std::size_t write(FileHandle file, const void* buffer, std::size_t count, std::error_code& error) = 0;
+    // Makes what was written durable.
+    virtual std::error_code flush(FileHandle file) = 0;
+    // Reports the error of a late write-back too.
+    virtual std::error_code close(FileHandle file) = 0;
+
+    // Renames `from` to `to`, refusing when anything exists at `to`.
+    virtual std::error_code renameNoReplace(const std::string& from, const std::string& to) = 0;
+    // Renames `from` over `to` in one step: a reader sees the old file or the new one.
+    virtual std::error_code replace(const std::string& from, const std::string& to) = 0;
+    virtual std::error_code remove(const std::string& path) = 0;
+    // Creates a folder and its parents where missing.
+    virtual std::error_code createDirectories(const std::string& path) = 0;
+
+    // Why a new file of the name `name` could not be made in `folder` (the folder refuses
+    // us, or the name is too long for its file system); empty when nothing stands in the way.
+    virtual std::error_code checkCreatable(const std::string& folder, std::string_view name) = 0;
+    // Why the existing file at `path` could not be written; empty when it can.
+    virtual std::error_code checkWritable(const std::string& path) = 0;
+
+    // Calls `each` with every name in the folder ("." and ".." left out), in no order.
+    virtual std::error_code forEachName(const std::string& folder,
+                                        const std::function<void(std::string_view name)>& each) = 0;
+
+    // The folder under which per-user settings live (with no trailing separator).
+    virtual std::string userConfigDirectory() = 0;
+
+    PathKind kindOf(const std::string& path) { return statusOf(path, Links::Follow).Kind; }
+};
+
+// The host's own file services.
+FileServices& hostFileServices();
 
 // An open file, closed when it goes out of scope.
 class OpenFile {
   public:
-    // Reading, granting others read and write sharing.
-    static OpenFile openForSharedRead(const std::string& path, std::error_code& error);
-    // Writing an existing file from its start without shortening it, sharing as above.
-    static OpenFile openExistingForSharedWrite(const std::string& path, std::error_code& error);
-    // Creating a new file with read and write access; fails when anything exists at the path.
-    static OpenFile createNew(const std::string& path, std::error_code& error);
-
     OpenFile() = default;
-    // Takes charge of a handle that the host opened.
-    explicit OpenFile(std::intptr_t handle) : handle_(handle) {}
+    OpenFile(FileServices& files, const std::string& path, OpenMode mode, std::error_code& error)
+        : files_(&files), handle_(files.open(path, mode, error))
+    {
+    }
     OpenFile(OpenFile&& other) noexcept;
     OpenFile& operator=(OpenFile&& other) noexcept;
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile();
+    ~OpenFile() { close(); }
 
-    bool isOpen() const { return handle_ != invalidHandle; }
-    // Both go on until `count` bytes are done, the end of the file or an error.
-    std::size_t read(void* buffer, std::size_t count, std::error_code& error);
-    std::size_t write(const void* buffer, std::size_t count, std::error_code& error);
-    // Makes what was written durable; reports the error of a late write-back too.
+    bool isOpen() const { return handle_ != InvalidHandle; }
+    FileStatus status() { return files_->statusOf(handle_); }
+    std::size_t read(void* buffer, std::size_t count, std::error_code& error)
+    {
+        return files_->read(handle_, buffer, count, error);
+    }
+    std::size_t write(const void* buffer, std::size_t count, std::error_code& error)
+    {
+        return files_->write(handle_, buffer, count, error);
+    }
+    std::error_code flush() { return files_->flush(handle_); }
     std::error_code close();
 
   private:
-    static constexpr std::intptr_t invalidHandle = -1;
-    std::intptr_t handle_ = invalidHandle;
+    FileServices* files_ = nullptr;
+    FileHandle handle_ = InvalidHandle;
 };
-
-// Renames `from` to `to`, refusing when anything exists at `to`.
-std::error_code renameNoReplace(const std::string& from, const std::string& to);
-
-// Reads a small file whole; no value when it cannot be read (`error` says why, and is
-// std::errc::no_such_file_or_directory when nothing is there).
-std::optional<std::string> readWholeFile(const std::string& path, std::error_code& error);
-
-// Replaces the file at `path` with `contents` so that a reader sees the old file or the
-// new one, never a mix: the new text goes to a temporary file in the same folder first.
-std::error_code replaceFileAtomically(const std::string& path, const std::string& contents);
-
-// Creates a folder and its parents where missing.
-std::error_code createDirectories(const std::string& path);
-
-// The folder under which per-user settings live (with no trailing separator).
-std::string userConfigDirectory();
 
 } // namespace zav::platform

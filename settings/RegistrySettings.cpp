@@ -8,6 +8,7 @@
 
 #include "platform/FileLock.h"
 #include "platform/FileServices.h"
+#include "platform/WholeFile.h"
 #include "settings/RegistryFile.h"
 #include "settings/Utf16Text.h"
 
@@ -27,7 +28,7 @@ constexpr int damagedCopiesKept = 1000;
 
 std::string storeFolder()
 {
-    return platform::userConfigDirectory() + "/ZavHdrInfo";
+    return platform::hostFileServices().userConfigDirectory() + "/ZavHdrInfo";
 }
 
 std::string storePath()
@@ -79,7 +80,7 @@ bool keepDamagedStore()
 {
     for (int copy = 1; copy <= damagedCopiesKept; ++copy) {
         const std::string suffix = copy == 1 ? ".damaged" : ".damaged-" + std::to_string(copy);
-        const std::error_code error = platform::renameNoReplace(storePath(), storePath() + suffix);
+        const std::error_code error = platform::hostFileServices().renameNoReplace(storePath(), storePath() + suffix);
         if (!error)
             return true;
         if (error != std::errc::file_exists)
@@ -93,7 +94,7 @@ bool keepDamagedStore()
 std::optional<RegistryStore> storeForChange()
 {
     std::error_code error;
-    const std::optional<std::string> bytes = platform::readWholeFile(storePath(), error);
+    const std::optional<std::string> bytes = platform::readWholeFile(platform::hostFileServices(), storePath(), error);
     if (!bytes)
         return error == std::errc::no_such_file_or_directory ? std::optional(RegistryStore{}) : std::nullopt;
     if (std::optional<RegistryStore> store = parseRegistryFile(*bytes))
@@ -106,7 +107,7 @@ std::optional<RegistryStore> storeForChange()
 std::string ReadRegString(RegistryRoot root, const std::string& keyPath, const std::string& valueName)
 {
     std::error_code error;
-    const std::optional<std::string> bytes = platform::readWholeFile(storePath(), error);
+    const std::optional<std::string> bytes = platform::readWholeFile(platform::hostFileServices(), storePath(), error);
     // No store, or one that cannot be read or understood, holds no value: the program starts as on its first run.
     const std::optional<RegistryStore> store = bytes ? parseRegistryFile(*bytes) : std::nullopt;
     const RegistryKey* key = store ? findKey(*store, keyPathFromRoot(root, keyPath)) : nullptr;
@@ -117,7 +118,7 @@ std::string ReadRegString(RegistryRoot root, const std::string& keyPath, const s
 void WriteRegString(RegistryRoot root, const std::string& keyPath, const std::string& valueName,
                     const std::string& text)
 {
-    if (platform::createDirectories(storeFolder()))
+    if (platform::hostFileServices().createDirectories(storeFolder()))
         failToSet(valueName);
     std::error_code error;
     const platform::FileLock lock = platform::FileLock::acquire(storePath() + ".lock", lockPatience, error);
@@ -128,7 +129,7 @@ void WriteRegString(RegistryRoot root, const std::string& keyPath, const std::st
         failToSet(valueName);
     RegistryKey& key = keyCreatingIfMissing(*store, keyPathFromRoot(root, keyPath));
     setValue(key, {valueName, RegistryValue::Form::Text, RegString, text});
-    if (platform::replaceFileAtomically(storePath(), serialiseRegistryFile(*store)))
+    if (platform::replaceFileAtomically(platform::hostFileServices(), storePath(), serialiseRegistryFile(*store)))
         failToSet(valueName);
 }
 

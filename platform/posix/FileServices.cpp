@@ -2,8 +2,9 @@
 #include "platform/FileServices.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -26,6 +27,35 @@ int openRetrying(const std::string& path, int flags, mode_t mode = 0)
     return fd;
 }
 
+PathKind kindOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return PathKind::File;
+    if (S_ISDIR(mode))
+        return PathKind::Directory;
+    return S_ISLNK(mode) ? PathKind::Link : PathKind::Other;
+}
+
+FileStatus statusFrom(const struct stat& info)
+{
+    FileStatus status;
+    status.Kind = kindOfMode(info.st_mode);
+    status.Size = static_cast<std::uint64_t>(info.st_size);
+    status.LinkCount = static_cast<std::uint64_t>(info.st_nlink);
+    status.Identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return status;
+}
+
+// A plainly missing path is no error; anything else that stops a look (no permission,
+// a link loop, a name too long) is one.
+FileStatus failedStatus()
+{
+    FileStatus status;
+    if (errno != ENOENT && errno != ENOTDIR)
+        status.Error = lastError();
+    return status;
+}
+
 // Linux has no sharing modes. The nearest to "no sharing granted" is a write lease:
 // the kernel grants it only while no other descriptor of the file is open anywhere.
 // Where leases cannot be had (not the file's owner, or a file system without them)
@@ -39,197 +69,205 @@ bool heldByAnother(int fd)
     return errno == EAGAIN || errno == EBUSY;
 }
 
-} // namespace
-
-PathKind pathKindOf(const std::string& path)
+int openFlagsFor(OpenMode mode)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return PathKind::Missing;
-    if (S_ISREG(info.st_mode))
-        return PathKind::File;
-    return S_ISDIR(info.st_mode) ? PathKind::Directory : PathKind::Other;
-}
-
-ExclusiveSize exclusiveSizeOf(const std::string& path)
-{
-    // O_NONBLOCK: a lease held elsewhere must refuse the open, not wait for its break.
-    const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return {0, lastError()};
-    ExclusiveSize result;
-    struct stat info {};
-    if (heldByAnother(fd))
-        result.error = std::make_error_code(std::errc::device_or_resource_busy);
-    else if (::fstat(fd, &info) != 0)
-        result.error = lastError();
-    else
-        result.size = static_cast<std::uint64_t>(info.st_size);
-    ::close(fd);
-    return result;
-}
-
-OpenFile OpenFile::openForSharedRead(const std::string& path, std::error_code& error)
-{
-    // O_NONBLOCK: a FIFO or device named by mistake must not hang the program.
-    const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK);
-    error = fd < 0 ? lastError() : std::error_code{};
-    return OpenFile(fd);
-}
-
-OpenFile OpenFile::openExistingForSharedWrite(const std::string& path, std::error_code& error)
-{
-    const int fd = openRetrying(path, O_WRONLY);
-    error = fd < 0 ? lastError() : std::error_code{};
-    return OpenFile(fd);
-}
-
-OpenFile OpenFile::createNew(const std::string& path, std::error_code& error)
-{
-    const int fd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL, 0666);
-    error = fd < 0 ? lastError() : std::error_code{};
-    return OpenFile(fd);
-}
-
-OpenFile::OpenFile(OpenFile&& other) noexcept : handle_(other.handle_)
-{
-    other.handle_ = invalidHandle;
-}
-
-OpenFile& OpenFile::operator=(OpenFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = invalidHandle;
+    switch (mode) {
+    case OpenMode::SharedRead:
+        // O_NONBLOCK: a FIFO or device named by mistake must not hang the program.
+        return O_RDONLY | O_NONBLOCK;
+    case OpenMode::ExistingForWrite:
+        // O_NOFOLLOW: a planted link must not lead the write to another file.
+        return O_WRONLY | O_NOFOLLOW | O_NONBLOCK;
+    case OpenMode::CreateNew:
+        // O_EXCL also refuses a link at the path, dangling or not.
+        return O_RDWR | O_CREAT | O_EXCL;
+    case OpenMode::Rewrite:
+        return O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
     }
-    return *this;
+    return O_RDONLY;
 }
 
-OpenFile::~OpenFile()
-{
-    close();
-}
-
-std::size_t OpenFile::read(void* buffer, std::size_t count, std::error_code& error)
-{
-    error.clear();
-    auto* bytes = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::read(static_cast<int>(handle_), bytes + done, count - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            error = lastError();
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
+class PosixFileServices final : public FileServices {
+  public:
+    FileStatus statusOf(const std::string& path, Links links) override
+    {
+        struct stat info {};
+        const int result = links == Links::Follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+        return result == 0 ? statusFrom(info) : failedStatus();
     }
-    return done;
-}
 
-std::size_t OpenFile::write(const void* buffer, std::size_t count, std::error_code& error)
-{
-    error.clear();
-    const auto* bytes = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t put = ::write(static_cast<int>(handle_), bytes + done, count - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            error = lastError();
-        if (put <= 0)
-            break;
-        done += static_cast<std::size_t>(put);
+    ExclusiveSize exclusiveSizeOf(const std::string& path) override
+    {
+        // O_NONBLOCK: a lease held elsewhere must refuse the open, not wait for its break;
+        // and a pipe at the path must not hang the probe.
+        ExclusiveSize probe;
+        const int fd = openRetrying(path, O_RDONLY | O_NONBLOCK);
+        if (fd < 0) {
+            probe.Status = failedStatus();
+            if (errno != ENOENT && errno != ENOTDIR)
+                probe.Error = lastError();
+            return probe;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0)
+            probe.Error = lastError();
+        else if ((probe.Status = statusFrom(info)).Kind == PathKind::File && heldByAnother(fd))
+            probe.Error = std::make_error_code(std::errc::device_or_resource_busy);
+        ::close(fd);
+        return probe;
     }
-    return done;
-}
 
-std::error_code OpenFile::close()
-{
-    if (!isOpen())
+    FileHandle open(const std::string& path, OpenMode mode, std::error_code& error) override
+    {
+        const int fd = openRetrying(path, openFlagsFor(mode), 0666);
+        error = fd < 0 ? lastError() : std::error_code{};
+        return fd;
+    }
+
+    FileStatus statusOf(FileHandle file) override
+    {
+        struct stat info {};
+        if (::fstat(static_cast<int>(file), &info) != 0) {
+            FileStatus status;
+            status.Error = lastError();
+            return status;
+        }
+        return statusFrom(info);
+    }
+
+    std::size_t read(FileHandle file, void* buffer, std::size_t count, std::error_code& error) override
+    {
+        error.clear();
+        auto* bytes = static_cast<char*>(buffer);
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t got = ::read(static_cast<int>(file), bytes + done, count - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                error = lastError();
+            if (got <= 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        return done;
+    }
+
+    std::size_t write(FileHandle file, const void* buffer, std::size_t count, std::error_code& error) override
+    {
+        error.clear();
+        const auto* bytes = static_cast<const char*>(buffer);
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t put = ::write(static_cast<int>(file), bytes + done, count - done);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                error = lastError();
+            if (put <= 0)
+                break;
+            done += static_cast<std::size_t>(put);
+        }
+        return done;
+    }
+
+    std::error_code flush(FileHandle file) override
+    {
+        return ::fsync(static_cast<int>(file)) == 0 ? std::error_code{} : lastError();
+    }
+
+    std::error_code close(FileHandle file) override
+    {
+        // A file system may report a failed write-back only at close; EINTR there must not be retried.
+        return ::close(static_cast<int>(file)) == 0 || errno == EINTR ? std::error_code{} : lastError();
+    }
+
+    std::error_code renameNoReplace(const std::string& from, const std::string& to) override
+    {
+        // rename(2) would silently replace a clip already at `to`; renameat2 can refuse instead.
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return {};
+        if (errno != EINVAL && errno != ENOSYS)
+            return lastError();
+        // A file system without RENAME_NOREPLACE: link(2) refuses an existing target too.
+        if (::link(from.c_str(), to.c_str()) != 0)
+            return lastError();
+        if (::unlink(from.c_str()) != 0) {
+            const std::error_code error = lastError();
+            ::unlink(to.c_str());
+            return error;
+        }
         return {};
-    const int fd = static_cast<int>(handle_);
-    handle_ = invalidHandle;
-    // A file system may report a failed write-back only at close; EINTR there must not be retried.
-    return ::close(fd) == 0 || errno == EINTR ? std::error_code{} : lastError();
-}
+    }
 
-std::error_code renameNoReplace(const std::string& from, const std::string& to)
-{
-    // rename(2) would silently replace a clip already at `to`; renameat2 can refuse instead.
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return {};
-    if (errno != EINVAL && errno != ENOSYS)
-        return lastError();
-    // A file system without RENAME_NOREPLACE: link(2) refuses an existing target too.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return lastError();
-    if (::unlink(from.c_str()) != 0) {
-        const std::error_code error = lastError();
-        ::unlink(to.c_str());
+    std::error_code replace(const std::string& from, const std::string& to) override
+    {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : lastError();
+    }
+
+    std::error_code remove(const std::string& path) override
+    {
+        return ::unlink(path.c_str()) == 0 ? std::error_code{} : lastError();
+    }
+
+    std::error_code createDirectories(const std::string& path) override
+    {
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
         return error;
     }
-    return {};
-}
 
-std::optional<std::string> readWholeFile(const std::string& path, std::error_code& error)
-{
-    OpenFile file = OpenFile::openForSharedRead(path, error);
-    if (!file.isOpen())
-        return std::nullopt;
-    std::string contents;
-    char chunk[4096];
-    for (;;) {
-        const std::size_t got = file.read(chunk, sizeof chunk, error);
-        contents.append(chunk, got);
-        if (error)
-            return std::nullopt;
-        if (got < sizeof chunk)
-            return contents;
+    std::error_code checkCreatable(const std::string& folder, std::string_view name) override
+    {
+        const std::string where = folder.empty() ? "." : folder;
+        // The effective ids decide what a create may do, as they do for the open itself.
+        if (::faccessat(AT_FDCWD, where.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            return lastError();
+        errno = 0;
+        const long longest = ::pathconf(where.c_str(), _PC_NAME_MAX);
+        if (longest > 0 && name.size() > static_cast<std::size_t>(longest))
+            return std::make_error_code(std::errc::filename_too_long);
+        return {};
     }
-}
 
-std::error_code replaceFileAtomically(const std::string& path, const std::string& contents)
-{
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return lastError();
-    OpenFile file(fd);
-    std::error_code error;
-    const std::size_t written = file.write(contents.data(), contents.size(), error);
-    if (!error && written != contents.size())
-        error = std::make_error_code(std::errc::no_space_on_device);
-    if (!error && ::fsync(fd) != 0)
-        error = lastError();
-    if (!error)
-        error = file.close();
-    // mkostemp makes the file private; settings files are ordinary user files.
-    if (!error && ::chmod(temporary.c_str(), 0644) != 0)
-        error = lastError();
-    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0)
-        error = lastError();
-    if (error)
-        ::unlink(temporary.c_str());
-    return error;
-}
+    std::error_code checkWritable(const std::string& path) override
+    {
+        return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? std::error_code{} : lastError();
+    }
 
-std::error_code createDirectories(const std::string& path)
-{
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    return error;
-}
+    std::error_code forEachName(const std::string& folder,
+                                const std::function<void(std::string_view name)>& each) override
+    {
+        DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+        if (!listing)
+            return lastError();
+        errno = 0;
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..")
+                each(name);
+            errno = 0;
+        }
+        const std::error_code error = errno != 0 ? lastError() : std::error_code{};
+        ::closedir(listing);
+        return error;
+    }
 
-std::string userConfigDirectory()
+    std::string userConfigDirectory() override
+    {
+        if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome && *configHome == '/')
+            return configHome;
+        const char* home = std::getenv("HOME");
+        return std::string(home ? home : "") + "/.config";
+    }
+};
+
+} // namespace
+
+FileServices& hostFileServices()
 {
-    if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome && *configHome == '/')
-        return configHome;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config";
+    static PosixFileServices host;
+    return host;
 }
 
 } // namespace zav::platform

@@ -1,24 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "platform/FileServices.h"
+#include "platform/WholeFile.h"
 #include "support/TempFolder.h"
 
 namespace zav::platform {
 namespace {
+
+FileServices& files = hostFileServices();
 
 TEST(FileServices, RenameNeverReplacesAFile)
 {
     zav::testing::TempFolder folder;
     const std::string from = folder.write("x.mp4", "new clip");
     const std::string to = folder.write("x.zav", "old clip");
-    EXPECT_EQ(renameNoReplace(from, to), std::errc::file_exists);
+    EXPECT_EQ(files.renameNoReplace(from, to), std::errc::file_exists);
     EXPECT_EQ(folder.read("x.zav"), "old clip");
     EXPECT_EQ(folder.read("x.mp4"), "new clip");
 
-    EXPECT_FALSE(renameNoReplace(from, folder.path("y.zav")));
+    EXPECT_FALSE(files.renameNoReplace(from, folder.path("y.zav")));
     EXPECT_EQ(folder.read("y.zav"), "new clip");
     EXPECT_FALSE(folder.exists("x.mp4"));
-    EXPECT_EQ(renameNoReplace(folder.path("gone.mp4"), folder.path("gone.zav")), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(files.renameNoReplace(folder.path("gone.mp4"), folder.path("gone.zav")),
+              std::errc::no_such_file_or_directory);
 }
 
 TEST(FileServices, OpensForWritingWithoutShortening)
@@ -26,30 +32,73 @@ TEST(FileServices, OpensForWritingWithoutShortening)
     zav::testing::TempFolder folder;
     const std::string path = folder.write("h", "0123456789");
     std::error_code error;
-    OpenFile file = OpenFile::openExistingForSharedWrite(path, error);
+    OpenFile file(files, path, OpenMode::ExistingForWrite, error);
     ASSERT_TRUE(file.isOpen()) << error.message();
     EXPECT_EQ(file.write("ab", 2, error), 2u);
     EXPECT_FALSE(file.close());
     EXPECT_EQ(folder.read("h"), "ab23456789");
 
-    EXPECT_FALSE(OpenFile::createNew(path, error).isOpen());
+    EXPECT_FALSE(OpenFile(files, path, OpenMode::CreateNew, error).isOpen());
     EXPECT_EQ(error, std::errc::file_exists);
-    EXPECT_FALSE(OpenFile::openExistingForSharedWrite(folder.path("none"), error).isOpen());
+    EXPECT_FALSE(OpenFile(files, folder.path("none"), OpenMode::ExistingForWrite, error).isOpen());
+}
+
+// A link planted where a file is to be written must never lead the write elsewhere.
+TEST(FileServices, WritingNeverFollowsALink)
+{
+    zav::testing::TempFolder folder;
+    const std::string target = folder.write("target", "precious");
+    ASSERT_EQ(::symlink(target.c_str(), folder.path("link").c_str()), 0);
+    ASSERT_EQ(::symlink(folder.path("nowhere").c_str(), folder.path("dangling").c_str()), 0);
+    std::error_code error;
+    for (const OpenMode mode : {OpenMode::ExistingForWrite, OpenMode::CreateNew, OpenMode::Rewrite}) {
+        EXPECT_FALSE(OpenFile(files, folder.path("link"), mode, error).isOpen());
+        EXPECT_FALSE(OpenFile(files, folder.path("dangling"), mode, error).isOpen());
+    }
+    EXPECT_EQ(folder.read("target"), "precious");
+    EXPECT_FALSE(folder.exists("nowhere"));
+    EXPECT_EQ(files.statusOf(folder.path("link"), Links::DontFollow).Kind, PathKind::Link);
+    EXPECT_EQ(files.statusOf(folder.path("link"), Links::Follow).Kind, PathKind::File);
+    EXPECT_EQ(files.statusOf(folder.path("dangling"), Links::Follow).Kind, PathKind::Missing);
+}
+
+TEST(FileServices, StatusCountsLinksAndNamesWhyALookFailed)
+{
+    zav::testing::TempFolder folder;
+    const std::string file = folder.write("a", "x");
+    EXPECT_EQ(files.statusOf(file, Links::DontFollow).LinkCount, 1u);
+    ASSERT_EQ(::link(file.c_str(), folder.path("b").c_str()), 0);
+    EXPECT_EQ(files.statusOf(file, Links::DontFollow).LinkCount, 2u);
+    EXPECT_EQ(files.statusOf(file, Links::DontFollow).Identity, files.statusOf(folder.path("b"), Links::Follow).Identity);
+
+    EXPECT_FALSE(files.statusOf(folder.path("none"), Links::Follow).Error) << "plainly missing is no error";
+    EXPECT_EQ(files.statusOf(folder.path(std::string(300, 'n')), Links::Follow).Error, std::errc::filename_too_long);
+    ASSERT_EQ(::symlink("loop", folder.path("loop").c_str()), 0);
+    EXPECT_EQ(files.statusOf(folder.path("loop"), Links::Follow).Error, std::errc::too_many_symbolic_link_levels);
+}
+
+TEST(FileServices, ForeseesWhatACreateWouldMeet)
+{
+    zav::testing::TempFolder folder;
+    EXPECT_FALSE(files.checkCreatable(folder.root(), "x.zav_hdr"));
+    EXPECT_EQ(files.checkCreatable(folder.root(), std::string(256, 'n')), std::errc::filename_too_long);
+    EXPECT_EQ(files.checkCreatable(folder.path("none"), "x"), std::errc::no_such_file_or_directory);
 }
 
 TEST(FileServices, ReplacesAtomicallyAndLeavesNoTemporaryFile)
 {
     zav::testing::TempFolder folder;
     const std::string path = folder.write("store", "old");
-    EXPECT_FALSE(replaceFileAtomically(path, "new contents"));
+    folder.write("store.new", "left by a write that was killed");
+    EXPECT_FALSE(replaceFileAtomically(files, path, "new contents"));
     EXPECT_EQ(folder.read("store"), "new contents");
     EXPECT_EQ(folder.list(), std::vector<std::string>{"store"});
 
     std::error_code error;
-    EXPECT_EQ(readWholeFile(path, error), "new contents");
-    EXPECT_FALSE(readWholeFile(folder.path("none"), error).has_value());
+    EXPECT_EQ(readWholeFile(files, path, error), "new contents");
+    EXPECT_FALSE(readWholeFile(files, folder.path("none"), error).has_value());
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
-    EXPECT_TRUE(replaceFileAtomically(folder.path("no/such/folder/store"), "x"));
+    EXPECT_TRUE(replaceFileAtomically(files, folder.path("no/such/folder/store"), "x"));
 }
 
 } // namespace
