@@ -117,7 +117,10 @@ class ForeseenDisk final : public GenerationDisk {
     {
         path_ = path;
         created_ = existing.Kind != PathKind::File;
-        return created_ ? files_.checkCreatable(folder, name) : files_.checkWritable(path);
+        if (created_)
+            return files_.checkCreatable(folder, name);
+        // A header the run would have made itself can be written again.
+        return changes_.count(path) != 0 ? std::error_code{} : files_.checkWritable(path);
     }
 
     std::error_code rename(const std::string& from, const std::string& to) override

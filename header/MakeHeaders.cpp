@@ -81,7 +81,7 @@ bool HeaderGeneration::findClip(HeaderResult& result, bool needsRename, Exclusiv
             }
         }
         if (!clip.Error && clip.Status.Kind == PathKind::Missing) {
-            fail(result, HeaderOutcome::ClipMissing);
+            fail(result, HeaderOutcome::ClipMissing, std::make_error_code(std::errc::no_such_file_or_directory));
             return false;
         }
         needsRename = false;

@@ -26,8 +26,10 @@ FolderContents contentsOf(const testing::TempFolder& folder)
 {
     FolderContents contents;
     for (const auto& item : fs::recursive_directory_iterator(folder.root())) {
-        const std::string name = fs::relative(item.path(), folder.root()).string();
-        if (item.is_directory())
+        const std::string name = item.path().lexically_relative(folder.root()).string();
+        if (item.is_symlink())
+            contents[name] = "-> " + fs::read_symlink(item.path()).string();
+        else if (item.is_directory())
             contents[name + "/"] = "";
         else if (item.file_size() > (1u << 20))
             contents[name] = "<" + std::to_string(item.file_size()) + " bytes>";
@@ -37,11 +39,13 @@ FolderContents contentsOf(const testing::TempFolder& folder)
     return contents;
 }
 
-// A name ending in '/' is a folder.
+// A name ending in '/' is a folder; contents starting "-> " make a symbolic link.
 void make(const testing::TempFolder& folder, const FolderContents& contents)
 {
     for (const auto& [name, bytes] : contents) {
-        if (name.ends_with('/'))
+        if (bytes.starts_with("-> "))
+            fs::create_symlink(bytes.substr(3), folder.path(name));
+        else if (name.ends_with('/'))
             folder.makeFolder(name.substr(0, name.size() - 1));
         else
             folder.write(name, bytes);
@@ -97,7 +101,6 @@ struct GenerationCase {
     std::vector<Listed> listed;
     std::vector<Expected> expected;
     FolderContents after;
-    bool dryRunForesees = true; // some refusals only the system knows of
 
     friend void PrintTo(const GenerationCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -115,8 +118,7 @@ TEST_P(Generation, WritesHeadersAndLosesNothing)
 
     const auto foreseen = MakeHeaders(entries, GenerationMode::DryRun);
     EXPECT_EQ(contentsOf(folder), c.before) << "a dry run changes nothing";
-    if (c.dryRunForesees)
-        expectResults(foreseen, c.expected, "dry run");
+    expectResults(foreseen, c.expected, "dry run");
 
     expectResults(MakeHeaders(entries), c.expected, "real run");
     EXPECT_EQ(contentsOf(folder), c.after);
@@ -168,11 +170,6 @@ INSTANTIATE_TEST_SUITE_P(
             {{O::Written, true}},
             {{"abcdefghijklmnopqrstuvwxyz012가.zav", "c"},
              {"abcdefghijklmnopqrstuvwxyz012가.zav_hdr", headerFileBytes(97, "abcdefghijklmnopqrstuvwxyz012\xB0")}}},
-        GenerationCase{"HeaderPathIsAFolder",
-                       {{"x.zav", "clip"}, {"x.zav_hdr/", ""}},
-                       {{"x.zav", "4"}},
-                       {{O::CannotOpenHeader, false, std::errc::file_exists}},
-                       {{"x.zav", "clip"}, {"x.zav_hdr/", ""}}},
         GenerationCase{"TakenZavNameKeepsTheOtherClipAndItsHeader",
                        {{"x.mp4", "new"}, {"x.zav", "other clip"}, {"x.zav_hdr", headerFileBytes(106, "x")}},
                        {{"x.mp4", "3"}},
@@ -198,28 +195,91 @@ INSTANTIATE_TEST_SUITE_P(
             "FolderNamedLikeAClip",
             {{"x.mp4/", ""}, {"y.zav/", ""}},
             {{"x.mp4", "0"}, {"y.zav", "0"}},
-            {{O::ClipMissing, false, std::errc::is_a_directory}, {O::ClipMissing, false, std::errc::is_a_directory}},
+            {{O::ClipNotAFile, false, std::errc::is_a_directory}, {O::ClipNotAFile, false, std::errc::is_a_directory}},
             {{"x.mp4/", ""}, {"y.zav/", ""}}},
-        GenerationCase{"UnmeasurableClipIsLeftAsItIs",
-                       {{"x.mp4", "abc"}, {"y.mp4", "y"}, {"z.mp4", "z"}},
-                       {{"x.mp4", "-1"}, {"y.mp4", "12a"}, {"z.mp4", ""}},
-                       {{O::ClipUnmeasurable, false}, {O::ClipUnmeasurable, false}, {O::ClipUnmeasurable, false}},
-                       {{"x.mp4", "abc"}, {"y.mp4", "y"}, {"z.mp4", "z"}}},
         GenerationCase{"EveryEntryIsTriedAfterAFailure",
-                       {{"a.mp4", "aa"}, {"b.mp4", "bbb"}},
-                       {{"gone.mp4", "0"}, {"a.mp4", "-1"}, {"b.mp4", "3"}},
+                       {{"a.zav", "aa"}, {"a.zav_hdr/", ""}, {"b.mp4", "bbb"}},
+                       {{"gone.mp4", "0"}, {"a.zav", "2"}, {"b.mp4", "3"}},
                        {{O::ClipMissing, false, std::errc::no_such_file_or_directory},
-                        {O::ClipUnmeasurable, false},
+                        {O::CannotOpenHeader, false, std::errc::is_a_directory},
                         {O::Written, true}},
-                       {{"a.mp4", "aa"}, {"b.zav", "bbb"}, {"b.zav_hdr", headerFileBytes(99, "b")}}},
-        // The ZAV name is longer than a file name may be: the rename fails though the
-        // name is not taken, and only the system can tell.
-        GenerationCase{"RenameRefused",
+                       {{"a.zav", "aa"}, {"a.zav_hdr/", ""}, {"b.zav", "bbb"}, {"b.zav_hdr", headerFileBytes(99, "b")}}},
+
+        // The header records the clip as it is when the header is written: a clip that
+        // changed since it was listed, or was listed unmeasured, gets its true size, and a
+        // clip an earlier run renamed keeps the header that run gave it.
+        GenerationCase{"SizeIsMeasuredWhenTheHeaderIsWritten",
+                       {{"grown.zav", "twelve bytes"}, {"was-busy.mp4", "busy"}},
+                       {{"grown.zav", "4"}, {"was-busy.mp4", "-1"}},
+                       {{O::Written, false}, {O::Written, true}},
+                       {{"grown.zav", "twelve bytes"},
+                        {"grown.zav_hdr", headerFileBytes(108, "grown")},
+                        {"was-busy.zav", "busy"},
+                        {"was-busy.zav_hdr", headerFileBytes(100, "was-busy")}}},
+        GenerationCase{"ARerunKeepsTheRightHeader",
+                       {{"x.zav", "clip"}, {"x.zav_hdr", headerFileBytes(100, "x")}},
+                       {{"x.mp4", "0"}},
+                       {{O::Written, false}},
+                       {{"x.zav", "clip"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
+        GenerationCase{"AMissingNameBesideTheClipThatTookItsZavName",
+                       {{"x.3gp", "clip"}},
+                       {{"x.3gp", "4"}, {"x.mp4", "0"}},
+                       {{O::Written, true}, {O::Written, false}},
+                       {{"x.zav", "clip"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
+
+        // Names that differ only in case are one name.
+        GenerationCase{"ZavNameTakenInAnotherCase",
+                       {{"x.ZAV", "first"}, {"x.mp4", "second"}},
+                       {{"x.ZAV", "5"}, {"x.mp4", "6"}},
+                       {{O::Written, false}, {O::ZavNameTaken, false, std::errc::file_exists}},
+                       {{"x.ZAV", "first"}, {"x.mp4", "second"}, {"x.zav_hdr", headerFileBytes(101, "x")}}},
+        GenerationCase{"TwoClipsOfOneNameButForCaseGetNoHeader",
+                       {{"x.zav", "lower"}, {"X.ZAV", "upper"}},
+                       {{"x.zav", "5"}, {"X.ZAV", "5"}},
+                       {{O::ZavNameTaken, false, std::errc::file_exists},
+                        {O::ZavNameTaken, false, std::errc::file_exists}},
+                       {{"x.zav", "lower"}, {"X.ZAV", "upper"}}},
+        GenerationCase{"AHeaderInAnotherCaseIsTheClipsHeader",
+                       {{"x.zav", "clip"}, {"X.ZAV_HDR", oldHeaderOf120Bytes}},
+                       {{"x.zav", "4"}},
+                       {{O::Written, false}},
+                       {{"x.zav", "clip"}, {"X.ZAV_HDR", headerFileBytes(100, "x") + oldHeaderOf120Bytes.substr(96)}}},
+        GenerationCase{"AClipListedInAnotherCaseIsFound",
+                       {{"X.ZAV", "clip"}},
+                       {{"x.mp4", "0"}},
+                       {{O::Written, false}},
+                       {{"X.ZAV", "clip"}, {"X.zav_hdr", headerFileBytes(100, "X")}}},
+
+        // Nothing is written through a link; such a clip keeps its name.
+        GenerationCase{"HeaderIsALinkToAnotherFile",
+                       {{"x.mp4", "clip"}, {"precious", "not a header"}, {"x.zav_hdr", "-> precious"}},
+                       {{"x.mp4", "4"}},
+                       {{O::HeaderIsLink, false}},
+                       {{"x.mp4", "clip"}, {"precious", "not a header"}, {"x.zav_hdr", "-> precious"}}},
+        GenerationCase{"HeaderIsALinkToAnotherClipsHeader",
+                       {{"x.zav", "clip"}, {"y.zav", "y"}, {"y.zav_hdr", headerFileBytes(97, "y")},
+                        {"x.zav_hdr", "-> y.zav_hdr"}},
+                       {{"x.zav", "4"}},
+                       {{O::HeaderIsLink, false}},
+                       {{"x.zav", "clip"}, {"y.zav", "y"}, {"y.zav_hdr", headerFileBytes(97, "y")},
+                        {"x.zav_hdr", "-> y.zav_hdr"}}},
+        GenerationCase{"HeaderIsADanglingLink",
+                       {{"x.mp4", "clip"}, {"x.zav_hdr", "-> /nonexistent/elsewhere"}},
+                       {{"x.mp4", "4"}},
+                       {{O::HeaderIsLink, false}},
+                       {{"x.mp4", "clip"}, {"x.zav_hdr", "-> /nonexistent/elsewhere"}}},
+
+        // Whatever stops the header is found before the rename, by both runs alike.
+        GenerationCase{"HeaderPathIsAFolder",
+                       {{"x.mp4", "clip"}, {"x.zav_hdr/", ""}},
+                       {{"x.mp4", "4"}},
+                       {{O::CannotOpenHeader, false, std::errc::is_a_directory}},
+                       {{"x.mp4", "clip"}, {"x.zav_hdr/", ""}}},
+        GenerationCase{"HeaderNameTooLongForTheFileSystem",
                        {{name253, "c"}},
                        {{name253, "1"}},
-                       {{O::CannotRename, false, std::errc::filename_too_long}},
-                       {{name253, "c"}},
-                       false}));
+                       {{O::CannotOpenHeader, false, std::errc::filename_too_long}},
+                       {{name253, "c"}}}));
 
 TEST(MakeHeaders, ResultsNameTheClipItsZavNameAndItsHeader)
 {
@@ -240,7 +300,7 @@ TEST(MakeHeaders, AHeaderPathThatIsAPipeIsNotOpened)
     folder.write("x.zav", "clip");
     ASSERT_EQ(::mkfifo(folder.path("x.zav_hdr").c_str(), 0644), 0);
     const auto entries = entriesIn(folder, {{"x.zav", "4"}});
-    const std::vector<Expected> refused = {{O::CannotOpenHeader, false, std::errc::file_exists}};
+    const std::vector<Expected> refused = {{O::CannotOpenHeader, false}};
     expectResults(MakeHeaders(entries, GenerationMode::DryRun), refused, "dry run");
     expectResults(MakeHeaders(entries), refused, "real run");
 }
@@ -296,18 +356,27 @@ TEST(MakeHeaders, SizesFrom2GiBUpAreRecordedWhileTheyFit)
     }
 }
 
-TEST(MakeHeaders, AClipHeldOpenWhenListedIsLeftAsItIs)
+TEST(MakeHeaders, AClipHeldOpenByAnotherProgramIsLeftAsItIs)
 {
     testing::TempFolder folder;
     const std::string clip = folder.write("busy.mp4", "12345");
-    TMediaList list;
-    {
-        testing::HeldOpen holder(clip);
-        list.AddMediaFiles({clip});
-    }
-    ASSERT_EQ(list.entries().at(0).SizeText, "-1");
     const FolderContents before = contentsOf(folder);
-    expectResults(MakeHeaders(list.entries()), {{O::ClipUnmeasurable, false}}, "real run");
+    testing::HeldOpen holder(clip);
+    const std::vector<Expected> busy = {{O::ClipUnmeasurable, false, std::errc::device_or_resource_busy}};
+    expectResults(MakeHeaders({{clip, "5"}}, GenerationMode::DryRun), busy, "dry run");
+    expectResults(MakeHeaders({{clip, "5"}}), busy, "real run");
+    EXPECT_EQ(contentsOf(folder), before);
+}
+
+TEST(MakeHeaders, AHeaderWithOtherNamesIsNotWrittenInPlace)
+{
+    testing::TempFolder folder;
+    make(folder, {{"x.mp4", "clip"}, {"y.zav", "y"}, {"y.zav_hdr", headerFileBytes(97, "y")}});
+    fs::create_hard_link(folder.path("y.zav_hdr"), folder.path("x.zav_hdr"));
+    const FolderContents before = contentsOf(folder);
+    const auto entries = entriesIn(folder, {{"x.mp4", "4"}});
+    expectResults(MakeHeaders(entries, GenerationMode::DryRun), {{O::HeaderHasOtherLinks, false}}, "dry run");
+    expectResults(MakeHeaders(entries), {{O::HeaderHasOtherLinks, false}}, "real run");
     EXPECT_EQ(contentsOf(folder), before);
 }
 
@@ -332,6 +401,8 @@ TEST(MakeHeaders, AFailedWriteIsReportedWithTheSystemsErrorAndTheWalkGoesOn)
                   {{O::CannotWriteHeader, false, std::errc::file_too_large},
                    {O::CannotWriteHeader, false, std::errc::file_too_large}},
                   "real run");
+    EXPECT_FALSE(folder.exists("x.zav_hdr")) << "a header this run created and could not fill is removed";
+    EXPECT_EQ(folder.read("y.zav_hdr").size(), 120u) << "an existing header is never shortened";
     EXPECT_EQ(completionMessage(results), "헤더를 하나도 만들지 못했네요.\n" + folder.path("x.zav") +
                                               " : 헤더를 쓸 수 없음 (" + results[0].Error.message() + ")\n" +
                                               folder.path("y.zav") + " : 헤더를 쓸 수 없음 (" +
@@ -372,8 +443,9 @@ TEST(CompletionMessage, CountsTheHeadersAndListsEachFailedClip)
 TEST(CompletionMessage, EveryFailureHasItsOwnReason)
 {
     std::map<std::string, HeaderOutcome> seen;
-    for (HeaderOutcome outcome : {O::ZavNameTaken, O::ClipMissing, O::ClipUnmeasurable, O::ClipTooLarge,
-                                  O::CannotOpenHeader, O::CannotWriteHeader, O::CannotRename}) {
+    for (HeaderOutcome outcome :
+         {O::ZavNameTaken, O::ClipMissing, O::ClipNotAFile, O::ClipUnmeasurable, O::ClipTooLarge, O::CannotOpenHeader,
+          O::CannotWriteHeader, O::CannotRename, O::HeaderIsLink, O::HeaderHasOtherLinks}) {
         const std::string reason = failureReason(outcome);
         EXPECT_FALSE(reason.empty());
         EXPECT_TRUE(seen.emplace(reason, outcome).second) << reason;

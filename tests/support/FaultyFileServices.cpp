@@ -1,0 +1,123 @@
+#include "support/FaultyFileServices.h"
+
+namespace zav::testing {
+
+using namespace platform;
+
+bool FaultyFileServices::fails(const char* call)
+{
+    if (++calls_ != failingCall_)
+        return false;
+    faultedAt_ = call;
+    return true;
+}
+
+FileStatus FaultyFileServices::statusOf(const std::string& path, Links links)
+{
+    if (!fails("status"))
+        return host_.statusOf(path, links);
+    FileStatus status;
+    status.Error = error_;
+    return status;
+}
+
+ExclusiveSize FaultyFileServices::exclusiveSizeOf(const std::string& path)
+{
+    if (!fails("probe"))
+        return host_.exclusiveSizeOf(path);
+    ExclusiveSize probe;
+    probe.Error = error_;
+    return probe;
+}
+
+FileHandle FaultyFileServices::open(const std::string& path, OpenMode mode, std::error_code& error)
+{
+    if (!fails("open"))
+        return host_.open(path, mode, error);
+    error = error_;
+    return InvalidHandle;
+}
+
+FileStatus FaultyFileServices::statusOf(FileHandle file)
+{
+    if (!fails("file status"))
+        return host_.statusOf(file);
+    FileStatus status;
+    status.Error = error_;
+    return status;
+}
+
+std::size_t FaultyFileServices::read(FileHandle file, void* buffer, std::size_t count, std::error_code& error)
+{
+    if (!fails("read"))
+        return host_.read(file, buffer, count, error);
+    error = error_;
+    return 0;
+}
+
+std::size_t FaultyFileServices::write(FileHandle file, const void* buffer, std::size_t count, std::error_code& error)
+{
+    if (!fails("write"))
+        return host_.write(file, buffer, count, error);
+    if (fault_ == Fault::ShortWrite) {
+        // Part of the bytes reach the file, and the system says no more than that.
+        return host_.write(file, buffer, count / 2, error);
+    }
+    error = error_;
+    return 0;
+}
+
+std::error_code FaultyFileServices::flush(FileHandle file)
+{
+    return fails("flush") ? error_ : host_.flush(file);
+}
+
+std::error_code FaultyFileServices::close(FileHandle file)
+{
+    // The handle is closed all the same, as a real close that reports a late failure does.
+    const std::error_code closed = host_.close(file);
+    return fails("close") ? error_ : closed;
+}
+
+std::error_code FaultyFileServices::renameNoReplace(const std::string& from, const std::string& to)
+{
+    return fails("rename") ? error_ : host_.renameNoReplace(from, to);
+}
+
+std::error_code FaultyFileServices::replace(const std::string& from, const std::string& to)
+{
+    return fails("replace") ? error_ : host_.replace(from, to);
+}
+
+std::error_code FaultyFileServices::remove(const std::string& path)
+{
+    return fails("remove") ? error_ : host_.remove(path);
+}
+
+std::error_code FaultyFileServices::createDirectories(const std::string& path)
+{
+    return fails("create folders") ? error_ : host_.createDirectories(path);
+}
+
+std::error_code FaultyFileServices::checkCreatable(const std::string& folder, std::string_view name)
+{
+    return fails("check creatable") ? error_ : host_.checkCreatable(folder, name);
+}
+
+std::error_code FaultyFileServices::checkWritable(const std::string& path)
+{
+    return fails("check writable") ? error_ : host_.checkWritable(path);
+}
+
+std::error_code FaultyFileServices::forEachName(const std::string& folder,
+                                                const std::function<void(std::string_view name)>& each)
+{
+    return fails("list folder") ? error_ : host_.forEachName(folder, each);
+}
+
+std::string FaultyFileServices::userConfigDirectory()
+{
+    return host_.userConfigDirectory();
+}
+
+} // namespace zav::testing

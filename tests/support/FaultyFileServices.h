@@ -1,0 +1,61 @@
+#pragma once
+// The host's file services with one fault put in: the Nth call fails with a chosen
+// error (or, for a write, falls short), as a full disk, an I/O error or a refused
+// permission would make it. Counting the calls of a run without a fault gives the
+// failure points to try.
+#include <cstddef>
+#include <string>
+#include <system_error>
+
+#include "platform/FileServices.h"
+
+namespace zav::testing {
+
+class FaultyFileServices final : public platform::FileServices {
+  public:
+    enum class Fault { Error, ShortWrite };
+
+    // No fault: calls are only counted.
+    FaultyFileServices() = default;
+    FaultyFileServices(std::size_t failingCall, std::error_code error, Fault fault = Fault::Error)
+        : failingCall_(failingCall), error_(error), fault_(fault)
+    {
+    }
+
+    std::size_t calls() const { return calls_; }
+    // Whether the fault was met, and at which kind of call.
+    bool faulted() const { return !faultedAt_.empty(); }
+    const std::string& faultedAt() const { return faultedAt_; }
+
+    platform::FileStatus statusOf(const std::string& path, platform::Links links) override;
+    platform::ExclusiveSize exclusiveSizeOf(const std::string& path) override;
+    platform::FileHandle open(const std::string& path, platform::OpenMode mode, std::error_code& error) override;
+    platform::FileStatus statusOf(platform::FileHandle file) override;
+    std::size_t read(platform::FileHandle file, void* buffer, std::size_t count, std::error_code& error) override;
+    std::size_t write(platform::FileHandle file, const void* buffer, std::size_t count,
+                      std::error_code& error) override;
+    std::error_code flush(platform::FileHandle file) override;
+    std::error_code close(platform::FileHandle file) override;
+    std::error_code renameNoReplace(const std::string& from, const std::string& to) override;
+    std::error_code replace(const std::string& from, const std::string& to) override;
+    std::error_code remove(const std::string& path) override;
+    std::error_code createDirectories(const std::string& path) override;
+    std::error_code checkCreatable(const std::string& folder, std::string_view name) override;
+    std::error_code checkWritable(const std::string& path) override;
+    std::error_code forEachName(const std::string& folder,
+                                const std::function<void(std::string_view name)>& each) override;
+    std::string userConfigDirectory() override;
+
+  private:
+    // Counts the call; true when this is the one to fail.
+    bool fails(const char* call);
+
+    platform::FileServices& host_ = platform::hostFileServices();
+    std::size_t calls_ = 0;
+    std::size_t failingCall_ = 0; // 0: none
+    std::error_code error_;
+    Fault fault_ = Fault::Error;
+    std::string faultedAt_;
+};
+
+} // namespace zav::testing
