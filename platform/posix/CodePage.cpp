@@ -1,4 +1,6 @@
 // Code page 949 conversions on POSIX hosts, where file names are UTF-8, through iconv.
+// iconv drops Unicode's invisible language tags (U+E0000 to U+E007F) as Unicode
+// advises, so a flag followed by its tags becomes one '?' in a title, not one per tag.
 #include "platform/CodePage.h"
 
 #include <algorithm>

@@ -32,6 +32,10 @@ TEST(CodePage, ConvertsNamesToCodePage949)
          "??x"},
         {"surrogate half", "\xED\xA0\x80", "???"},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????"},
+        {"invisible language tags are dropped",
+         "a\xF3\xA0\x81\xA7"
+         "b",
+         "ab"},
         {"stray continuation bytes",
          "\x80\xBF"
          "a",
