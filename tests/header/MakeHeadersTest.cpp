@@ -6,6 +6,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "header/HeaderBytes.h"
 #include "header/MakeHeaders.h"
@@ -31,6 +33,8 @@ FolderContents contentsOf(const testing::TempFolder& folder)
             contents[name] = "-> " + fs::read_symlink(item.path()).string();
         else if (item.is_directory())
             contents[name + "/"] = "";
+        else if (!item.is_regular_file())
+            contents[name] = "<not a plain file>";
         else if (item.file_size() > (1u << 20))
             contents[name] = "<" + std::to_string(item.file_size()) + " bytes>";
         else
@@ -407,6 +411,48 @@ TEST(MakeHeaders, AFailedWriteIsReportedWithTheSystemsErrorAndTheWalkGoesOn)
                                               " : 헤더를 쓸 수 없음 (" + results[0].Error.message() + ")\n" +
                                               folder.path("y.zav") + " : 헤더를 쓸 수 없음 (" +
                                               results[1].Error.message() + ")");
+}
+
+// What stops a clip is said in the system's own words where it has some.
+TEST(MakeHeaders, AClipThatCannotBeTakenSaysWhy)
+{
+    testing::TempFolder folder;
+    fs::create_symlink("loop.mp4", folder.path("loop.mp4"));
+    ASSERT_EQ(::mkfifo(folder.path("pipe.mp4").c_str(), 0644), 0);
+    const std::string longName = std::string(300, 'n') + ".mp4";
+    const FolderContents before = contentsOf(folder);
+    const auto entries = entriesIn(folder, {{"loop.mp4", "0"}, {"pipe.mp4", "0"}, {longName, "0"}});
+    const std::vector<Expected> expected = {{O::ClipUnmeasurable, false, std::errc::too_many_symbolic_link_levels},
+                                            {O::ClipNotAFile, false},
+                                            {O::ClipUnmeasurable, false, std::errc::filename_too_long}};
+    expectResults(MakeHeaders(entries, GenerationMode::DryRun), expected, "dry run");
+    expectResults(MakeHeaders(entries), expected, "real run");
+    EXPECT_EQ(contentsOf(folder), before);
+}
+
+// Root reads any file, so the unreadable clip is tried by an ordinary user.
+TEST(MakeHeaders, AClipWeMayNotReadIsReportedWithThePermissionError)
+{
+    testing::TempFolder folder;
+    const std::string clip = folder.write("private.mp4", "secret clip");
+    ASSERT_EQ(::chmod(clip.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(folder.root().c_str(), 0777), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        const auto results = MakeHeaders({{clip, "11"}});
+        const bool saysWhy = results.at(0).Outcome == O::ClipUnmeasurable &&
+                             results.at(0).Error == std::errc::permission_denied;
+        ::_exit(saysWhy ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2) << "could not become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "an unreadable clip is unmeasurable for lack of permission";
+    EXPECT_TRUE(folder.exists("private.mp4"));
+    EXPECT_FALSE(folder.exists("private.zav_hdr"));
 }
 
 TEST(CompletionMessage, SaysWellDoneWhenEveryHeaderWasWritten)
