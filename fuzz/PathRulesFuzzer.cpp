@@ -1,0 +1,99 @@
+// The path rules, in both flavours: how a path splits into folder, name and extension,
+// and the names derived from a clip's path.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/FuzzSupport.h"
+#include "header/PathRules.h"
+
+namespace zav::fuzz {
+namespace {
+
+// Under Windows rules a path's last byte may open a double-byte character that never
+// comes; an extension appended after it is swallowed by that character.
+bool endsInsideCharacter(PathFlavour flavour, std::string_view path)
+{
+    if (flavour != PathFlavour::Windows)
+        return false;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        const auto c = static_cast<unsigned char>(path[i]);
+        i += c >= 0x81 && c <= 0xFE ? 2 : 1;
+    }
+    return i > path.size();
+}
+
+void checkSplit(const PathRules& rules, std::string_view path)
+{
+    const std::string folder = rules.directoryPart(path);
+    const std::string name = rules.fileName(path);
+    const std::string extension = rules.extension(path);
+    const std::string base = rules.baseName(path);
+
+    require(folder + name == path, "directory part + file name = path");
+    require(rules.changeExtension(path, extension) == path, "changing the extension to itself changes nothing");
+    require(base + extension == name, "base name + extension = file name");
+    require(rules.directoryPart(name).empty(), "a file name holds no directory delimiter");
+    require(rules.directoryPart(folder) == folder && rules.fileName(folder).empty(),
+            "a directory part ends with its delimiter");
+    if (!extension.empty()) {
+        require(extension[0] == '.', "an extension starts with its mark");
+        require(rules.directoryPart(extension).empty(), "an extension holds no directory delimiter");
+        require(rules.extension(extension) == extension, "an extension holds no second mark");
+    }
+}
+
+void checkDerivedNames(PathFlavour flavour, const PathRules& rules, std::string_view clip)
+{
+    if (endsInsideCharacter(flavour, clip))
+        return;
+    const std::string zavName = rules.zavNameOf(clip);
+    const std::string header = rules.headerPathOf(clip);
+    require(rules.extension(zavName) == ".zav", "a ZAV name ends in .zav");
+    require(rules.extension(header) == ".zav_hdr", "a header's name ends in .zav_hdr");
+    require(rules.directoryPart(zavName) == rules.directoryPart(clip) &&
+                rules.directoryPart(header) == rules.directoryPart(clip),
+            "derived names stay in the clip's folder");
+    require(rules.baseName(zavName) == rules.baseName(clip) && rules.baseName(header) == rules.baseName(clip),
+            "derived names keep the clip's base name");
+    require(rules.companionClipOf(header) == zavName, "a clip's header leads back to its ZAV name");
+    require(rules.zavNameOf(zavName) == zavName, "a ZAV name is its own ZAV name");
+}
+
+// Folding changes only ASCII letters, which are never delimiters nor lead bytes, so the
+// path splits in the same places after it.
+void checkCaseFolding(const PathRules& rules, std::string_view path)
+{
+    const std::string folded = foldAsciiCase(path);
+    require(folded.size() == path.size(), "folding keeps the length");
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        const bool upper = c >= 'A' && c <= 'Z';
+        require(folded[i] == (upper ? c - 'A' + 'a' : c), "folding lowers A to Z and nothing else");
+    }
+    require(foldAsciiCase(folded) == folded, "folding twice is folding once");
+    require(rules.extension(folded) == foldAsciiCase(rules.extension(path)) &&
+                rules.fileName(folded) == foldAsciiCase(rules.fileName(path)),
+            "a folded path splits where the path does");
+}
+
+void checkFlavour(PathFlavour flavour, std::string_view path)
+{
+    const PathRules rules(flavour);
+    checkSplit(rules, path);
+    checkDerivedNames(flavour, rules, path);
+    checkCaseFolding(rules, path);
+}
+
+} // namespace
+} // namespace zav::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view path(reinterpret_cast<const char*>(data), size);
+    zav::fuzz::checkFlavour(zav::PathFlavour::Windows, path);
+    zav::fuzz::checkFlavour(zav::PathFlavour::Posix, path);
+    return 0;
+}
