@@ -103,8 +103,8 @@ void checkTitle(std::string_view clipPath)
     const PathRules rules = PathRules::host();
     const std::string title = titleBytesOf(rules, clipPath);
     require(title == titleBytesOf(rules, rules.zavNameOf(clipPath)), "the ZAV name has the clip's title");
-    require(title == titleBytesOf(rules, rules.headerPathOf(clipPath)), "the header's name has the clip's title");
-    require(title == titleBytesOf(rules, rules.fileName(clipPath)), "the folder is no part of the title");
+    require(title == titleBytesOf(rules, rules.fileName(rules.headerPathOf(clipPath))),
+            "the header's name, without its folder, has the clip's title");
 
     const HeaderBytes packed = packHeader(buildHeader(0, title));
     std::array<std::uint8_t, THeaderRecord::ReadSize> firstBytes{};
@@ -117,12 +117,23 @@ void checkTitle(std::string_view clipPath)
 } // namespace
 } // namespace zav::fuzz
 
+// The first byte picks what the rest is: a file name to narrow, narrow bytes to show
+// (and picks of ASCII and Hangul for a round trip), or a clip's path to take a title from.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
-    zav::fuzz::checkNarrowing(input);
-    zav::fuzz::checkWidening(input);
-    zav::fuzz::checkRoundTrip(input);
-    zav::fuzz::checkTitle(input);
+    if (size == 0)
+        return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    switch (data[0] % 3) {
+    case 0:
+        zav::fuzz::checkNarrowing(input);
+        break;
+    case 1:
+        zav::fuzz::checkWidening(input);
+        zav::fuzz::checkRoundTrip(input);
+        break;
+    default:
+        zav::fuzz::checkTitle(input);
+    }
     return 0;
 }

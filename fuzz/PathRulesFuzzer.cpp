@@ -90,10 +90,12 @@ void checkFlavour(PathFlavour flavour, std::string_view path)
 } // namespace
 } // namespace zav::fuzz
 
+// The first byte picks the flavour (even: Windows, odd: POSIX); the rest is the path.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view path(reinterpret_cast<const char*>(data), size);
-    zav::fuzz::checkFlavour(zav::PathFlavour::Windows, path);
-    zav::fuzz::checkFlavour(zav::PathFlavour::Posix, path);
+    if (size == 0)
+        return 0;
+    const std::string_view path(reinterpret_cast<const char*>(data) + 1, size - 1);
+    zav::fuzz::checkFlavour(data[0] % 2 == 0 ? zav::PathFlavour::Windows : zav::PathFlavour::Posix, path);
     return 0;
 }
