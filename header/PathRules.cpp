@@ -1,16 +1,6 @@
 #include "header/PathRules.h"
 
 namespace zav {
-namespace {
-
-// In code page 949 a lead byte opens a two-byte character whose second byte must not
-// be taken for a delimiter.
-bool isCodePage949LeadByte(unsigned char c)
-{
-    return c >= 0x81 && c <= 0xFE;
-}
-
-} // namespace
 
 bool PathRules::isDirectoryDelimiter(char c) const
 {
@@ -19,20 +9,15 @@ bool PathRules::isDirectoryDelimiter(char c) const
     return c == '/';
 }
 
+// Paths are UTF-8 on every host, and no byte of a UTF-8 multi-byte character is ever a
+// delimiter, so a plain scan from the end is exact. (A code page 949 walk over these bytes
+// would take some characters' last byte for a lead byte and swallow a '\' after it.)
 std::size_t PathRules::lastDelimiter(std::string_view path, bool withExtensionMark) const
 {
-    // Walked from the start, so that the second byte of a double-byte character is known
-    // as such; the last delimiter found wins, as in a scan from the end.
-    const bool doubleByte = flavour_ == PathFlavour::Windows;
-    std::size_t last = std::string_view::npos;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const char c = path[i];
-        if (isDirectoryDelimiter(c) || (withExtensionMark && c == '.'))
-            last = i;
-        else if (doubleByte && isCodePage949LeadByte(static_cast<unsigned char>(c)))
-            ++i;
-    }
-    return last;
+    for (std::size_t i = path.size(); i-- > 0;)
+        if (isDirectoryDelimiter(path[i]) || (withExtensionMark && path[i] == '.'))
+            return i;
+    return std::string_view::npos;
 }
 
 std::string PathRules::directoryPart(std::string_view path) const

@@ -4,7 +4,7 @@
 namespace zav::platform {
 
 enum class PathFlavour {
-    Windows, // '\' and ':' end a directory; names are in code page 949
+    Windows, // '\' and ':' end a directory
     Posix,   // '/' alone ends a directory; a name may hold '\' and ':'
 };
 

@@ -43,9 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"WinNoDelimiter", W, "clip", "", "clip", "", "clip", "clip.zav", "clip.zav_hdr"},
         PathCase{"WinHeaderToCompanion", W, "C:\\clips\\a.zav_hdr", "C:\\clips\\", "a.zav_hdr", ".zav_hdr", "a",
                  "C:\\clips\\a.zav", "C:\\clips\\a.zav_hdr"},
-        // 가 in code page 949 followed by a name: the walk steps over double-byte characters.
-        PathCase{"WinDoubleByteName", W, "C:\\\xB0\xA1\\\xB0\xA1.mp4", "C:\\\xB0\xA1\\", "\xB0\xA1.mp4", ".mp4",
-                 "\xB0\xA1", "C:\\\xB0\xA1\\\xB0\xA1.zav", "C:\\\xB0\xA1\\\xB0\xA1.zav_hdr"},
+        // 나 (EB 82 98) ends in a byte that code page 949 would take for a lead byte: the
+        // '\' after it still ends the folder, as names are UTF-8 here.
+        PathCase{"WinHangulName", W, "C:\\\xEB\x82\x98\\\xEB\x82\x98.mp4", "C:\\\xEB\x82\x98\\", "\xEB\x82\x98.mp4",
+                 ".mp4", "\xEB\x82\x98", "C:\\\xEB\x82\x98\\\xEB\x82\x98.zav",
+                 "C:\\\xEB\x82\x98\\\xEB\x82\x98.zav_hdr"},
+        PathCase{"WinSlashIsNoDelimiter", W, "C:\\a/b.mp4", "C:\\", "a/b.mp4", ".mp4", "a/b", "C:\\a/b.zav",
+                 "C:\\a/b.zav_hdr"},
         PathCase{"PosixDotInFolder", P, "/clips.old/movie", "/clips.old/", "movie", "", "movie", "/clips.old/movie.zav",
                  "/clips.old/movie.zav_hdr"},
         PathCase{"PosixTwoDots", P, "/a/b.c.mp4", "/a/", "b.c.mp4", ".mp4", "b.c", "/a/b.c.zav", "/a/b.c.zav_hdr"},
