@@ -1,0 +1,240 @@
+// Forms as top-level Win32 windows. The window procedure only dispatches: a button's
+// click, a list's finished in-place edit, the background, the focus and closing.
+#include "platform/win32/WindowsApi.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "widgets/win32/Win32Font.h"
+#include "widgets/win32/Win32Peers.h"
+#include "platform/win32/WideText.h"
+
+namespace zav::widgets {
+namespace {
+
+constexpr const wchar_t* FormClassName = L"ZavHdrInfoForm";
+// The program's icon, when the program carries one among its resources.
+constexpr const wchar_t* MainIconName = L"MAINICON";
+
+TForm::Impl* formOf(HWND window)
+{
+    return reinterpret_cast<TForm::Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+HICON mainIcon(int metric)
+{
+    const int size = GetSystemMetrics(metric);
+    return static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MainIconName, IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+LRESULT onCommand(WPARAM wParam, LPARAM lParam)
+{
+    // A command without a control's window is the dialog manager's Enter or Escape: the
+    // form has no default button, as on Linux.
+    auto* sender = reinterpret_cast<HWND>(lParam);
+    if (!sender || HIWORD(wParam) != BN_CLICKED)
+        return 0;
+    if (TControl::Impl* control = controlOf(sender); control && control->clicked)
+        control->clicked();
+    return 0;
+}
+
+LRESULT onNotify(LPARAM lParam)
+{
+    // An in-place edit (only possible in a list that is not read-only) keeps its new text.
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->code == LVN_ENDLABELEDITW)
+        return reinterpret_cast<const NMLVDISPINFOW*>(lParam)->item.pszText != nullptr;
+    return 0;
+}
+
+LRESULT onEraseBackground(const TForm::Impl& form, HWND window, WPARAM wParam)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(reinterpret_cast<HDC>(wParam), &client, form.background);
+    return 1;
+}
+
+LRESULT onStaticColour(const TForm::Impl& form, WPARAM wParam)
+{
+    auto* dc = reinterpret_cast<HDC>(wParam);
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    return reinterpret_cast<LRESULT>(form.background);
+}
+
+// As in a dialog: the focus leaves with the window and comes back to the same control.
+void onActivate(TForm::Impl& form, WPARAM wParam)
+{
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        form.focusWhenActivated = focus && IsChild(form.window, focus) ? focus : nullptr;
+        return;
+    }
+    HWND focus = form.focusWhenActivated ? form.focusWhenActivated : form.firstInTabOrder;
+    if (focus && IsWindow(focus))
+        SetFocus(focus);
+}
+
+LRESULT onClose(const TForm::Impl& form)
+{
+    ShowWindow(form.window, SW_HIDE);
+    if (form.quitsWhenClosed)
+        PostQuitMessage(0);
+    return 0;
+}
+
+LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    TForm::Impl* form = formOf(window);
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    switch (message) {
+    case WM_COMMAND:
+        return onCommand(wParam, lParam);
+    case WM_NOTIFY:
+        return onNotify(lParam);
+    case WM_ERASEBKGND:
+        return onEraseBackground(*form, window, wParam);
+    case WM_CTLCOLORSTATIC:
+        return onStaticColour(*form, wParam);
+    case WM_ACTIVATE:
+        onActivate(*form, wParam);
+        return 0;
+    case WM_CLOSE:
+        return onClose(*form);
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void registerFormClass()
+{
+    static const bool registered = [] {
+        WNDCLASSEXW formClass{};
+        formClass.cbSize = sizeof formClass;
+        formClass.lpfnWndProc = formProcedure;
+        formClass.hInstance = GetModuleHandleW(nullptr);
+        formClass.hIcon = mainIcon(SM_CXICON);
+        formClass.hIconSm = mainIcon(SM_CXSMICON);
+        formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        formClass.lpszClassName = FormClassName;
+        return RegisterClassExW(&formClass) != 0;
+    }();
+    (void)registered;
+}
+
+double screenScale()
+{
+    HDC screen = GetDC(nullptr);
+    const int dotsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dotsPerInch > 0 ? dotsPerInch / 96.0 : 1.0;
+}
+
+} // namespace
+
+TForm::Impl::~Impl()
+{
+    if (window)
+        DestroyWindow(window);
+    if (font)
+        DeleteObject(font);
+}
+
+int TForm::Impl::scaled(int pixels) const
+{
+    return static_cast<int>(std::lround(pixels * scale));
+}
+
+TForm::TForm(const std::string& name) : impl_(std::make_unique<Impl>())
+{
+    registerFormClass();
+    impl_->scale = screenScale();
+    impl_->background = GetSysColorBrush(COLOR_WINDOW);
+    impl_->window = CreateWindowExW(0, FormClassName, platform::wideFromUtf8(name).c_str(),
+                                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), impl_.get());
+}
+
+TForm::~TForm() = default;
+
+void TForm::SetCaption(const std::string& caption)
+{
+    SetWindowTextW(impl_->window, platform::wideFromUtf8(caption).c_str());
+}
+
+std::string TForm::Caption() const
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(impl_->window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(impl_->window, text.data(), static_cast<int>(text.size()))));
+    return platform::utf8FromWide(text);
+}
+
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    // The place on the screen is the frame's corner; only the size follows the screen's setting.
+    SetWindowPos(impl_->window, nullptr, left, top, impl_->scaled(width), impl_->scaled(height),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetColor(TColor color)
+{
+    switch (color) {
+    case clBtnFace:
+        impl_->background = GetSysColorBrush(COLOR_BTNFACE);
+        break;
+    }
+    InvalidateRect(impl_->window, nullptr, TRUE);
+}
+
+void TForm::SetFont(const std::string& name, int height)
+{
+    const int pixels = impl_->scaled(std::abs(height));
+    HFONT old = impl_->font;
+    impl_->font = makeFormFont(platform::wideFromUtf8(name), height < 0 ? -pixels : pixels);
+    for (TControl::Impl* control : impl_->controls) {
+        SendMessageW(control->window, WM_SETFONT, reinterpret_cast<WPARAM>(impl_->font), TRUE);
+        control->fitToText();
+    }
+    if (old)
+        DeleteObject(old);
+}
+
+void TForm::SetTabOrder(std::initializer_list<TControl*> controls)
+{
+    // The dialog manager moves the focus through the tab stops in the windows' z-order.
+    HWND previous = HWND_TOP;
+    for (TControl* control : controls) {
+        HWND window = control->impl().window;
+        SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_TABSTOP);
+        SetWindowPos(window, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = window;
+    }
+    impl_->firstInTabOrder = controls.size() ? (*controls.begin())->impl().window : nullptr;
+}
+
+void TForm::Show()
+{
+    ShowWindow(impl_->window, SW_SHOW);
+    UpdateWindow(impl_->window);
+    SetForegroundWindow(impl_->window);
+    if (impl_->firstInTabOrder && !impl_->focusWhenActivated)
+        SetFocus(impl_->firstInTabOrder);
+}
+
+bool TForm::Visible() const
+{
+    return IsWindowVisible(impl_->window);
+}
+
+} // namespace zav::widgets

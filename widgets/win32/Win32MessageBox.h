@@ -1,0 +1,12 @@
+#pragma once
+// The message box on Win32.
+#include "widgets/MessageBox.h"
+
+namespace zav::widgets {
+
+class Win32MessageBox : public TMessageBox {
+  public:
+    void Show(const std::string& title, const std::string& text, TMessageKind kind) override;
+};
+
+} // namespace zav::widgets
