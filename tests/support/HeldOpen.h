@@ -1,7 +1,8 @@
 #pragma once
-// Another process that holds a file open until this object goes away.
+// Another process that holds a file open until this object goes away. On Windows it
+// grants no sharing, as a player or an editor holding a clip would.
+#include <cstdint>
 #include <string>
-#include <sys/types.h>
 
 namespace zav::testing {
 
@@ -13,8 +14,8 @@ class HeldOpen {
     HeldOpen& operator=(const HeldOpen&) = delete;
 
   private:
-    pid_t child_ = -1;
-    int release_ = -1; // closing it lets the child go
+    std::intptr_t child_ = -1;   // the process holding the file
+    std::intptr_t release_ = -1; // closing it lets the child go
 };
 
 } // namespace zav::testing

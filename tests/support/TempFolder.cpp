@@ -1,7 +1,8 @@
 #include "support/TempFolder.h"
 
+#include "support/HostTesting.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,52 +11,77 @@
 namespace fs = std::filesystem;
 
 namespace zav::testing {
+namespace {
+
+// Our paths are UTF-8 on every host; a char8_t path says so to the standard library,
+// which otherwise reads narrow names in the host's code page on Windows.
+fs::path fsPath(const std::string& path)
+{
+    return fs::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string utf8Of(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace
 
 TempFolder::TempFolder()
 {
-    std::string pattern = (fs::temp_directory_path() / "zavhdrinfo-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    base_ = pattern;
-    root_ = base_ + "/work";
-    fs::create_directory(root_);
-    fs::create_directory(configHome());
-    ::setenv("XDG_CONFIG_HOME", configHome().c_str(), 1);
+    base_ = host::makeUniqueTemporaryFolder();
+    root_ = base_ + host::directorySeparator() + "work";
+    fs::create_directory(fsPath(root_));
+    fs::create_directory(fsPath(configHome()));
+    host::pointUserSettingsAt(configHome());
 }
 
 TempFolder::~TempFolder()
 {
     std::error_code ignored;
-    fs::remove_all(base_, ignored);
+    fs::remove_all(fsPath(base_), ignored);
+}
+
+std::string TempFolder::path(const std::string& name) const
+{
+    std::string path = root_ + host::directorySeparator() + name;
+    std::replace(path.begin() + static_cast<std::ptrdiff_t>(root_.size()), path.end(), '/', host::directorySeparator());
+    return path;
+}
+
+std::string TempFolder::configHome() const
+{
+    return base_ + host::directorySeparator() + "config";
 }
 
 std::string TempFolder::write(const std::string& name, const std::string& bytes) const
 {
-    const fs::path target = path(name);
+    const fs::path target = fsPath(path(name));
     fs::create_directories(target.parent_path());
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
-        throw std::runtime_error("cannot write " + target.string());
-    return target.string();
+        throw std::runtime_error("cannot write " + path(name));
+    return utf8Of(target);
 }
 
 std::string TempFolder::writeSparse(const std::string& name, std::uint64_t size) const
 {
     const std::string target = write(name, "");
-    fs::resize_file(target, size);
+    host::makeSparse(target, size);
     return target;
 }
 
 std::string TempFolder::makeFolder(const std::string& name) const
 {
-    fs::create_directories(path(name));
+    fs::create_directories(fsPath(path(name)));
     return path(name);
 }
 
 std::string TempFolder::read(const std::string& name) const
 {
-    std::ifstream in(path(name), std::ios::binary);
+    std::ifstream in(fsPath(path(name)), std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path(name));
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -63,14 +89,14 @@ std::string TempFolder::read(const std::string& name) const
 
 bool TempFolder::exists(const std::string& name) const
 {
-    return fs::exists(fs::symlink_status(path(name)));
+    return fs::exists(fs::symlink_status(fsPath(path(name))));
 }
 
 std::vector<std::string> TempFolder::list(const std::string& subfolder) const
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(subfolder.empty() ? root_ : path(subfolder)))
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(fsPath(subfolder.empty() ? root_ : path(subfolder))))
+        names.push_back(utf8Of(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary folder for one test, removed afterwards. It also points the per-user
-// settings (XDG_CONFIG_HOME) into itself, so no test touches the machine's own.
+// settings into itself where the host keeps them in files (XDG_CONFIG_HOME), so no test
+// touches the machine's own.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,9 +16,10 @@ class TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::string& root() const { return root_; }
-    std::string path(const std::string& name) const { return root_ + "/" + name; }
+    // `name` may use '/' between folders on every host; the path has the host's separator.
+    std::string path(const std::string& name) const;
     // Beside the folder, not in it, so that listing the folder shows only a test's own files.
-    std::string configHome() const { return base_ + "/config"; }
+    std::string configHome() const;
 
     // Writes `bytes` to `name` (made under the folder), replacing what was there.
     std::string write(const std::string& name, const std::string& bytes) const;

@@ -1,3 +1,4 @@
+// The holding process on POSIX hosts: a forked child with the file open.
 #include "support/HeldOpen.h"
 
 #include <fcntl.h>
@@ -13,8 +14,9 @@ HeldOpen::HeldOpen(const std::string& path)
     int release[2];
     if (::pipe(ready) != 0 || ::pipe(release) != 0)
         throw std::runtime_error("pipe");
-    child_ = ::fork();
-    if (child_ == 0) {
+    const pid_t child = ::fork();
+    child_ = child;
+    if (child == 0) {
         ::close(ready[0]);
         ::close(release[1]);
         const int fd = ::open(path.c_str(), O_RDONLY);
@@ -35,8 +37,8 @@ HeldOpen::HeldOpen(const std::string& path)
 
 HeldOpen::~HeldOpen()
 {
-    ::close(release_);
-    ::waitpid(child_, nullptr, 0);
+    ::close(static_cast<int>(release_));
+    ::waitpid(static_cast<pid_t>(child_), nullptr, 0);
 }
 
 } // namespace zav::testing

@@ -1,0 +1,325 @@
+// File services on Windows, through the W functions so that any name opens whatever the
+// ANSI code page. Sharing modes do here what Linux needs leases for: the size probe
+// grants no sharing, so a clip another program holds open cannot be measured. Names
+// compare without regard to case because NTFS does so itself.
+#include "platform/FileServices.h"
+
+#include "platform/win32/WideText.h"
+#include "platform/win32/WindowsApi.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace zav::platform {
+namespace {
+
+constexpr DWORD shareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// ReadFile and WriteFile take a DWORD count; larger transfers go in pieces.
+constexpr std::size_t largestTransfer = 1u << 30;
+
+HANDLE handleOf(FileHandle file)
+{
+    return reinterpret_cast<HANDLE>(file);
+}
+
+FileHandle fileHandleOf(HANDLE handle)
+{
+    return handle == INVALID_HANDLE_VALUE ? InvalidHandle : reinterpret_cast<FileHandle>(handle);
+}
+
+HANDLE openHandle(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags = 0)
+{
+    return ::CreateFileW(wideFromUtf8(path).c_str(), access, share, nullptr, disposition, flags | FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+}
+
+bool isMissing(DWORD code)
+{
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME ||
+           code == ERROR_BAD_NETPATH || code == ERROR_INVALID_DRIVE;
+}
+
+PathKind kindOf(DWORD attributes, bool linksShown)
+{
+    if (linksShown && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return PathKind::Link;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Directory : PathKind::File;
+}
+
+FileStatus statusOfHandle(HANDLE handle, bool linksShown)
+{
+    FileStatus status;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info)) {
+        status.Error = lastWindowsError();
+        return status;
+    }
+    status.Kind = ::GetFileType(handle) == FILE_TYPE_DISK ? kindOf(info.dwFileAttributes, linksShown) : PathKind::Other;
+    status.Size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    status.LinkCount = info.nNumberOfLinks;
+    status.Identity = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    return status;
+}
+
+// What the attributes alone say, for a path that cannot be opened even to look at it.
+FileStatus statusFromAttributes(const std::string& path, bool linksShown)
+{
+    FileStatus status;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(wideFromUtf8(path).c_str(), GetFileExInfoStandard, &data)) {
+        const DWORD code = ::GetLastError();
+        if (!isMissing(code))
+            status.Error = windowsError(code);
+        return status;
+    }
+    status.Kind = kindOf(data.dwFileAttributes, linksShown);
+    status.Size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    status.LinkCount = 1;
+    return status;
+}
+
+// A file that is a reparse point (a symbolic link or junction) is never written through.
+std::error_code refuseReparsePoint(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info))
+        return lastWindowsError();
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return std::make_error_code(std::errc::is_a_directory);
+    return {};
+}
+
+std::wstring wideFolderPattern(const std::string& folder)
+{
+    std::wstring pattern = wideFromUtf8(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/' && pattern.back() != L':')
+        pattern += L'\\';
+    return pattern + L'*';
+}
+
+class Win32FileServices final : public FileServices {
+  public:
+    FileStatus statusOf(const std::string& path, Links links) override
+    {
+        const bool linksShown = links == Links::DontFollow;
+        // No data access is asked for, so no other program's sharing mode stands in the way.
+        const HANDLE handle = openHandle(path, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS | (linksShown ? FILE_FLAG_OPEN_REPARSE_POINT : 0));
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD code = ::GetLastError();
+            return isMissing(code) ? FileStatus{} : statusFromAttributes(path, linksShown);
+        }
+        const FileStatus status = statusOfHandle(handle, linksShown);
+        ::CloseHandle(handle);
+        return status;
+    }
+
+    ExclusiveSize exclusiveSizeOf(const std::string& path) override
+    {
+        // No sharing granted: the open fails while any other program has the file open.
+        const HANDLE handle = openHandle(path, GENERIC_READ, 0, OPEN_EXISTING);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const std::error_code error = lastWindowsError();
+            // A folder cannot be opened so, and nothing at all is no failure: the kind says it.
+            ExclusiveSize probe{statusOf(path, Links::Follow), {}};
+            if (probe.Status.Kind != PathKind::Directory &&
+                (probe.Status.Kind != PathKind::Missing || probe.Status.Error))
+                probe.Error = error;
+            return probe;
+        }
+        ExclusiveSize result{statusOfHandle(handle, false), {}};
+        result.Error = result.Status.Error;
+        ::CloseHandle(handle);
+        return result;
+    }
+
+    FileHandle open(const std::string& path, OpenMode mode, std::error_code& error) override
+    {
+        error.clear();
+        HANDLE handle = INVALID_HANDLE_VALUE;
+        switch (mode) {
+        case OpenMode::SharedRead:
+            handle = openHandle(path, GENERIC_READ, shareReadWrite, OPEN_EXISTING);
+            break;
+        case OpenMode::ExistingForWrite:
+            // OPEN_EXISTING never shortens the file: a header's tail beyond its record stays.
+            handle = openHandle(path, GENERIC_WRITE, shareReadWrite, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+            break;
+        case OpenMode::CreateNew:
+            handle = openHandle(path, GENERIC_READ | GENERIC_WRITE, shareReadWrite, CREATE_NEW,
+                                FILE_FLAG_OPEN_REPARSE_POINT);
+            break;
+        case OpenMode::Rewrite:
+            handle = openHandle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS,
+                                FILE_FLAG_OPEN_REPARSE_POINT);
+            break;
+        }
+        if (handle == INVALID_HANDLE_VALUE) {
+            error = lastWindowsError();
+            return InvalidHandle;
+        }
+        if (mode != OpenMode::SharedRead)
+            error = refuseReparsePoint(handle);
+        if (error) {
+            ::CloseHandle(handle);
+            return InvalidHandle;
+        }
+        return fileHandleOf(handle);
+    }
+
+    FileStatus statusOf(FileHandle file) override { return statusOfHandle(handleOf(file), true); }
+
+    std::size_t read(FileHandle file, void* buffer, std::size_t count, std::error_code& error) override
+    {
+        error.clear();
+        auto* bytes = static_cast<char*>(buffer);
+        std::size_t done = 0;
+        while (done < count) {
+            DWORD got = 0;
+            const DWORD wanted = static_cast<DWORD>(std::min(count - done, largestTransfer));
+            if (!::ReadFile(handleOf(file), bytes + done, wanted, &got, nullptr)) {
+                error = lastWindowsError();
+                break;
+            }
+            if (got == 0)
+                break;
+            done += got;
+        }
+        return done;
+    }
+
+    std::size_t write(FileHandle file, const void* buffer, std::size_t count, std::error_code& error) override
+    {
+        error.clear();
+        const auto* bytes = static_cast<const char*>(buffer);
+        std::size_t done = 0;
+        while (done < count) {
+            DWORD put = 0;
+            const DWORD wanted = static_cast<DWORD>(std::min(count - done, largestTransfer));
+            if (!::WriteFile(handleOf(file), bytes + done, wanted, &put, nullptr)) {
+                error = lastWindowsError();
+                break;
+            }
+            if (put == 0)
+                break;
+            done += put;
+        }
+        return done;
+    }
+
+    std::error_code flush(FileHandle file) override
+    {
+        return ::FlushFileBuffers(handleOf(file)) ? std::error_code{} : lastWindowsError();
+    }
+
+    std::error_code close(FileHandle file) override
+    {
+        return ::CloseHandle(handleOf(file)) ? std::error_code{} : lastWindowsError();
+    }
+
+    std::error_code renameNoReplace(const std::string& from, const std::string& to) override
+    {
+        // Without MOVEFILE_REPLACE_EXISTING the move is refused when anything is at `to`.
+        if (::MoveFileExW(wideFromUtf8(from).c_str(), wideFromUtf8(to).c_str(), 0))
+            return {};
+        return lastWindowsError();
+    }
+
+    std::error_code replace(const std::string& from, const std::string& to) override
+    {
+        if (::MoveFileExW(wideFromUtf8(from).c_str(), wideFromUtf8(to).c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return {};
+        return lastWindowsError();
+    }
+
+    std::error_code remove(const std::string& path) override
+    {
+        return ::DeleteFileW(wideFromUtf8(path).c_str()) ? std::error_code{} : lastWindowsError();
+    }
+
+    std::error_code createDirectories(const std::string& path) override
+    {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(wideFromUtf8(path)), error);
+        return error;
+    }
+
+    std::error_code checkCreatable(const std::string& folder, std::string_view name) override
+    {
+        const std::string where = folder.empty() ? "." : folder;
+        const FileStatus status = statusOf(where, Links::Follow);
+        if (status.Error)
+            return status.Error;
+        if (status.Kind == PathKind::Missing)
+            return std::make_error_code(std::errc::no_such_file_or_directory);
+        if (status.Kind != PathKind::Directory)
+            return std::make_error_code(std::errc::not_a_directory);
+        if (wideFromUtf8(name).size() > maximumNameLength(where))
+            return std::make_error_code(std::errc::filename_too_long);
+        return {};
+    }
+
+    std::error_code checkWritable(const std::string& path) override
+    {
+        std::error_code error;
+        const FileHandle file = open(path, OpenMode::ExistingForWrite, error);
+        if (file != InvalidHandle)
+            close(file);
+        return error;
+    }
+
+    std::error_code forEachName(const std::string& folder,
+                                const std::function<void(std::string_view name)>& each) override
+    {
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = ::FindFirstFileExW(wideFolderPattern(folder).c_str(), FindExInfoBasic, &found,
+                                                 FindExSearchNameMatch, nullptr, 0);
+        if (search == INVALID_HANDLE_VALUE) {
+            const DWORD code = ::GetLastError();
+            return code == ERROR_FILE_NOT_FOUND ? std::error_code{} : windowsError(code);
+        }
+        std::error_code error;
+        do {
+            const std::wstring_view name = found.cFileName;
+            if (name != L"." && name != L"..")
+                each(utf8FromWide(name));
+        } while (::FindNextFileW(search, &found));
+        if (::GetLastError() != ERROR_NO_MORE_FILES)
+            error = lastWindowsError();
+        ::FindClose(search);
+        return error;
+    }
+
+    std::string userConfigDirectory() override
+    {
+        wchar_t folder[MAX_PATH];
+        const DWORD length = ::GetEnvironmentVariableW(L"APPDATA", folder, MAX_PATH);
+        return length > 0 && length < MAX_PATH ? utf8FromWide(std::wstring_view(folder, length)) : std::string(".");
+    }
+
+  private:
+    // The longest name the folder's file system takes, in UTF-16 units (255 on NTFS and FAT).
+    static std::size_t maximumNameLength(const std::string& folder)
+    {
+        wchar_t root[MAX_PATH];
+        DWORD longest = 0;
+        if (::GetVolumePathNameW(wideFromUtf8(folder).c_str(), root, MAX_PATH) &&
+            ::GetVolumeInformationW(root, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0) && longest > 0)
+            return longest;
+        return 255;
+    }
+};
+
+} // namespace
+
+FileServices& hostFileServices()
+{
+    static Win32FileServices services;
+    return services;
+}
+
+} // namespace zav::platform
