@@ -25,11 +25,11 @@ long long probeSize(int folder, const char* name)
         size = -1;
     else if (!S_ISREG(info.st_mode))
         size = 0;
-    else if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
-        // Only a file that nobody else has open can be given a write lease.
-        fcntl(fd, F_SETLEASE, F_UNLCK);
+    else if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0)
+        // Only a file that nobody else has open can be given a write lease. The close
+        // below gives it back, so it needs no call of its own.
         size = info.st_size;
-    } else
+    else
         size = errno == EAGAIN || errno == EBUSY ? -1 : info.st_size;
     close(fd);
     return size;
@@ -40,20 +40,22 @@ static char foldAscii(char c)
     return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
 }
 
-typedef struct {
-    char* folded;
-    char* name;
-} SortKey;
-
+// Folds as it compares, so that no folded copy of any name is kept.
 static int byFoldedName(const void* left, const void* right)
 {
-    const SortKey* a = left;
-    const SortKey* b = right;
-    const int folded = strcmp(a->folded, b->folded);
-    return folded != 0 ? folded : strcmp(a->name, b->name);
+    const unsigned char* a = *(const unsigned char* const*)left;
+    const unsigned char* b = *(const unsigned char* const*)right;
+    for (size_t i = 0;; ++i) {
+        const unsigned char foldedA = (unsigned char)foldAscii((char)a[i]);
+        const unsigned char foldedB = (unsigned char)foldAscii((char)b[i]);
+        if (foldedA != foldedB)
+            return foldedA < foldedB ? -1 : 1;
+        if (foldedA == '\0')
+            return strcmp((const char*)a, (const char*)b);
+    }
 }
 
-static int isRegularEntry(int folder, const struct dirent* entry)
+int isRegularEntry(int folder, const struct dirent* entry)
 {
     if (entry->d_type != DT_UNKNOWN)
         return entry->d_type == DT_REG;
@@ -66,28 +68,34 @@ char** listFolder(int folder, WantedName wanted, size_t* count)
     DIR* listing = fdopendir(dup(folder));
     if (!listing)
         return NULL;
-    size_t capacity = 1024;
-    SortKey* keys = malloc(capacity * sizeof *keys);
+    rewinddir(listing); // a duplicate shares its offset in the folder with the original
+    // The names end to end in one block: a few bytes over their lengths, not an
+    // allocation each.
+    size_t used = 0;
+    size_t capacity = 1 << 16;
+    char* block = malloc(capacity);
     *count = 0;
     for (struct dirent* entry; (entry = readdir(listing)) != NULL;) {
-        if (!wanted(extensionOf(entry->d_name)) || !isRegularEntry(folder, entry))
+        if (!isRegularEntry(folder, entry) || !wanted(entry->d_name))
             continue;
-        if (*count == capacity)
-            keys = realloc(keys, (capacity *= 2) * sizeof *keys);
-        const size_t length = strlen(entry->d_name);
-        char* both = malloc(2 * length + 2);
-        for (size_t i = 0; i <= length; ++i)
-            both[i] = foldAscii(entry->d_name[i]);
-        memcpy(both + length + 1, entry->d_name, length + 1);
-        keys[(*count)++] = (SortKey){both, both + length + 1};
+        const size_t length = strlen(entry->d_name) + 1;
+        while (used + length > capacity)
+            block = realloc(block, capacity *= 2);
+        memcpy(block + used, entry->d_name, length);
+        used += length;
+        ++*count;
     }
     closedir(listing);
-    qsort(keys, *count, sizeof *keys, byFoldedName);
     char** names = malloc((*count + 1) * sizeof *names);
-    for (size_t i = 0; i < *count; ++i)
-        names[i] = keys[i].name;
-    free(keys);
+    for (size_t i = 0, at = 0; i < *count; ++i, at += strlen(block + at) + 1)
+        names[i] = block + at;
+    sortNames(names, *count);
     return names;
+}
+
+void sortNames(char** names, size_t count)
+{
+    qsort(names, count, sizeof *names, byFoldedName);
 }
 
 const char* extensionOf(const char* name)

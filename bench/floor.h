@@ -15,10 +15,14 @@ enum { HeaderSize = 96, HeaderReadSize = 38, TitleOffset = 8, TitleLength = 30 }
 // another program holds it open or it cannot be opened.
 long long probeSize(int folder, const char* name);
 
-// The folder's names whose extension `wanted` accepts, sorted as zavhdr prints them:
-// A to Z whatever the case, ties broken by the bytes. Each name is folded once.
-typedef int (*WantedName)(const char* extension);
+// The names of the folder's plain files that `wanted` accepts, sorted as zavhdr prints
+// them: A to Z whatever the case, ties broken by the bytes.
+typedef int (*WantedName)(const char* name);
 char** listFolder(int folder, WantedName wanted, size_t* count);
+void sortNames(char** names, size_t count);
+
+struct dirent;
+int isRegularEntry(int folder, const struct dirent* entry);
 
 // The extension of a name ("" when it has none) and whether it is `lowered` whatever its case.
 const char* extensionOf(const char* name);

@@ -12,8 +12,9 @@
 #include <string.h>
 #include <unistd.h>
 
-static int isMediaClip(const char* extension)
+static int isMediaClip(const char* name)
 {
+    const char* extension = extensionOf(name);
     return extensionIs(extension, ".zav") || extensionIs(extension, ".k3g") || extensionIs(extension, ".3gp") ||
            extensionIs(extension, ".mp4");
 }

@@ -5,6 +5,7 @@
 #define _GNU_SOURCE
 #include "floor.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -13,42 +14,50 @@
 #include <string.h>
 #include <unistd.h>
 
-static int isClipOrHeader(const char* extension)
-{
-    return extensionIs(extension, ".zav") || extensionIs(extension, ".zav_hdr");
-}
-
-// The header names that the listed clips claim, as an open-addressing hash set.
+// Headers are kept as 64-bit hashes of their names, not as names: among 300,000 the
+// chance that a collision hides a header with no clip is about one in 10^9, and their
+// names are read again only when there is such a header to report.
 typedef struct {
-    char** slots;
-    size_t mask;
-} NameSet;
+    uint64_t* hashes;
+    size_t count;
+    size_t capacity;
+} HashList;
 
-static size_t hashOf(const char* name)
+static HashList headers;
+
+static uint64_t hashOf(const char* name)
 {
-    size_t hash = 14695981039346656037u;
+    uint64_t hash = 14695981039346656037u;
     for (; *name; ++name)
         hash = (hash ^ (unsigned char)*name) * 1099511628211u;
     return hash;
 }
 
-static NameSet newNameSet(size_t count)
+static void append(HashList* list, uint64_t hash)
 {
-    size_t size = 16;
-    while (size < 2 * count)
-        size *= 2;
-    return (NameSet){calloc(size, sizeof(char*)), size - 1};
+    if (list->count == list->capacity)
+        list->hashes = realloc(list->hashes, (list->capacity = list->capacity * 2 + 1024) * sizeof *list->hashes);
+    list->hashes[list->count++] = hash;
 }
 
-static int nameSetHas(const NameSet* set, const char* name, int insert)
+static int byValue(const void* left, const void* right)
 {
-    size_t at = hashOf(name) & set->mask;
-    for (; set->slots[at]; at = (at + 1) & set->mask)
-        if (strcmp(set->slots[at], name) == 0)
-            return 1;
-    if (insert)
-        set->slots[at] = strdup(name);
-    return 0;
+    const uint64_t a = *(const uint64_t*)left;
+    const uint64_t b = *(const uint64_t*)right;
+    return a < b ? -1 : a > b;
+}
+
+static int isHeader(const char* name)
+{
+    return extensionIs(extensionOf(name), ".zav_hdr");
+}
+
+// Keeps the clips' names and notes the headers' hashes.
+static int keepClips(const char* name)
+{
+    if (isHeader(name))
+        append(&headers, hashOf(name));
+    return extensionIs(extensionOf(name), ".zav");
 }
 
 static void problem(const char* folder, const char* name, const char* what)
@@ -87,6 +96,43 @@ static int verifyOne(const char* path, int folder, const char* clip, const char*
     return 1;
 }
 
+// The hashes of headers that no clip claimed, sorted.
+static HashList unclaimedHeaders(HashList* claimed)
+{
+    qsort(claimed->hashes, claimed->count, sizeof *claimed->hashes, byValue);
+    qsort(headers.hashes, headers.count, sizeof *headers.hashes, byValue);
+    HashList unclaimed = {NULL, 0, 0};
+    for (size_t i = 0, j = 0; i < headers.count; ++i) {
+        while (j < claimed->count && claimed->hashes[j] < headers.hashes[i])
+            ++j;
+        if (j == claimed->count || claimed->hashes[j] != headers.hashes[i])
+            append(&unclaimed, headers.hashes[i]);
+    }
+    return unclaimed;
+}
+
+// Reads the folder again for the names of the headers no clip claimed; their number.
+static size_t reportOrphans(const char* path, int folder, const HashList* unclaimed)
+{
+    DIR* listing = fdopendir(dup(folder));
+    if (listing)
+        rewinddir(listing); // the first listing left the shared offset at the end
+    char** names = malloc(unclaimed->count * sizeof *names);
+    size_t found = 0;
+    for (struct dirent* entry; listing && found < unclaimed->count && (entry = readdir(listing)) != NULL;) {
+        const uint64_t hash = hashOf(entry->d_name);
+        if (isRegularEntry(folder, entry) && isHeader(entry->d_name) &&
+            bsearch(&hash, unclaimed->hashes, unclaimed->count, sizeof hash, byValue))
+            names[found++] = strdup(entry->d_name);
+    }
+    if (listing)
+        closedir(listing);
+    sortNames(names, found);
+    for (size_t i = 0; i < found; ++i)
+        problem(path, names[i], "a header with no clip");
+    return found;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -95,33 +141,26 @@ int main(int argc, char** argv)
     }
     const int folder = open(argv[1], O_RDONLY | O_DIRECTORY);
     size_t count = 0;
-    char** names = folder < 0 ? NULL : listFolder(folder, isClipOrHeader, &count);
-    if (!names) {
+    char** clips = folder < 0 ? NULL : listFolder(folder, keepClips, &count);
+    if (!clips) {
         fprintf(stderr, "verify-floor: %s: %s\n", argv[1], strerror(errno));
         return 1;
     }
     static char output[1 << 16];
     setvbuf(stdout, output, _IOFBF, sizeof output);
     const iconv_t toNarrow = iconv_open("CP949", "UTF-8");
-    NameSet claimed = newNameSet(count);
-    size_t clips = 0;
+    HashList claimed = {NULL, 0, 0};
     size_t problems = 0;
     char headerName[NAME_MAX + 8];
     for (size_t i = 0; i < count; ++i) {
-        if (!extensionIs(extensionOf(names[i]), ".zav"))
-            continue;
-        withExtension(headerName, sizeof headerName, names[i], ".zav_hdr");
-        nameSetHas(&claimed, headerName, 1);
-        ++clips;
-        problems += (size_t)verifyOne(argv[1], folder, names[i], headerName, toNarrow);
+        withExtension(headerName, sizeof headerName, clips[i], ".zav_hdr");
+        append(&claimed, hashOf(headerName));
+        problems += (size_t)verifyOne(argv[1], folder, clips[i], headerName, toNarrow);
     }
-    for (size_t i = 0; i < count; ++i) {
-        if (extensionIs(extensionOf(names[i]), ".zav") || nameSetHas(&claimed, names[i], 0))
-            continue;
-        problem(argv[1], names[i], "a header with no clip");
-        ++problems;
-    }
-    printf("%zu clip%s checked, ", clips, clips == 1 ? "" : "s");
+    const HashList unclaimed = unclaimedHeaders(&claimed);
+    if (unclaimed.count > 0)
+        problems += reportOrphans(argv[1], folder, &unclaimed);
+    printf("%zu clip%s checked, ", count, count == 1 ? "" : "s");
     if (problems == 0)
         printf("no problems found\n");
     else
