@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
-#include "settings/RegistryFile.h"
+#include "registryfile/RegistryFile.h"
 
 namespace zav::fuzz {
 namespace {

@@ -1,7 +1,5 @@
 // Writing the store's text, and finding keys and values in a store.
-#include "settings/RegistryFile.h"
-
-#include "header/PathRules.h"
+#include "registryfile/RegistryFile.h"
 
 #include <algorithm>
 
@@ -77,7 +75,8 @@ std::string valueLineOf(const RegistryValue& value)
 
 bool sameRegistryName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && foldAsciiCase(a) == foldAsciiCase(b);
+    const auto folded = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return folded(x) == folded(y); });
 }
 
 std::string serialiseRegistryFile(const RegistryStore& store)

@@ -1,9 +1,9 @@
 // Reading the store's text. The reader is strict: anything that is not plainly this
 // format makes the whole file count as damaged, so that the program never writes back a
 // store that it has only half understood.
-#include "settings/RegistryFile.h"
+#include "registryfile/RegistryFile.h"
 
-#include "settings/Utf16Text.h"
+#include "registryfile/Utf16Text.h"
 
 #include <algorithm>
 

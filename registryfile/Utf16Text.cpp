@@ -1,5 +1,5 @@
 // UTF-16LE to UTF-8, for registry data and exports.
-#include "settings/Utf16Text.h"
+#include "registryfile/Utf16Text.h"
 
 #include <cstdint>
 

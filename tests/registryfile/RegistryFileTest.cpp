@@ -2,7 +2,7 @@
 // which files count as damaged.
 #include <gtest/gtest.h>
 
-#include "settings/RegistryFile.h"
+#include "registryfile/RegistryFile.h"
 #include "support/TempFolder.h"
 
 #include <sstream>

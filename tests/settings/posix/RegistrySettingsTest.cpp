@@ -2,7 +2,7 @@
 // private configuration folder.
 #include <gtest/gtest.h>
 
-#include "settings/RegistryFile.h"
+#include "registryfile/RegistryFile.h"
 #include "settings/RegistrySettings.h"
 #include "support/TempFolder.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "settings/RegistryFile.h"
+#include "registryfile/RegistryFile.h"
 #include "settings/RegistrySettings.h"
 #include "support/TempFolder.h"
 
