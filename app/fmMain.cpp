@@ -3,6 +3,8 @@
 #include "header/InspectHeader.h"
 #include "header/MakeHeaders.h"
 #include "header/PathRules.h"
+#include "medialist/ClipFolder.h"
+#include "platform/FileServices.h"
 #include "platform/Locale.h"
 #include "settings/RegistrySettings.h"
 #include "widgets/Application.h"
@@ -10,6 +12,22 @@
 namespace zav {
 
 using namespace widgets;
+
+namespace {
+
+// Marks the form busy for the life of one handler's long work.
+class BusyWhile {
+  public:
+    explicit BusyWhile(bool& busy) : busy_(busy) { busy_ = true; }
+    ~BusyWhile() { busy_ = false; }
+    BusyWhile(const BusyWhile&) = delete;
+    BusyWhile& operator=(const BusyWhile&) = delete;
+
+  private:
+    bool& busy_;
+};
+
+} // namespace
 
 TForm1::TForm1(std::string thousandsSeparator) : TForm("Form1"), thousandsSeparator_(std::move(thousandsSeparator))
 {
@@ -57,7 +75,31 @@ void TForm1::setUpListView()
     ListView1.SetReadOnly(true);
     ListView1.AddColumn({"파일명", 190, taLeftJustify});
     ListView1.AddColumn({"사이즈", 80, taRightJustify});
-    MediaList.onEntryAppended([this](const TMediaEntry& entry) { ListView1.AddItem({entry.Path, {entry.SizeText}}); });
+    ListView1.SetSource(rows_);
+    MediaList.onEntryAppended([this](const TMediaEntry&) { ListView1.RowsAppended(); });
+    ListView1.AddMenuItem("목록에서 빼기", [this] { RemoveFromListClick(); });
+    ListView1.OnDeleteKey = [this] { RemoveFromListClick(); };
+    ListView1.OnFilesDropped = [this](const std::vector<std::string>& paths) { ListView1FilesDropped(paths); };
+}
+
+int TForm1::MediaRows::RowCount() const
+{
+    return static_cast<int>(list_.entries().size());
+}
+
+TListItem TForm1::MediaRows::Row(int index) const
+{
+    return {entry(index).Path, {entry(index).SizeText}};
+}
+
+bool TForm1::MediaRows::RowWarns(int index) const
+{
+    return entry(index).State == TEntryState::Failed;
+}
+
+std::string TForm1::MediaRows::RowHint(int index) const
+{
+    return entry(index).Remark;
 }
 
 void TForm1::FormCreate()
@@ -86,7 +128,24 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    ShowMessage(completionMessage(MakeHeaders(MediaList.entries())));
+    const BusyWhile busy(busy_);
+    const std::vector<TMediaEntry>& entries = MediaList.entries();
+    HeaderGeneration generation;
+    std::vector<HeaderResult> results;
+    results.reserve(entries.size());
+    const std::size_t done = runWithProgress(entries.size(), ProgressDelay, "헤더를 만들고 있어요", [&](std::size_t i) {
+        results.push_back(generation.make(entries[i].Path));
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i >= done)
+            MediaList.mark(i, TEntryState::Listed, "");
+        else if (results[i].Outcome == HeaderOutcome::Written)
+            MediaList.mark(i, TEntryState::Written, results[i].ZavPath);
+        else
+            MediaList.mark(i, TEntryState::Failed, failureDescription(results[i]));
+    }
+    ListView1.RowsChanged();
+    ShowMessage(completionMessage(results, entries.size() - done));
 }
 
 void TForm1::Button3Click()
@@ -95,9 +154,56 @@ void TForm1::Button3Click()
     OpenDialog1.Options = {ofHideReadOnly, ofAllowMultiSelect, ofEnableSizing};
     if (!OpenDialog1.Execute())
         return;
-    MediaList.AddMediaFiles(OpenDialog1.Files);
+    addClips(OpenDialog1.Files);
+    rememberFolderOf(OpenDialog1.Files.back());
+}
+
+void TForm1::ListView1FilesDropped(const std::vector<std::string>& paths)
+{
+    if (busy_)
+        return;
+    std::vector<std::string> clips;
+    std::size_t ignored = 0;
+    for (const std::string& path : paths) {
+        if (platform::hostFileServices().kindOf(path) == platform::PathKind::Directory) {
+            const std::vector<std::string> inFolder = clipsInFolder(path);
+            clips.insert(clips.end(), inFolder.begin(), inFolder.end());
+        } else if (isMediaClipName(path)) {
+            clips.push_back(path);
+        } else {
+            ++ignored;
+        }
+    }
+    addClips(clips);
+    if (ignored > 0)
+        ShowMessage("클립이 아닌 파일 " + std::to_string(ignored) + "개는 넣지 않았어요.");
+    if (!clips.empty())
+        rememberFolderOf(clips.back());
+}
+
+void TForm1::RemoveFromListClick()
+{
+    if (busy_)
+        return;
+    const std::vector<int> rows = ListView1.SelectedRows();
+    if (rows.empty())
+        return;
+    MediaList.Remove(std::vector<std::size_t>(rows.begin(), rows.end()));
+    ListView1.RowsChanged();
+}
+
+void TForm1::addClips(const std::vector<std::string>& paths)
+{
+    const BusyWhile busy(busy_);
+    runWithProgress(paths.size(), ProgressDelay, "리스트에 추가하고 있어요",
+                    [&](std::size_t i) { MediaList.AddMediaFile(paths[i]); });
+}
+
+// The folder of the last file added, where the open dialog starts next time.
+void TForm1::rememberFolderOf(const std::string& path)
+{
     WriteRegString(RegistryRoot::CurrentUser, SettingsKeyPath, InitDirectoryValueName,
-                   PathRules::host().directoryPart(OpenDialog1.Files.back()));
+                   PathRules::host().directoryPart(path));
 }
 
 } // namespace zav

@@ -1,8 +1,12 @@
 #pragma once
 // The main window: three buttons, three information lines and the list of collected
 // clips, joined by one open-file dialog to inspection, the Media list, generation and
-// the remembered folder.
+// the remembered folder. Clips dropped from a file manager join the list too, the
+// user can take rows back out, long work shows its progress, and each row tells what
+// the last run of header generation did with its clip.
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "medialist/MediaList.h"
 #include "widgets/Button.h"
@@ -10,6 +14,7 @@
 #include "widgets/Label.h"
 #include "widgets/ListView.h"
 #include "widgets/OpenDialog.h"
+#include "widgets/ProgressRun.h"
 
 namespace zav {
 
@@ -30,19 +35,43 @@ class TForm1 : public widgets::TForm {
     widgets::TOpenDialog OpenDialog1{*this};
     // The rows of ListView1.
     TMediaList MediaList;
+    // How long adding or writing runs before the progress dialog shows.
+    std::chrono::milliseconds ProgressDelay = widgets::DefaultProgressDelay;
 
     void FormCreate();
-    void Button1Click(); // inspect a header
-    void Button2Click(); // write headers for the list
-    void Button3Click(); // add clips to the list
+    void Button1Click();                                               // inspect a header
+    void Button2Click();                                               // write headers for the list
+    void Button3Click();                                               // add clips to the list
+    void ListView1FilesDropped(const std::vector<std::string>& paths); // add dropped clips and folders
+    void RemoveFromListClick(); // take the selected rows out of the list (also the Delete key)
 
   private:
+    // The Media list as ListView1 shows it.
+    class MediaRows : public widgets::TListSource {
+      public:
+        explicit MediaRows(const TMediaList& list) : list_(list) {}
+        int RowCount() const override;
+        widgets::TListItem Row(int index) const override;
+        bool RowWarns(int index) const override;
+        std::string RowHint(int index) const override;
+
+      private:
+        const TMediaEntry& entry(int index) const { return list_.entries()[static_cast<std::size_t>(index)]; }
+
+        const TMediaList& list_;
+    };
+
     void setUpWindow();
     void setUpButtons();
     void setUpLabels();
     void setUpListView();
+    void addClips(const std::vector<std::string>& paths);
+    void rememberFolderOf(const std::string& path);
 
     std::string thousandsSeparator_;
+    MediaRows rows_{MediaList};
+    // Adding or writing is under way: dropping and removing wait for it to end.
+    bool busy_ = false;
 };
 
 } // namespace zav

@@ -19,9 +19,11 @@ bool showsSystemError(HeaderOutcome outcome)
            outcome == HeaderOutcome::CannotRename || outcome == HeaderOutcome::ClipUnmeasurable;
 }
 
-std::string failureLine(const HeaderResult& result)
+} // namespace
+
+std::string failureDescription(const HeaderResult& result)
 {
-    std::string line = result.ClipPath + " : " + failureReason(result.Outcome);
+    std::string line = failureReason(result.Outcome);
     if (showsSystemError(result.Outcome) && result.Error)
         line += " (" + result.Error.message() + ")";
     if (result.RenameUndone)
@@ -30,8 +32,6 @@ std::string failureLine(const HeaderResult& result)
         line += " - .zav로 바뀐 이름을 되돌리지 못했음 (" + result.UndoError.message() + ")";
     return line;
 }
-
-} // namespace
 
 std::string failureReason(HeaderOutcome outcome)
 {
@@ -64,17 +64,26 @@ std::string failureReason(HeaderOutcome outcome)
 
 std::string completionMessage(const std::vector<HeaderResult>& results)
 {
+    return completionMessage(results, 0);
+}
+
+std::string completionMessage(const std::vector<HeaderResult>& results, std::size_t notAttempted)
+{
     const auto written = std::count_if(results.begin(), results.end(), succeeded);
     const auto failed = static_cast<std::ptrdiff_t>(results.size()) - written;
-    if (failed == 0)
+    if (failed == 0 && notAttempted == 0)
         return "잘 만들었네요";
-    std::string message = written == 0 ? "헤더를 하나도 만들지 못했네요."
-                                       : "헤더 " + std::to_string(written) + "개를 만들었네요. " +
-                                             std::to_string(failed) + "개는 만들지 못했어요.";
+    std::string message =
+        written == 0 ? "헤더를 하나도 만들지 못했네요." : "헤더 " + std::to_string(written) + "개를 만들었네요.";
+    // Appended piece by piece: g++ 12 at -O3 warns of overlap for a literal plus a number.
+    if (written > 0 && failed > 0)
+        message.append(" ").append(std::to_string(failed)).append("개는 만들지 못했어요.");
+    if (notAttempted > 0)
+        message.append(" ").append(std::to_string(notAttempted)).append("개는 하지 않았어요.");
     for (const HeaderResult& result : results) {
         if (!succeeded(result)) {
             message += '\n';
-            message += failureLine(result);
+            message += result.ClipPath + " : " + failureDescription(result);
         }
     }
     return message;

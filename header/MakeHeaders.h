@@ -77,6 +77,11 @@ std::vector<HeaderResult> MakeHeaders(const std::vector<TMediaEntry>& entries,
 // "잘 만들었네요" when every entry succeeded (an empty list included); otherwise how
 // many headers were written and each failed clip with its reason.
 std::string completionMessage(const std::vector<HeaderResult>& results);
+// The same for a run stopped early: `notAttempted` entries after these were not tried.
+std::string completionMessage(const std::vector<HeaderResult>& results, std::size_t notAttempted);
+
+// Why one clip failed, as its line of the completion message says it after the path.
+std::string failureDescription(const HeaderResult& result);
 
 // A short reason in the program's Korean voice, for a failed outcome; empty for Written.
 std::string failureReason(HeaderOutcome outcome);

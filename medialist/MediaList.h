@@ -1,15 +1,25 @@
 #pragma once
 // The Media list: the clips the user collected, in the order they were added, each
-// with the size it measured when it was added. Nothing removes or edits an entry.
+// with the size it measured when it was added. The user may take entries back out;
+// nothing else removes or edits one, and nothing on disk changes when one goes.
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace zav {
 
+// What the last run of header generation did with an entry's clip.
+enum class TEntryState {
+    Listed,  // no run has reached it yet
+    Written, // its header was written; Remark is the clip's new path
+    Failed,  // Remark says why, in the words of the completion message
+};
+
 struct TMediaEntry {
     std::string Path;     // exactly as the user chose it
     std::string SizeText; // decimal: the clip's true size, 0 for no file, -1 unmeasurable
+    TEntryState State = TEntryState::Listed;
+    std::string Remark = {};
 };
 
 class TMediaList {
@@ -21,8 +31,15 @@ class TMediaList {
 
     // Appends one entry per path, in the order given, each measured now.
     void AddMediaFiles(const std::vector<std::string>& paths);
+    // The same for one path, so that a caller can show progress and stop between clips.
+    void AddMediaFile(const std::string& path);
+    // Takes out the entries at these positions (in any order; repeats and positions past
+    // the end are ignored); the others keep their order.
+    void Remove(const std::vector<std::size_t>& positions);
 
     const std::vector<TMediaEntry>& entries() const { return entries_; }
+    // What the last run of header generation did with the entry at `position`.
+    void mark(std::size_t position, TEntryState state, std::string remark);
 
   private:
     std::vector<TMediaEntry> entries_;

@@ -24,6 +24,7 @@ TApplication::TApplication(int& argc, char** argv) : host_(makeApplicationHost(a
 TApplication::~TApplication()
 {
     // The dialogs belong to the toolkit that the host tears down.
+    progressDialog_.reset();
     fileChooser_.reset();
     messageBox_.reset();
     theApplication = nullptr;
@@ -43,6 +44,7 @@ void TApplication::UseHostDialogs()
 {
     messageBox_ = host_->MakeMessageBox();
     fileChooser_ = host_->MakeFileChooser();
+    progressDialog_ = host_->MakeProgressDialog();
 }
 
 TApplication& Application()

@@ -9,6 +9,7 @@
 
 #include "widgets/FileChooser.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ProgressDialog.h"
 
 namespace zav::widgets {
 
@@ -34,10 +35,12 @@ class TApplication {
 
     TMessageBox& MessageBox() { return *messageBox_; }
     TFileChooser& FileChooser() { return *fileChooser_; }
-    // Put another message box or file chooser in place of the host's (tests do).
+    TProgressDialog& ProgressDialog() { return *progressDialog_; }
+    // Put another message box, file chooser or progress dialog in place of the host's (tests do).
     void UseMessageBox(std::unique_ptr<TMessageBox> messageBox) { messageBox_ = std::move(messageBox); }
     void UseFileChooser(std::unique_ptr<TFileChooser> chooser) { fileChooser_ = std::move(chooser); }
-    // The host's own message box and file chooser again.
+    void UseProgressDialog(std::unique_ptr<TProgressDialog> dialog) { progressDialog_ = std::move(dialog); }
+    // The host's own dialogs again.
     void UseHostDialogs();
 
   private:
@@ -45,6 +48,7 @@ class TApplication {
     std::string title_;
     std::unique_ptr<TMessageBox> messageBox_;
     std::unique_ptr<TFileChooser> fileChooser_;
+    std::unique_ptr<TProgressDialog> progressDialog_;
 };
 
 // The one application object of the run.

@@ -1,12 +1,13 @@
 #pragma once
 // What the host's toolkit does for the application object: start up, run the message
-// loop, and supply the real message box and file chooser. One implementation per
+// loop, and supply the real message box, file chooser and progress dialog. One implementation per
 // toolkit; makeApplicationHost is defined by the one that is built.
 #include <memory>
 #include <string>
 
 #include "widgets/FileChooser.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ProgressDialog.h"
 
 namespace zav::widgets {
 
@@ -21,6 +22,8 @@ class TApplicationHost {
     virtual std::string ProgramFilePath() const = 0;
     virtual std::unique_ptr<TMessageBox> MakeMessageBox() = 0;
     virtual std::unique_ptr<TFileChooser> MakeFileChooser() = 0;
+    // A toolkit without a progress dialog of its own shows none.
+    virtual std::unique_ptr<TProgressDialog> MakeProgressDialog() { return std::make_unique<TNoProgressDialog>(); }
 };
 
 std::unique_ptr<TApplicationHost> makeApplicationHost(int& argc, char** argv);

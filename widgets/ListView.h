@@ -1,6 +1,8 @@
 #pragma once
 // A list in report style: one row per item, its caption in the first column and its
-// sub-items in the columns after it.
+// sub-items in the columns after it. The rows are either added one by one as items, or
+// asked of a source as they come into view, so that a long list costs no object per row.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,18 @@ struct TListItem {
     bool operator==(const TListItem&) const = default;
 };
 
+// Where a list's rows come from when it is given one; it is asked only for rows in view.
+class TListSource {
+  public:
+    virtual ~TListSource() = default;
+    virtual int RowCount() const = 0;
+    virtual TListItem Row(int index) const = 0;
+    // A row that warns shows the warning sign before its caption.
+    virtual bool RowWarns(int) const { return false; }
+    // The row's tooltip; none when empty.
+    virtual std::string RowHint(int) const { return {}; }
+};
+
 class TListView : public TControl {
   public:
     TListView(TForm& owner, const std::string& name);
@@ -34,6 +48,30 @@ class TListView : public TControl {
 
     int ItemCount() const;
     TListItem Item(int index) const;
+
+    // Shows the rows of `source` from now on, in place of added items. The source must
+    // outlive the list, and tells it of changes through the two calls below.
+    void SetSource(const TListSource& source);
+    // Rows were appended to the source. Cheap: a toolkit may gather many before it shows them.
+    void RowsAppended();
+    // Rows were removed, or their cells, warnings or hints changed.
+    void RowsChanged();
+
+    // The rows the user selected, in ascending order.
+    std::vector<int> SelectedRows() const;
+    // An item of the menu that the list's context menu (right click) shows.
+    void AddMenuItem(const std::string& caption, std::function<void()> onClick);
+
+    // The user pressed Delete in the list.
+    std::function<void()> OnDeleteKey;
+    // Files or folders were dropped on the list from a file manager, as full paths in
+    // the order dropped. A list without a handler takes no drops.
+    std::function<void(const std::vector<std::string>&)> OnFilesDropped;
+
+  private:
+    // Toolkits that do not show a source themselves add its rows as items.
+    const TListSource* source_ = nullptr;
+    int rowsAdded_ = 0;
 };
 
 } // namespace zav::widgets

@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "WindowTesting.h"
 #include "app/fmMain.h"
@@ -60,7 +60,7 @@ TEST_F(Layout, TheControls)
         EXPECT_EQ(control<QPushButton>(p.name).geometry(), p.bounds) << p.name;
         EXPECT_EQ(control<QPushButton>(p.name).text(), p.text) << p.name;
     }
-    EXPECT_EQ(control<QTreeWidget>("ListView1").geometry(), QRect(8, 104, 289, 201));
+    EXPECT_EQ(control<QTreeView>("ListView1").geometry(), QRect(8, 104, 289, 201));
 
     form.Label2.SetCaption("사이즈 : 1,000   (.zav파일 : 1,000) Bytes");
     const QLabel& label = control<QLabel>("Label2");
@@ -74,19 +74,21 @@ TEST_F(Layout, TheControls)
 TEST_F(Layout, TheListIsAReadOnlyReportOfTwoColumns)
 {
     TForm1 form(",");
-    QTreeWidget& list = control<QTreeWidget>("ListView1");
-    ASSERT_EQ(list.columnCount(), 2);
-    EXPECT_EQ(list.headerItem()->text(0), "파일명");
-    EXPECT_EQ(list.headerItem()->text(1), "사이즈");
+    QTreeView& list = control<QTreeView>("ListView1");
+    const QAbstractItemModel& rows = *list.model();
+    ASSERT_EQ(rows.columnCount(), 2);
+    EXPECT_EQ(rows.headerData(0, Qt::Horizontal).toString(), "파일명");
+    EXPECT_EQ(rows.headerData(1, Qt::Horizontal).toString(), "사이즈");
     EXPECT_EQ(list.columnWidth(0), 190);
     EXPECT_EQ(list.columnWidth(1), 80);
     EXPECT_EQ(list.editTriggers(), QAbstractItemView::NoEditTriggers);
 
     form.MediaList.AddMediaFiles({folder.path("missing.zav")});
-    ASSERT_EQ(list.topLevelItemCount(), 1);
-    EXPECT_TRUE(list.topLevelItem(0)->textAlignment(1) & Qt::AlignRight);
-    EXPECT_FALSE(list.topLevelItem(0)->textAlignment(0) & Qt::AlignRight);
-    EXPECT_FALSE(list.topLevelItem(0)->flags() & Qt::ItemIsEditable);
+    ASSERT_EQ(form.ListView1.ItemCount(), 1);
+    const auto alignment = [&](int column) { return rows.index(0, column).data(Qt::TextAlignmentRole).toInt(); };
+    EXPECT_TRUE(alignment(1) & Qt::AlignRight);
+    EXPECT_FALSE(alignment(0) & Qt::AlignRight);
+    EXPECT_FALSE(rows.flags(rows.index(0, 0)) & Qt::ItemIsEditable);
 }
 
 TEST_F(Layout, TheFocusMovesThroughTheControlsInOrder)

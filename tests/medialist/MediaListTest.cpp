@@ -74,5 +74,33 @@ TEST(MediaList, KeepsTheSizeItMeasuredWhenTheClipChanges)
     EXPECT_EQ(list.entries(), (std::vector<TMediaEntry>{{clip, "1"}}));
 }
 
+TEST(MediaList, TakesOutTheEntriesAtTheGivenPositions)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> positions;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"none", {}, {"a", "b", "c", "d"}},
+        {"first and last", {3, 0}, {"b", "c"}},
+        {"repeats and positions past the end", {1, 1, 9}, {"a", "c", "d"}},
+        {"all", {0, 1, 2, 3}, {}},
+    };
+    for (const Case& c : cases) {
+        TMediaList list;
+        list.AddMediaFiles({"a", "b", "c", "d"});
+        list.mark(2, TEntryState::Failed, "why");
+        list.Remove(c.positions);
+        std::vector<std::string> left;
+        for (const TMediaEntry& entry : list.entries())
+            left.push_back(entry.Path);
+        EXPECT_EQ(left, c.left) << c.name;
+        for (const TMediaEntry& entry : list.entries())
+            EXPECT_EQ(entry.State == TEntryState::Failed, entry.Path == "c")
+                << c.name << ": marks go with their entries";
+    }
+}
+
 } // namespace
 } // namespace zav

@@ -8,7 +8,9 @@
 #include "widgets/Form.h"
 #include "widgets/qt/QtFileChooser.h"
 #include "widgets/qt/QtMessageBox.h"
+#include "widgets/qt/QtProgressDialog.h"
 #include "widgets/qt/QtText.h"
+#include "widgets/qt/QtTranslations.h"
 
 namespace zav::widgets {
 namespace {
@@ -25,6 +27,7 @@ class QtApplicationHost : public TApplicationHost {
         QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("NanumGothic"));
         if (QFile::exists(MainIconResource))
             QApplication::setWindowIcon(QIcon(MainIconResource));
+        translations_.use(QLocale::system());
     }
 
     int Run(TForm& mainForm) override
@@ -36,9 +39,11 @@ class QtApplicationHost : public TApplicationHost {
     std::string ProgramFilePath() const override { return stdText(QApplication::applicationFilePath()); }
     std::unique_ptr<TMessageBox> MakeMessageBox() override { return std::make_unique<QtMessageBox>(); }
     std::unique_ptr<TFileChooser> MakeFileChooser() override { return std::make_unique<QtFileChooser>(); }
+    std::unique_ptr<TProgressDialog> MakeProgressDialog() override { return std::make_unique<QtProgressDialog>(); }
 
   private:
     QApplication application_;
+    QtTranslations translations_;
 };
 
 } // namespace

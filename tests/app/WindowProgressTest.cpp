@@ -1,0 +1,135 @@
+// Long work in the window: once it takes longer than the delay, the progress dialog
+// shows how many of how many are done, and cancelling stops after the clip in hand.
+// A stand-in dialog cancels at a chosen step; the delay is zero (always shown) or an
+// hour (never), so nothing here depends on the machine's speed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "WindowTesting.h"
+#include "app/fmMain.h"
+#include "header/HeaderBytes.h"
+#include "widgets/Application.h"
+#include "widgets/ProgressDialog.h"
+
+namespace zav {
+namespace {
+
+using testing::headerFileBytes;
+
+// Cancels once `cancelAt` steps are done, and records what it showed.
+class CancellingProgress : public widgets::TProgressDialog {
+  public:
+    explicit CancellingProgress(int cancelAt) : cancelAt_(cancelAt) {}
+
+    void Show(const std::string&, const std::string& text, int done, int total) override
+    {
+        shownText = text;
+        shownTotal = total;
+        updates.push_back(done);
+        visible = true;
+    }
+    bool Update(int done) override
+    {
+        EXPECT_TRUE(visible) << "updated while not shown";
+        updates.push_back(done);
+        return done < cancelAt_;
+    }
+    void Hide() override { visible = false; }
+
+    std::string shownText;
+    int shownTotal = 0;
+    std::vector<int> updates; // the counts shown, the one at Show first
+    bool visible = false;
+
+  private:
+    int cancelAt_;
+};
+
+class WindowProgress : public testing::WindowTest {
+  protected:
+    CancellingProgress& useProgress(int cancelAt)
+    {
+        auto dialog = std::make_unique<CancellingProgress>(cancelAt);
+        CancellingProgress& used = *dialog;
+        widgets::Application().UseProgressDialog(std::move(dialog));
+        return used;
+    }
+    // Clips a.mp4, b.mp4 ... in the folder "clips", added to the form's list.
+    std::vector<std::string> addClips(TForm1& form, int count)
+    {
+        std::vector<std::string> clips;
+        for (int i = 0; i < count; ++i)
+            clips.push_back(folder.write("clips/" + std::string(1, static_cast<char>('a' + i)) + ".mp4", "xy"));
+        const auto delay = form.ProgressDelay;
+        form.ProgressDelay = std::chrono::hours(1);
+        willChoose(clips);
+        form.Button3.Click();
+        form.ProgressDelay = delay;
+        return clips;
+    }
+};
+
+TEST_F(WindowProgress, CancellingStopsAfterTheClipInHand)
+{
+    TForm1 form(",");
+    addClips(form, 5);
+    CancellingProgress& progress = useProgress(2);
+    form.ProgressDelay = std::chrono::milliseconds(0);
+    form.Button2.Click();
+
+    EXPECT_EQ(progress.shownTotal, 5);
+    EXPECT_EQ(progress.updates, (std::vector<int>{1, 1, 2})) << "shown after the first clip, cancelled at the second";
+    EXPECT_FALSE(progress.visible) << "the dialog goes when the run ends";
+    EXPECT_EQ(messages(), std::vector{plain("헤더 2개를 만들었네요. 3개는 하지 않았어요.")});
+    EXPECT_EQ(folder.list("clips"),
+              (std::vector<std::string>{"a.zav", "a.zav_hdr", "b.zav", "b.zav_hdr", "c.mp4", "d.mp4", "e.mp4"}));
+    EXPECT_EQ(folder.read("clips/b.zav_hdr"), headerFileBytes(96 + 2, "b"));
+}
+
+TEST_F(WindowProgress, TheMessageCountsWrittenFailedAndNotAttempted)
+{
+    TForm1 form(",");
+    const std::vector<std::string> clips = addClips(form, 4);
+    folder.write("clips/b.zav", "another clip");
+    useProgress(2);
+    form.ProgressDelay = std::chrono::milliseconds(0);
+    form.Button2.Click();
+    EXPECT_EQ(messages(), std::vector{plain("헤더 1개를 만들었네요. 1개는 만들지 못했어요. 2개는 하지 않았어요.\n" +
+                                            clips[1] + " : 이미 같은 이름의 .zav 파일이 있음")});
+    EXPECT_EQ(folder.read("clips/b.zav"), "another clip");
+    EXPECT_TRUE(folder.exists("clips/c.mp4"));
+}
+
+TEST_F(WindowProgress, AShortRunShowsNoDialogAndEndsAsBefore)
+{
+    TForm1 form(",");
+    addClips(form, 3);
+    CancellingProgress& progress = useProgress(1);
+    form.ProgressDelay = std::chrono::hours(1);
+    form.Button2.Click();
+    EXPECT_TRUE(progress.updates.empty());
+    EXPECT_EQ(messages(), std::vector{plain("잘 만들었네요")});
+    EXPECT_EQ(folder.list("clips"),
+              (std::vector<std::string>{"a.zav", "a.zav_hdr", "b.zav", "b.zav_hdr", "c.zav", "c.zav_hdr"}));
+}
+
+TEST_F(WindowProgress, CancellingAnAddKeepsTheClipsMeasuredSoFar)
+{
+    TForm1 form(",");
+    const std::vector<std::string> clips = {folder.write("in/a.mp4", "a"), folder.write("in/b.mp4", "bb"),
+                                            folder.write("in/c.mp4", "ccc"), folder.write("in/d.mp4", "dddd")};
+    CancellingProgress& progress = useProgress(2);
+    form.ProgressDelay = std::chrono::milliseconds(0);
+    willChoose(clips);
+    form.Button3.Click();
+    EXPECT_EQ(progress.shownTotal, 4);
+    EXPECT_FALSE(progress.visible);
+    ASSERT_EQ(form.ListView1.ItemCount(), 2);
+    EXPECT_EQ(form.ListView1.Item(1), (widgets::TListItem{clips[1], {"2"}}));
+    EXPECT_EQ(storedDirectory(), folder.path("in/")) << "the folder of the files chosen, as without a cancel";
+    EXPECT_TRUE(messages().empty());
+}
+
+} // namespace
+} // namespace zav

@@ -1,0 +1,19 @@
+#pragma once
+// Long work in the window, one step at a time: once the steps have taken longer than a
+// delay, the application's progress dialog shows how many are done and lets the user
+// stop between two steps, never within one. Work done sooner shows nothing at all.
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace zav::widgets {
+
+// About the longest a user waits without wondering whether the window still works.
+inline constexpr std::chrono::milliseconds DefaultProgressDelay{500};
+
+// Runs step(0) to step(count - 1) in order, unless the user cancels; the number of steps run.
+std::size_t runWithProgress(std::size_t count, std::chrono::milliseconds delay, const std::string& text,
+                            const std::function<void(std::size_t)>& step);
+
+} // namespace zav::widgets
