@@ -18,30 +18,49 @@ bool isCodePage949LeadByte(unsigned char c)
     return c >= 0x81 && c <= 0xFE;
 }
 
+// Windows' table maps its user-defined rows (0xC9 and 0xFE) and 0xFF to the Private Use
+// Area; the standard code page 949 leaves those undefined, and so does the POSIX build, so
+// a header's bytes and a title's display are the same on either.
+bool isPrivateUse(wchar_t c)
+{
+    return c >= 0xE000 && c <= 0xF8FF;
+}
+
+// Unicode's invisible language tags (U+E0000 to U+E007F) are dropped, as Unicode advises
+// and as the POSIX build's converter does, so that a title's bytes are the same there.
+bool isLanguageTag(std::wstring_view wide)
+{
+    return wide.size() == 2 && wide[0] == 0xDB40 && wide[1] >= 0xDC00 && wide[1] <= 0xDC7F;
+}
+
 // The code page 949 form of one UTF-8 character, or '?' when it has none. Characters
 // beyond the Basic Multilingual Plane never have one, and are kept away from the
 // converter so that their two UTF-16 units cannot turn into two '?'.
 std::string narrowOfCharacter(std::string_view character)
 {
     const std::wstring wide = wideFromUtf8(character);
-    if (wide.size() != 1)
+    if (isLanguageTag(wide))
+        return "";
+    if (wide.size() != 1 || isPrivateUse(wide[0]))
         return "?";
     char narrow[4];
     BOOL usedDefault = FALSE;
     const int length = ::WideCharToMultiByte(koreanCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), 1, narrow,
                                              sizeof narrow, "?", &usedDefault);
-    if (length <= 0 || usedDefault)
+    // Windows' table also gives a few characters a single byte above ASCII (U+0080 is 0x80);
+    // the standard code page has no such forms.
+    if (length != 2 || usedDefault)
         return "?";
     return std::string(narrow, static_cast<std::size_t>(length));
 }
 
-// The UTF-8 form of one code page 949 character of `length` bytes, or none.
+// Appends the UTF-8 form of one two-byte code page 949 character; false when it has none.
 bool appendHostTextOf(std::string& out, std::string_view narrow)
 {
     wchar_t wide[2];
     const int length = ::MultiByteToWideChar(koreanCodePage, MB_ERR_INVALID_CHARS, narrow.data(),
                                              static_cast<int>(narrow.size()), wide, 2);
-    if (length != 1)
+    if (length != 1 || isPrivateUse(wide[0]))
         return false;
     out += utf8FromWide(std::wstring_view(wide, 1));
     return true;

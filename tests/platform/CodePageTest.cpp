@@ -32,6 +32,8 @@ TEST(CodePage, ConvertsNamesToCodePage949)
          "??x"},
         {"surrogate half", "\xED\xA0\x80", "???"},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????"},
+        {"a C1 control has no form", "\xC2\x80", "?"},
+        {"nor has the Private Use Area", "\xEE\x80\x80\xEF\xA3\xB7", "??"},
         {"invisible language tags are dropped",
          "a\xF3\xA0\x81\xA7"
          "b",
