@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "header/PathRules.h"
 #include "platform/FileServices.h"
 
 namespace fs = std::filesystem;
@@ -13,47 +12,72 @@ namespace {
 
 enum class FileRole { Clip, Header, Other };
 
-FileRole roleOf(const std::string& path, WantedFiles wanted)
+char foldAscii(char c)
 {
-    const std::string extension = foldAsciiCase(PathRules::host().extension(path));
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool extensionIs(std::string_view name, std::string_view lowered)
+{
+    const std::size_t dot = name.find_last_of("./\\");
+    if (dot == std::string_view::npos || name[dot] != '.' || name.size() - dot != lowered.size())
+        return false;
+    return std::equal(lowered.begin(), lowered.end(), name.begin() + static_cast<std::ptrdiff_t>(dot),
+                      [](char wanted, char c) { return foldAscii(c) == wanted; });
+}
+
+FileRole roleOf(std::string_view name, WantedFiles wanted)
+{
     if (wanted == WantedFiles::MediaClips) {
-        const bool media = extension == ".zav" || extension == ".k3g" || extension == ".3gp" || extension == ".mp4";
+        const bool media = extensionIs(name, ".zav") || extensionIs(name, ".k3g") || extensionIs(name, ".3gp") ||
+                           extensionIs(name, ".mp4");
         return media ? FileRole::Clip : FileRole::Other;
     }
-    if (extension == ".zav")
+    if (extensionIs(name, ".zav"))
         return FileRole::Clip;
-    return extension == ".zav_hdr" ? FileRole::Header : FileRole::Other;
+    return extensionIs(name, ".zav_hdr") ? FileRole::Header : FileRole::Other;
 }
 
 // Names in the order a user expects: A to Z whatever the case, ties broken by the bytes.
-// All paths of one folder share their start, so comparing paths compares names.
-void sortByName(std::vector<std::string>& paths)
+// `folded` holds each name folded once, so no comparison folds anything.
+void sortByName(const FolderNames& names, const FolderNames& folded, std::vector<std::uint32_t>& indices)
 {
-    std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
-        const std::string foldedA = foldAsciiCase(a);
-        const std::string foldedB = foldAsciiCase(b);
-        return foldedA != foldedB ? foldedA < foldedB : a < b;
+    std::sort(indices.begin(), indices.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int order = folded[a].compare(folded[b]);
+        return order != 0 ? order < 0 : names[a] < names[b];
     });
+}
+
+std::string prefixOf(const std::string& folder)
+{
+    if (folder.empty() || folder.back() == '/' || folder.back() == fs::path::preferred_separator)
+        return folder;
+    return folder + static_cast<char>(fs::path::preferred_separator);
 }
 
 class Collector {
   public:
-    Collector(WantedFiles wanted, bool recursive) : wanted_(wanted), recursive_(recursive) {}
+    Collector(WantedFiles wanted, bool recursive, CollectedFiles& collected)
+        : wanted_(wanted), recursive_(recursive), collected_(collected)
+    {
+    }
 
     void addNamed(const std::string& path)
     {
+        if (path.find('\0') != std::string::npos) {
+            collected_.error(path, "not a path: it holds a NUL byte (a list written by find -print0 needs -0)");
+            return;
+        }
         const platform::PathKind kind = platform::hostFileServices().kindOf(path);
         if (kind == platform::PathKind::Directory)
             addFolder(path);
         else if (wanted_ == WantedFiles::MediaClips)
             addNamedClip(path);
         else if (kind == platform::PathKind::Missing)
-            files_.Errors.push_back({path, "no such file or folder"});
+            collected_.error(path, "no such file or folder");
         else
             addVerifiable(path);
     }
-
-    CollectedFiles take() { return std::move(files_); }
 
   private:
     // A clip that is missing is listed, as in the window, and generation says so. A file
@@ -62,66 +86,105 @@ class Collector {
     void addNamedClip(const std::string& path)
     {
         if (roleOf(path, wanted_) == FileRole::Clip)
-            files_.Clips.push_back(path);
+            collected_.namedClip(path);
         else
-            files_.Errors.push_back({path, "not a clip (.zav, .k3g, .3gp or .mp4)"});
+            collected_.error(path, "not a clip (.zav, .k3g, .3gp or .mp4)");
     }
 
     void addVerifiable(const std::string& path)
     {
         switch (roleOf(path, wanted_)) {
         case FileRole::Clip:
-            files_.Clips.push_back(path);
+            collected_.namedClip(path);
             break;
         case FileRole::Header:
-            files_.Headers.push_back(path);
+            collected_.namedHeader(path);
             break;
         case FileRole::Other:
-            files_.Errors.push_back({path, "neither a .zav clip nor a .zav_hdr header"});
+            collected_.error(path, "neither a .zav clip nor a .zav_hdr header");
             break;
         }
     }
 
-    void addFolder(const std::string& folder)
+    // Lists the folder; false (with the error reported) when it cannot be listed whole.
+    bool list(const std::string& folder, FolderFiles& files, std::vector<std::uint32_t>& subfolders)
     {
-        std::vector<std::string> files;
-        std::vector<std::string> subfolders;
         std::error_code error;
         for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
             std::error_code ignored;
-            const std::string path = (fs::path(folder) / it->path().filename()).string();
+            const auto index = static_cast<std::uint32_t>(files.Names.size());
+            files.Names.add(it->path().filename().string());
+            const std::string_view name = files.Names[index];
             if (it->is_directory(ignored) && !it->is_symlink(ignored))
-                subfolders.push_back(path);
-            else if (it->is_regular_file(ignored) && roleOf(path, wanted_) != FileRole::Other)
-                files.push_back(path);
+                subfolders.push_back(index);
+            else if (!it->is_regular_file(ignored))
+                continue;
+            else if (const FileRole role = roleOf(name, wanted_); role == FileRole::Clip)
+                files.Clips.push_back(index);
+            else if (role == FileRole::Header)
+                files.Headers.push_back(index);
         }
-        if (error) {
-            files_.Errors.push_back({folder, "cannot list the folder: " + error.message()});
-            return;
+        if (error)
+            collected_.error(folder, "cannot list the folder: " + error.message());
+        return !error;
+    }
+
+    void addFolder(const std::string& folder)
+    {
+        std::vector<std::string> subfolderPaths;
+        {
+            FolderFiles files;
+            files.Prefix = prefixOf(folder);
+            std::vector<std::uint32_t> subfolders;
+            if (!list(folder, files, subfolders))
+                return;
+            FolderNames folded = files.Names.foldedAscii();
+            sortByName(files.Names, folded, files.Clips);
+            sortByName(files.Names, folded, files.Headers);
+            sortByName(files.Names, folded, subfolders);
+            folded = {};
+            collected_.folder(files);
+            if (!recursive_)
+                return;
+            for (const std::uint32_t subfolder : subfolders)
+                subfolderPaths.push_back(files.pathOf(subfolder));
         }
-        sortByName(files);
-        for (const std::string& file : files)
-            addVerifiable(file);
-        if (!recursive_)
-            return;
-        sortByName(subfolders);
-        for (const std::string& subfolder : subfolders)
+        for (const std::string& subfolder : subfolderPaths)
             addFolder(subfolder);
     }
 
     WantedFiles wanted_;
     bool recursive_;
-    CollectedFiles files_;
+    CollectedFiles& collected_;
 };
 
 } // namespace
 
-CollectedFiles collectFiles(const std::vector<std::string>& paths, WantedFiles wanted, bool recursive)
+void FolderNames::add(std::string_view name)
 {
-    Collector collector(wanted, recursive);
-    for (const std::string& path : paths)
-        collector.addNamed(path);
-    return collector.take();
+    starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+    bytes_.append(name);
+    bytes_.push_back('\0');
+}
+
+FolderNames FolderNames::foldedAscii() const
+{
+    FolderNames folded = *this;
+    std::transform(folded.bytes_.begin(), folded.bytes_.end(), folded.bytes_.begin(), foldAscii);
+    return folded;
+}
+
+std::string_view FolderNames::operator[](std::size_t i) const
+{
+    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 1 : bytes_.size() - 1;
+    return std::string_view(bytes_).substr(starts_[i], end - starts_[i]);
+}
+
+void collectFiles(NamedPaths& paths, WantedFiles wanted, bool recursive, CollectedFiles& collected)
+{
+    Collector collector(wanted, recursive, collected);
+    while (const std::optional<std::string> path = paths.next())
+        collector.addNamed(*path);
 }
 
 } // namespace zav::cli

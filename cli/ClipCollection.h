@@ -1,9 +1,16 @@
 #pragma once
-// Turns the PATHs of a command line into the files a command works on: a named file is
-// taken when it is of a kind the command wants, a folder gives the files in it that
-// the command wants, sorted by name, and with `Recursive` those of its subfolders too.
+// Turns the paths a command is given into the files it works on, handed out as they are
+// met: a named file is taken when it is of a kind the command wants, a folder gives the
+// files in it that the command wants, sorted by name, and with `Recursive` then those of
+// each subfolder. Only one folder's names are held at a time, so a tree of any size
+// costs no more memory than its largest folder.
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "cli/NamedPaths.h"
 
 namespace zav::cli {
 
@@ -12,19 +19,45 @@ enum class WantedFiles {
     ZavClipsAndHeaders, // ".zav" clips and ".zav_hdr" headers: what verification looks at
 };
 
-struct CollectionError {
-    std::string Path;
-    std::string Reason;
+// The names of one folder listing, kept in one block rather than one string each.
+class FolderNames {
+  public:
+    void add(std::string_view name);
+    std::size_t size() const { return starts_.size(); }
+    std::string_view operator[](std::size_t i) const;
+    // The same names with A to Z folded to lower case.
+    FolderNames foldedAscii() const;
+
+  private:
+    std::string bytes_;                 // the names, each ended by a NUL
+    std::vector<std::uint32_t> starts_; // where each begins in bytes_
 };
 
-struct CollectedFiles {
-    std::vector<std::string> Clips;
-    std::vector<std::string> Headers; // only for ZavClipsAndHeaders
-    std::vector<CollectionError> Errors;
+// The files that one folder gives.
+struct FolderFiles {
+    std::string Prefix;               // the folder's path and a separator: "clips/"
+    FolderNames Names;                // every name the folder holds, subfolders included, in no order
+    std::vector<std::uint32_t> Clips; // indices into Names, sorted by name
+    std::vector<std::uint32_t> Headers;
+
+    std::string pathOf(std::uint32_t index) const { return Prefix + std::string(Names[index]); }
+};
+
+// What a command does with the files as they are met.
+class CollectedFiles {
+  public:
+    virtual ~CollectedFiles() = default;
+    // A clip named on the command line or in the list.
+    virtual void namedClip(const std::string& path) = 0;
+    // A header so named; only for ZavClipsAndHeaders.
+    virtual void namedHeader(const std::string&) {}
+    virtual void folder(const FolderFiles& files) = 0;
+    // A path that gives nothing to work on, with the reason.
+    virtual void error(const std::string& path, const std::string& reason) = 0;
 };
 
 // Files come in the order of `paths`; within a folder its own files come first, by name,
 // then each subfolder's, by name. Links to folders are not followed, so no loop is walked.
-CollectedFiles collectFiles(const std::vector<std::string>& paths, WantedFiles wanted, bool recursive);
+void collectFiles(NamedPaths& paths, WantedFiles wanted, bool recursive, CollectedFiles& collected);
 
 } // namespace zav::cli

@@ -10,6 +10,7 @@ struct Console {
     std::ostream& Out;
     std::ostream& Err;
     bool ErrIsTerminal = false; // progress is drawn only then
+    bool OutIsTerminal = false; // results then share the terminal with the progress line
     std::string Separator;      // the user's thousands separator
 };
 

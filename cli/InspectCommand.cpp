@@ -1,6 +1,6 @@
 #include "cli/InspectCommand.h"
 
-#include <algorithm>
+#include <optional>
 
 #include "cli/JsonOutput.h"
 #include "cli/Progress.h"
@@ -60,49 +60,37 @@ nlohmann::ordered_json jsonOf(const std::string& path, const InspectionResult& r
     return object;
 }
 
-void printText(const std::vector<std::string>& paths, const std::vector<InspectionResult>& results,
-               const Console& console)
-{
-    bool first = true;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        if (!results[i].Inspected) {
-            reportError(console, paths[i], failureText(results[i]));
-            continue;
-        }
-        if (!first)
-            console.Out << '\n';
-        first = false;
-        for (const std::string& line : informationLinesOf(*results[i].Inspected, console.Separator))
-            console.Out << escapeControls(line) << '\n';
-    }
-}
-
 } // namespace
 
 int runInspect(const InspectOptions& options, const Console& console)
 {
-    std::vector<InspectionResult> results;
     Progress progress(console);
     progress.begin("reading headers", options.Headers.size());
+    std::optional<JsonArrayWriter> json;
+    if (options.Json)
+        json.emplace(console.Out);
+    bool allRead = true;
+    bool first = true;
     for (const std::string& header : options.Headers) {
-        results.push_back(inspectHeaderFile(header));
+        const InspectionResult result = inspectHeaderFile(header);
+        progress.beforeOutput();
+        if (json)
+            json->add(jsonOf(header, result, console));
+        if (!result.Inspected) {
+            allRead = false;
+            reportError(console, header, failureText(result));
+        } else if (!json) {
+            if (!first)
+                console.Out << '\n';
+            first = false;
+            for (const std::string& line : informationLinesOf(*result.Inspected, console.Separator))
+                console.Out << escapeControls(line) << '\n';
+        }
         progress.advance();
     }
     progress.finish();
-
-    if (options.Json) {
-        nlohmann::ordered_json document = nlohmann::ordered_json::array();
-        for (std::size_t i = 0; i < results.size(); ++i)
-            document.push_back(jsonOf(options.Headers[i], results[i], console));
-        printJson(console.Out, document);
-        for (std::size_t i = 0; i < results.size(); ++i)
-            if (!results[i].Inspected)
-                reportError(console, options.Headers[i], failureText(results[i]));
-    } else {
-        printText(options.Headers, results, console);
-    }
-    const bool allRead =
-        std::all_of(results.begin(), results.end(), [](const auto& r) { return r.Inspected.has_value(); });
+    if (json)
+        json->finish();
     return allRead ? AllSucceeded : SomethingFailed;
 }
 

@@ -1,9 +1,10 @@
 #include "cli/MakeCommand.h"
 
-#include <algorithm>
+#include <optional>
 
 #include "cli/ClipCollection.h"
 #include "cli/JsonOutput.h"
+#include "cli/ListedFolders.h"
 #include "cli/MakeReport.h"
 #include "cli/Progress.h"
 #include "cli/TextOutput.h"
@@ -12,49 +13,87 @@
 namespace zav::cli {
 namespace {
 
-// Each clip is measured once, when its header is made.
-std::vector<HeaderResult> generate(const std::vector<std::string>& clips, GenerationMode mode, Progress& progress)
-{
-    progress.begin(mode == GenerationMode::DryRun ? "checking clips" : "writing headers", clips.size());
-    HeaderGeneration run(mode);
-    std::vector<HeaderResult> results;
-    results.reserve(clips.size());
-    for (const std::string& clip : clips) {
-        results.push_back(run.make(clip));
-        progress.advance();
+// Makes each clip's header as the walk hands it out and says how it went at once; only
+// the counts are kept.
+class MakeRun final : public CollectedFiles {
+  public:
+    MakeRun(const MakeOptions& options, const Console& console)
+        : options_(options), console_(console),
+          generation_(options.DryRun ? GenerationMode::DryRun : GenerationMode::Write, files_), progress_(console)
+    {
+        progress_.begin(options.DryRun ? "checking clips" : "writing headers");
+        if (options.Json)
+            json_.emplace(console.Out);
     }
-    return results;
-}
+
+    void namedClip(const std::string& path) override { make(path); }
+
+    void folder(const FolderFiles& files) override
+    {
+        files_.remember(&files);
+        for (const std::uint32_t clip : files.Clips)
+            make(files.pathOf(clip));
+        files_.remember(nullptr);
+    }
+
+    // A path that gave no clip counts for the exit status, not in the summary line.
+    void error(const std::string& path, const std::string& reason) override
+    {
+        collectionFailed_ = true;
+        progress_.beforeOutput();
+        reportError(console_, path, reason);
+        if (json_)
+            json_->add({{"path", path}, {"outcome", "error"}, {"error", reason}});
+    }
+
+    int finish()
+    {
+        progress_.finish();
+        if (json_)
+            json_->finish();
+        else
+            console_.Out << summaryLine(counts_, options_.DryRun) << '\n';
+        return collectionFailed_ || counts_.Failed != 0 ? SomethingFailed : AllSucceeded;
+    }
+
+  private:
+    void make(const std::string& clip)
+    {
+        const HeaderResult result = generation_.make(clip);
+        ++(result.Outcome == HeaderOutcome::Written ? counts_.Written : counts_.Failed);
+        if (json_) {
+            json_->add(jsonOf(result, options_.DryRun, console_));
+        } else {
+            progress_.beforeOutput();
+            writeResultLine(console_.Out, result, options_.DryRun, console_);
+        }
+        progress_.advance();
+    }
+
+    const MakeOptions& options_;
+    const Console& console_;
+    ListedFolders files_;
+    HeaderGeneration generation_;
+    Progress progress_;
+    std::optional<JsonArrayWriter> json_;
+    MakeCounts counts_;
+    bool collectionFailed_ = false;
+};
 
 } // namespace
 
 int runMake(const MakeOptions& options, const Console& console)
 {
-    const CollectedFiles files = collectFiles(options.Paths, WantedFiles::MediaClips, options.Recursive);
-
-    Progress progress(console);
-    const std::vector<HeaderResult> results =
-        generate(files.Clips, options.DryRun ? GenerationMode::DryRun : GenerationMode::Write, progress);
-    progress.finish();
-
-    for (const CollectionError& error : files.Errors)
-        reportError(console, error.Path, error.Reason);
-    if (options.Json) {
-        nlohmann::ordered_json document = nlohmann::ordered_json::array();
-        for (const CollectionError& error : files.Errors)
-            document.push_back({{"path", error.Path}, {"outcome", "error"}, {"error", error.Reason}});
-        for (const HeaderResult& result : results)
-            document.push_back(jsonOf(result, options.DryRun, console));
-        printJson(console.Out, document);
-    } else {
-        for (const HeaderResult& result : results)
-            console.Out << resultLine(result, options.DryRun, console) << '\n';
-        console.Out << summaryLine(results, options.DryRun) << '\n';
+    NamedPaths paths(options.Paths);
+    if (const std::error_code error = paths.openList(options.List)) {
+        reportError(console, options.List.File, "cannot open the list of paths: " + error.message());
+        return UsageError;
     }
-    const bool allWritten = files.Errors.empty() && std::all_of(results.begin(), results.end(), [](const auto& r) {
-                                return r.Outcome == HeaderOutcome::Written;
-                            });
-    return allWritten ? AllSucceeded : SomethingFailed;
+    MakeRun run(options, console);
+    collectFiles(paths, WantedFiles::MediaClips, options.Recursive, run);
+    if (const std::error_code error = paths.listError())
+        run.error(options.List.File, "cannot read the list of paths: " + error.message());
+    return run.finish();
 }
 
 } // namespace zav::cli

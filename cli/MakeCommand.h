@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "cli/Console.h"
+#include "cli/NamedPaths.h"
 
 namespace zav::cli {
 
 struct MakeOptions {
     std::vector<std::string> Paths;
+    PathList List; // more paths, after those of the command line
     bool DryRun = false;
     bool Recursive = false;
     bool Json = false;

@@ -1,7 +1,5 @@
 #include "cli/MakeReport.h"
 
-#include <algorithm>
-
 #include "cli/TextOutput.h"
 #include "header/HeaderRecord.h"
 #include "header/PathRules.h"
@@ -47,7 +45,8 @@ std::string reasonOf(const HeaderResult& result, std::string_view separator, Dis
     case HeaderOutcome::CannotRename:
         return withError("cannot rename it to " + nameOf(result.ZavPath, display), result.Error);
     case HeaderOutcome::HeaderIsLink:
-        return "the header " + nameOf(result.HeaderPath, display) + " is a symbolic link; nothing is written through it";
+        return "the header " + nameOf(result.HeaderPath, display) +
+               " is a symbolic link; nothing is written through it";
     case HeaderOutcome::HeaderHasOtherLinks:
         return "the header " + nameOf(result.HeaderPath, display) +
                " has other names (hard links); writing it would change them too";
@@ -111,14 +110,17 @@ std::string resultLine(const HeaderResult& result, bool dryRun, const Console& c
            undoneRename(result, display);
 }
 
-std::string summaryLine(const std::vector<HeaderResult>& results, bool dryRun)
+void writeResultLine(std::ostream& out, const HeaderResult& result, bool dryRun, const Console& console)
 {
-    const auto written = static_cast<std::size_t>(std::count_if(
-        results.begin(), results.end(), [](const HeaderResult& r) { return r.Outcome == HeaderOutcome::Written; }));
-    const std::size_t failed = results.size() - written;
+    out << resultLine(result, dryRun, console) << '\n';
+}
+
+std::string summaryLine(const MakeCounts& counts, bool dryRun)
+{
+    const std::string written = counted(counts.Written, "header", "headers");
     if (dryRun)
-        return counted(written, "header", "headers") + " would be written, " + std::to_string(failed) + " would fail";
-    return counted(written, "header", "headers") + " written, " + std::to_string(failed) + " failed";
+        return written + " would be written, " + std::to_string(counts.Failed) + " would fail";
+    return written + " written, " + std::to_string(counts.Failed) + " failed";
 }
 
 nlohmann::ordered_json jsonOf(const HeaderResult& result, bool dryRun, const Console& console)

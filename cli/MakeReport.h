@@ -1,5 +1,6 @@
 #pragma once
 // How the results of header generation read on the command line, as text and as JSON.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,17 @@
 
 namespace zav::cli {
 
+struct MakeCounts {
+    std::size_t Written = 0;
+    std::size_t Failed = 0;
+};
+
 // "PATH: renamed to a.zav, header a.zav_hdr written", or why not.
 std::string resultLine(const HeaderResult& result, bool dryRun, const Console& console);
+// The same, with its line break, on `out`.
+void writeResultLine(std::ostream& out, const HeaderResult& result, bool dryRun, const Console& console);
 // "3 headers written, 1 failed".
-std::string summaryLine(const std::vector<HeaderResult>& results, bool dryRun);
+std::string summaryLine(const MakeCounts& counts, bool dryRun);
 
 nlohmann::ordered_json jsonOf(const HeaderResult& result, bool dryRun, const Console& console);
 

@@ -34,6 +34,12 @@ void Progress::advance()
         draw();
 }
 
+void Progress::beforeOutput()
+{
+    if (console_.OutIsTerminal)
+        finish();
+}
+
 void Progress::finish()
 {
     if (!shown_)
@@ -44,12 +50,17 @@ void Progress::finish()
 
 bool Progress::runIsLong() const
 {
-    return total_ >= LongRunItems || Clock::now() - started_ >= LongRunTime;
+    return total_ >= LongRunItems || done_ >= LongRunItems || Clock::now() - started_ >= LongRunTime;
 }
 
 void Progress::draw()
 {
-    console_.Err << "\r\x1b[K" << step_ << ": " << done_ << "/" << total_ << std::flush;
+    // What was written so far comes before the line, where both share a terminal.
+    console_.Out.flush();
+    console_.Err << "\r\x1b[K" << step_ << ": " << done_;
+    if (total_ != 0)
+        console_.Err << "/" << total_;
+    console_.Err << std::flush;
     drawn_ = Clock::now();
     shown_ = true;
 }

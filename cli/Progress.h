@@ -16,9 +16,13 @@ class Progress {
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
-    // Starts counting a step of the run ("measuring clips") that has `total` items.
-    void begin(std::string step, std::size_t total);
+    // Starts counting a step of the run ("writing headers") that has `total` items, or
+    // an unknown number when `total` is 0: results are handed out as they are met, so a
+    // walk over folders is counted as it goes rather than listed twice to know its end.
+    void begin(std::string step, std::size_t total = 0);
     void advance();
+    // Takes the line away before a result is written to the same terminal.
+    void beforeOutput();
     // Takes the line away before the results are printed.
     void finish();
 

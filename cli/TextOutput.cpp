@@ -61,6 +61,17 @@ std::string escapeControls(std::string_view text)
     return safe;
 }
 
+bool isValidUtf8(std::string_view text)
+{
+    while (!text.empty()) {
+        const std::size_t length = static_cast<unsigned char>(text[0]) < 0x80 ? 1 : utf8SequenceAt(text);
+        if (length == 0)
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
 std::string counted(std::size_t count, std::string_view one, std::string_view many)
 {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
@@ -68,7 +79,8 @@ std::string counted(std::size_t count, std::string_view one, std::string_view ma
 
 void reportError(const Console& console, const std::string& path, const std::string& reason)
 {
-    console.Err << "zavhdr: " << escapeControls(path) << ": " << reason << '\n';
+    // One write, so that the line cannot be torn by other output to the same terminal.
+    console.Err << "zavhdr: " + escapeControls(path) + ": " + reason + '\n';
 }
 
 } // namespace zav::cli

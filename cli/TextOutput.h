@@ -13,6 +13,8 @@ namespace zav::cli {
 // are not UTF-8 come out as \x1b or \u009b; everything else is kept.
 std::string escapeControls(std::string_view text);
 
+bool isValidUtf8(std::string_view text);
+
 // "1 header", "3 headers".
 std::string counted(std::size_t count, std::string_view one, std::string_view many);
 

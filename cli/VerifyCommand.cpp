@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
+#include <optional>
+#include <unordered_set>
 
 #include "cli/ClipCollection.h"
 #include "cli/JsonOutput.h"
@@ -18,95 +19,191 @@ namespace {
 // The same file named twice ("a.zav", "./a.zav") is checked once.
 std::string sameFileKey(const std::string& path)
 {
-    return std::filesystem::path(path).lexically_normal().string();
+    std::string key = std::filesystem::path(path).lexically_normal().string();
+    while (key.size() > 1 && key.back() == '/')
+        key.pop_back();
+    return key;
 }
 
-// The clips to check and the headers that have none. A header counts as a clip's when
-// a clip found here names it (x.ZAV's header is x.zav_hdr, as generation writes it), or
-// when its companion clip is there to be checked.
-struct VerificationPlan {
-    std::vector<std::string> Clips;
-    std::vector<std::string> Orphans;
-};
-
-VerificationPlan planOf(const CollectedFiles& files)
+std::string folderKeyOf(const std::string& fileKey)
 {
-    const PathRules rules = PathRules::host();
-    VerificationPlan plan;
-    std::set<std::string> clipKeys;
-    std::set<std::string> claimedHeaders;
-    const auto addClip = [&](const std::string& clip) {
-        if (clipKeys.insert(sameFileKey(clip)).second) {
-            plan.Clips.push_back(clip);
-            claimedHeaders.insert(sameFileKey(rules.headerPathOf(clip)));
-        }
-    };
-    for (const std::string& clip : files.Clips)
-        addClip(clip);
-    std::set<std::string> headerKeys;
-    for (const std::string& header : files.Headers) {
-        if (claimedHeaders.count(sameFileKey(header)) != 0 || !headerKeys.insert(sameFileKey(header)).second)
-            continue;
-        const std::string companion = rules.companionClipOf(header);
+    const std::string folder = std::filesystem::path(fileKey).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// The part of a name before its extension.
+std::string_view baseOf(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
+int compareFolded(std::string_view name, std::string_view folded)
+{
+    const std::size_t common = std::min(name.size(), folded.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+        if (c != folded[i])
+            return static_cast<unsigned char>(c) < static_cast<unsigned char>(folded[i]) ? -1 : 1;
+    }
+    return name.size() == folded.size() ? 0 : name.size() < folded.size() ? -1 : 1;
+}
+
+// The folder's clips whose names are `name` but for case; they sit together in the
+// walk's order, which sorts by the folded name first.
+std::pair<const std::uint32_t*, const std::uint32_t*> clipsNamedAnyCase(const FolderFiles& files, std::string_view name)
+{
+    const std::string folded = foldAsciiCase(name);
+    const std::uint32_t* begin = files.Clips.data();
+    const std::uint32_t* end = begin + files.Clips.size();
+    const auto first = std::partition_point(
+        begin, end, [&](std::uint32_t clip) { return compareFolded(files.Names[clip], folded) < 0; });
+    const auto last = std::partition_point(
+        first, end, [&](std::uint32_t clip) { return compareFolded(files.Names[clip], folded) == 0; });
+    return {first, last};
+}
+
+// Checks each clip as the walk hands it out and reports at once; only counts are kept,
+// and the keys of files named one by one, so that none is checked twice. A header
+// counts as a clip's when a clip beside it names it (x.ZAV's header is x.zav_hdr, as
+// generation writes it), or when its companion clip is there to be checked; one that
+// has neither is reported after the clips of its folder.
+class VerifyRun final : public CollectedFiles {
+  public:
+    VerifyRun(const VerifyOptions& options, const Console& console) : console_(console), progress_(console)
+    {
+        progress_.begin("verifying clips");
+        if (options.Json)
+            json_.emplace(console.Out);
+    }
+
+    void namedClip(const std::string& path) override
+    {
+        const std::string key = sameFileKey(path);
+        if (walkedFolders_.count(folderKeyOf(key)) != 0 || !namedClips_.insert(key).second)
+            return;
+        claimedHeaders_.insert(sameFileKey(rules_.headerPathOf(path)));
+        check(path);
+    }
+
+    void namedHeader(const std::string& path) override
+    {
+        const std::string key = sameFileKey(path);
+        if (walkedFolders_.count(folderKeyOf(key)) != 0 || claimedHeaders_.count(key) != 0 ||
+            !namedHeaders_.insert(key).second)
+            return;
+        const std::string companion = rules_.companionClipOf(path);
         if (platform::hostFileServices().kindOf(companion) == platform::PathKind::File)
-            addClip(companion);
+            namedClip(companion);
         else
-            plan.Orphans.push_back(header);
+            orphan(path);
     }
-    return plan;
-}
 
-void printText(const std::vector<ClipVerification>& checks, const VerificationPlan& plan, const Console& console)
-{
-    std::size_t problems = plan.Orphans.size();
-    for (const ClipVerification& check : checks) {
-        for (const std::string& line : problemLines(check, console))
-            console.Out << line << '\n';
-        problems += check.Problems.size();
+    void folder(const FolderFiles& files) override
+    {
+        if (!walkedFolders_.insert(sameFileKey(files.Prefix)).second)
+            return;
+        for (const std::uint32_t clip : files.Clips) {
+            const std::string path = files.pathOf(clip);
+            if (namedClips_.empty() || namedClips_.count(sameFileKey(path)) == 0)
+                check(path);
+        }
+        constexpr std::string_view headerExtension = ".zav_hdr";
+        for (const std::uint32_t header : files.Headers) {
+            const std::string_view name = files.Names[header];
+            const std::string_view base = baseOf(name);
+            const std::string companionName = std::string(base) + ".zav";
+            const auto [first, last] = clipsNamedAnyCase(files, companionName);
+            // Claimed: a clip of this base names it. Its companion here: it was checked.
+            const bool claimed = std::any_of(first, last, [&](std::uint32_t clip) {
+                return baseOf(files.Names[clip]) == base &&
+                       (name.substr(base.size()) == headerExtension || files.Names[clip] == companionName);
+            });
+            if (claimed || namedHeaders_.count(sameFileKey(files.pathOf(header))) != 0)
+                continue;
+            const std::string companion = files.Prefix + companionName;
+            if (platform::hostFileServices().kindOf(companion) == platform::PathKind::File)
+                check(companion);
+            else
+                orphan(files.pathOf(header));
+        }
     }
-    for (const std::string& orphan : plan.Orphans)
-        console.Out << orphanLine(orphan) << '\n';
-    console.Out << summaryLine(checks.size(), problems) << '\n';
-}
 
-void printJsonDocument(const std::vector<ClipVerification>& checks, const VerificationPlan& plan,
-                       const CollectedFiles& files, const Console& console)
-{
-    nlohmann::ordered_json document = nlohmann::ordered_json::array();
-    for (const CollectionError& error : files.Errors)
-        document.push_back({{"path", error.Path}, {"outcome", "error"}, {"error", error.Reason}});
-    for (const ClipVerification& check : checks)
-        document.push_back(jsonOf(check));
-    for (const std::string& orphan : plan.Orphans)
-        document.push_back(orphanJson(orphan));
-    printJson(console.Out, document);
-}
+    void error(const std::string& path, const std::string& reason) override
+    {
+        allMatch_ = false;
+        progress_.beforeOutput();
+        reportError(console_, path, reason);
+        if (json_)
+            json_->add({{"path", path}, {"outcome", "error"}, {"error", reason}});
+    }
+
+    int finish()
+    {
+        progress_.finish();
+        if (json_)
+            json_->finish();
+        else
+            console_.Out << summaryLine(clips_, problems_) << '\n';
+        return allMatch_ ? AllSucceeded : SomethingFailed;
+    }
+
+  private:
+    void check(const std::string& clip)
+    {
+        const ClipVerification verification = verifyClip(clip);
+        ++clips_;
+        problems_ += verification.Problems.size();
+        allMatch_ = allMatch_ && verification.matches();
+        if (json_) {
+            json_->add(jsonOf(verification));
+        } else if (!verification.matches()) {
+            progress_.beforeOutput();
+            for (const std::string& line : problemLines(verification, console_))
+                console_.Out << line << '\n';
+        }
+        progress_.advance();
+    }
+
+    void orphan(const std::string& header)
+    {
+        ++problems_;
+        allMatch_ = false;
+        if (json_) {
+            json_->add(orphanJson(header));
+        } else {
+            progress_.beforeOutput();
+            console_.Out << orphanLine(header) << '\n';
+        }
+    }
+
+    const Console& console_;
+    const PathRules rules_ = PathRules::host();
+    Progress progress_;
+    std::optional<JsonArrayWriter> json_;
+    std::size_t clips_ = 0;
+    std::size_t problems_ = 0;
+    bool allMatch_ = true;
+    std::unordered_set<std::string> walkedFolders_;
+    std::unordered_set<std::string> namedClips_;
+    std::unordered_set<std::string> namedHeaders_;
+    std::unordered_set<std::string> claimedHeaders_;
+};
 
 } // namespace
 
 int runVerify(const VerifyOptions& options, const Console& console)
 {
-    const CollectedFiles files = collectFiles(options.Paths, WantedFiles::ZavClipsAndHeaders, options.Recursive);
-    const VerificationPlan plan = planOf(files);
-
-    std::vector<ClipVerification> checks;
-    Progress progress(console);
-    progress.begin("verifying clips", plan.Clips.size());
-    for (const std::string& clip : plan.Clips) {
-        checks.push_back(verifyClip(clip));
-        progress.advance();
+    NamedPaths paths(options.Paths);
+    if (const std::error_code error = paths.openList(options.List)) {
+        reportError(console, options.List.File, "cannot open the list of paths: " + error.message());
+        return UsageError;
     }
-    progress.finish();
-
-    for (const CollectionError& error : files.Errors)
-        reportError(console, error.Path, error.Reason);
-    if (options.Json)
-        printJsonDocument(checks, plan, files, console);
-    else
-        printText(checks, plan, console);
-    const bool allMatch = files.Errors.empty() && plan.Orphans.empty() &&
-                          std::all_of(checks.begin(), checks.end(), [](const auto& c) { return c.matches(); });
-    return allMatch ? AllSucceeded : SomethingFailed;
+    VerifyRun run(options, console);
+    collectFiles(paths, WantedFiles::ZavClipsAndHeaders, options.Recursive, run);
+    if (const std::error_code error = paths.listError())
+        run.error(options.List.File, "cannot read the list of paths: " + error.message());
+    return run.finish();
 }
 
 } // namespace zav::cli

@@ -177,6 +177,44 @@ TEST(Make, JsonCarriesEachClipWithItsOutcome)
     EXPECT_EQ(document[2].at("outcome"), "clip-missing");
 }
 
+// Names need not be UTF-8 on the host; JSON text must be. The text field shows each invalid
+// byte as U+FFFD and a "_hex" field beside it holds the exact bytes; valid names get none.
+TEST(Make, JsonGivesTheExactBytesOfNamesThatAreNotUtf8)
+{
+    testing::TempFolder folder;
+    const std::string name = "caf\xE9";
+    folder.write(name + ".mp4", "c");
+    folder.write("d\xC3\xA9.mp4", "d");
+    const auto run = runZavhdr({"make", "--json", name + ".mp4", "d\xC3\xA9.mp4"}, folder.root());
+    EXPECT_EQ(run.Status, 0);
+    const auto document = testing::parsedJson(run.Out);
+    ASSERT_EQ(document.size(), 2u);
+    const auto& invalid = document[0];
+    EXPECT_EQ(invalid.at("path"), "caf\xEF\xBF\xBD.mp4");
+    EXPECT_EQ(invalid.at("path_hex"), "636166e92e6d7034");
+    EXPECT_EQ(invalid.at("zav_path_hex"), "636166e92e7a6176");
+    EXPECT_EQ(invalid.at("header_path_hex"), "636166e92e7a61765f686472");
+    EXPECT_TRUE(folder.exists(name + ".zav_hdr"));
+    const auto& valid = document[1];
+    EXPECT_EQ(valid.at("path"), "d\xC3\xA9.mp4");
+    for (const auto& [key, value] : valid.items())
+        EXPECT_EQ(key.find("_hex"), std::string::npos) << key;
+}
+
+// Written one object at a time, the array reads exactly as one document dumped whole.
+TEST(Make, JsonIsLaidOutAsOneDocument)
+{
+    testing::TempFolder folder;
+    makeClips(folder);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"make", "--json", "-r", "clips", "gone.mp4", "clips/notes.txt"},
+          std::vector<std::string>{"make", "--json", "--files-from", "nothing.txt", "--dry-run"}}) {
+        folder.write("nothing.txt", "");
+        const auto run = runZavhdr(arguments, folder.root());
+        EXPECT_EQ(run.Out, nlohmann::ordered_json::parse(run.Out).dump(2) + "\n");
+    }
+}
+
 TEST(Make, DryRunJsonSaysSoAndChangesNothing)
 {
     testing::TempFolder folder;

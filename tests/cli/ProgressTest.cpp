@@ -31,8 +31,9 @@ TEST(Progress, ShownOnATerminalForALongRunAndTakenAway)
     makeManyClips(folder);
     const auto run = testing::runZavhdrOnTerminal({"make", "clips"}, folder.root());
     EXPECT_EQ(run.Status, 0);
-    EXPECT_NE(run.Err.find("measuring clips: 500/500"), std::string::npos) << run.Err;
-    EXPECT_NE(run.Err.find("writing headers: 500/500"), std::string::npos) << run.Err;
+    // Clips are counted as the walk hands them out, with no total known in advance.
+    EXPECT_NE(run.Err.find("\r\x1b[Kwriting headers: "), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("/500"), std::string::npos) << run.Err;
     // The line is cleared at the end, so the results start on a clean line.
     EXPECT_EQ(run.Err.substr(run.Err.size() - 4), "\r\x1b[K");
 }

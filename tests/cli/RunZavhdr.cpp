@@ -66,7 +66,7 @@ void drain(int outFd, int errFd, std::string& out, std::string& err)
 
 } // namespace
 
-ZavhdrRun runZavhdr(const std::vector<std::string>& arguments, const std::string& folder)
+ZavhdrRun runZavhdr(const std::vector<std::string>& arguments, const std::string& folder, const RunStreams& streams)
 {
     int outPipe[2];
     int errPipe[2];
@@ -74,8 +74,11 @@ ZavhdrRun runZavhdr(const std::vector<std::string>& arguments, const std::string
         throw std::runtime_error("pipe");
     const pid_t child = ::fork();
     if (child == 0) {
-        redirect("/dev/null", O_RDONLY, STDIN_FILENO);
-        ::dup2(outPipe[1], STDOUT_FILENO);
+        redirect(streams.Input.c_str(), O_RDONLY, STDIN_FILENO);
+        if (streams.Output.empty())
+            ::dup2(outPipe[1], STDOUT_FILENO);
+        else
+            redirect(streams.Output.c_str(), O_WRONLY, STDOUT_FILENO);
         ::dup2(errPipe[1], STDERR_FILENO);
         for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
             ::close(fd);

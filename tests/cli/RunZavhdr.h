@@ -13,9 +13,16 @@ struct ZavhdrRun {
     std::string Err;
 };
 
-// Runs zavhdr with `arguments` in `folder`, with no input and the C.UTF-8 locale, so that
-// the thousands separator is ','.
-ZavhdrRun runZavhdr(const std::vector<std::string>& arguments, const std::string& folder);
+// Where zavhdr's standard input comes from, and where its output goes when not captured.
+struct RunStreams {
+    std::string Input = "/dev/null";
+    std::string Output; // empty: captured in ZavhdrRun::Out
+};
+
+// Runs zavhdr with `arguments` in `folder`, with the C.UTF-8 locale, so that the
+// thousands separator is ','.
+ZavhdrRun runZavhdr(const std::vector<std::string>& arguments, const std::string& folder,
+                    const RunStreams& streams = {});
 
 // The same with standard error on a pseudo-terminal; `Err` is what the terminal showed.
 // Standard output goes nowhere.

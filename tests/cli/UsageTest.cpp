@@ -41,10 +41,28 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownCommand", {"frobnicate"}, 2, "", "zavhdr: unknown command: frobnicate"},
         UsageCase{"NoHeader", {"inspect"}, 2, "", "HEADER is required"},
         UsageCase{"NoPath", {"verify", "--json"}, 2, "", "PATH is required"},
+        // The parser quotes what it stumbles on; a name with an escape sequence is shown escaped.
+        UsageCase{"ArgumentWithControls",
+                  {"make", "--\x1B]0;owned\x07", "a.mp4"},
+                  2,
+                  "",
+                  "The following argument was not expected: --\\x1b]0;owned\\x07\n"},
         UsageCase{
             "UnknownOption", {"make", "--force", "a.mp4"}, 2, "", "The following argument was not expected: --force"},
         UsageCase{"DryRunIsForMakeOnly", {"verify", "--dry-run", "."}, 2, "", "The following argument"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A full disk under redirected output must not pass for success.
+TEST(Usage, AFailedWriteOfTheResultsFailsTheRun)
+{
+    testing::TempFolder folder;
+    folder.write("a.mp4", "a");
+    testing::RunStreams streams;
+    streams.Output = "/dev/full";
+    const auto run = testing::runZavhdr({"make", "--dry-run", "a.mp4"}, folder.root(), streams);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "zavhdr: cannot write the results to standard output: No space left on device\n");
+}
 
 } // namespace
 } // namespace zav

@@ -1,0 +1,18 @@
+#include "cli/ListedFolders.h"
+
+namespace zav::cli {
+
+std::error_code ListedFolders::forEachName(const std::string& folder,
+                                           const std::function<void(std::string_view name)>& each)
+{
+    if (!listed_ || folder != listed_->Prefix)
+        return host().forEachName(folder, each);
+    // Only the first look is the walk's: by a later one the run may have renamed files here.
+    const FolderFiles& listed = *listed_;
+    listed_ = nullptr;
+    for (std::size_t i = 0; i < listed.Names.size(); ++i)
+        each(listed.Names[i]);
+    return {};
+}
+
+} // namespace zav::cli
