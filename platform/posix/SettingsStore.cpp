@@ -5,7 +5,7 @@
 // Reading takes the file as it stands and creates nothing. Writing is a read-modify-write
 // cycle under a lock (so that two copies of the program do not lose each other's change)
 // that ends in an atomic replacement (so that no reader ever sees half a store).
-#include "platform/SettingsStore.h"
+#include "platform/posix/FileSettingsStore.h"
 
 #include "platform/FileLock.h"
 #include "platform/FileServices.h"
@@ -27,14 +27,14 @@ constexpr std::chrono::seconds lockPatience{10};
 // A damaged store is kept beside the new one under the first of these names that is free.
 constexpr int damagedCopiesKept = 1000;
 
-std::string storeFolder()
+std::string storeFolder(FileServices& files)
 {
-    return hostFileServices().userConfigDirectory() + "/ZavHdrInfo";
+    return files.userConfigDirectory() + "/ZavHdrInfo";
 }
 
-std::string storePath()
+std::string storePath(FileServices& files)
 {
-    return storeFolder() + "/registry.reg";
+    return storeFolder(files) + "/registry.reg";
 }
 
 // The store holds the subtree of the one root there is, HKEY_CURRENT_USER.
@@ -72,11 +72,11 @@ StoredString textOf(const RegistryValue& value)
 
 // Moves a damaged store aside rather than writing over it: what it held may still matter
 // to the user, who can mend it by hand.
-std::error_code keepDamagedStore()
+std::error_code keepDamagedStore(FileServices& files)
 {
     for (int copy = 1; copy <= damagedCopiesKept; ++copy) {
         const std::string suffix = copy == 1 ? ".damaged" : ".damaged-" + std::to_string(copy);
-        const std::error_code error = hostFileServices().renameNoReplace(storePath(), storePath() + suffix);
+        const std::error_code error = files.renameNoReplace(storePath(files), storePath(files) + suffix);
         if (error != std::errc::file_exists)
             return error;
     }
@@ -85,9 +85,9 @@ std::error_code keepDamagedStore()
 
 // The store to change: empty when there is none yet or it was damaged (and is now kept
 // aside); no value when the file cannot be read, which must not be replaced blind.
-std::optional<RegistryStore> storeForChange(std::error_code& error)
+std::optional<RegistryStore> storeForChange(FileServices& files, std::error_code& error)
 {
-    const std::optional<std::string> bytes = readWholeFile(hostFileServices(), storePath(), error);
+    const std::optional<std::string> bytes = readWholeFile(files, storePath(files), error);
     if (!bytes) {
         if (error != std::errc::no_such_file_or_directory)
             return std::nullopt;
@@ -96,16 +96,16 @@ std::optional<RegistryStore> storeForChange(std::error_code& error)
     }
     if (std::optional<RegistryStore> store = parseRegistryFile(*bytes))
         return store;
-    error = keepDamagedStore();
+    error = keepDamagedStore(files);
     return error ? std::nullopt : std::optional(RegistryStore{});
 }
 
 } // namespace
 
-StoredString readUserString(const std::string& keyPath, const std::string& valueName)
+StoredString readUserString(FileServices& files, const std::string& keyPath, const std::string& valueName)
 {
     std::error_code error;
-    const std::optional<std::string> bytes = readWholeFile(hostFileServices(), storePath(), error);
+    const std::optional<std::string> bytes = readWholeFile(files, storePath(files), error);
     // No store, or one that cannot be read or understood, holds no value: the program starts as on its first run.
     const std::optional<RegistryStore> store = bytes ? parseRegistryFile(*bytes) : std::nullopt;
     const RegistryKey* key = store ? findKey(*store, keyPathFromRoot(keyPath)) : nullptr;
@@ -113,20 +113,31 @@ StoredString readUserString(const std::string& keyPath, const std::string& value
     return value ? textOf(*value) : StoredString{};
 }
 
-std::error_code writeUserString(const std::string& keyPath, const std::string& valueName, const std::string& text)
+std::error_code writeUserString(FileServices& files, const std::string& keyPath, const std::string& valueName,
+                                const std::string& text)
 {
-    if (const std::error_code error = hostFileServices().createDirectories(storeFolder()))
+    if (const std::error_code error = files.createDirectories(storeFolder(files)))
         return error;
     std::error_code error;
-    const FileLock lock = FileLock::acquire(storePath() + ".lock", lockPatience, error);
+    const FileLock lock = FileLock::acquire(storePath(files) + ".lock", lockPatience, error);
     if (error)
         return error;
-    std::optional<RegistryStore> store = storeForChange(error);
+    std::optional<RegistryStore> store = storeForChange(files, error);
     if (!store)
         return error;
     RegistryKey& key = keyCreatingIfMissing(*store, keyPathFromRoot(keyPath));
     setValue(key, {valueName, RegistryValue::Form::Text, RegString, text});
-    return replaceFileAtomically(hostFileServices(), storePath(), serialiseRegistryFile(*store));
+    return replaceFileAtomically(files, storePath(files), serialiseRegistryFile(*store));
+}
+
+StoredString readUserString(const std::string& keyPath, const std::string& valueName)
+{
+    return readUserString(hostFileServices(), keyPath, valueName);
+}
+
+std::error_code writeUserString(const std::string& keyPath, const std::string& valueName, const std::string& text)
+{
+    return writeUserString(hostFileServices(), keyPath, valueName, text);
 }
 
 } // namespace zav::platform
