@@ -2,7 +2,10 @@
 // title, and the open dialog's memory of its current file name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "WindowTesting.h"
+#include "support/HostTesting.h"
 #include "widgets/Application.h"
 #include "widgets/FileFilter.h"
 #include "widgets/Form.h"
@@ -42,8 +45,12 @@ TEST(ApplicationTitle, IsTheProgramNameUpToItsFirstDotWithTheRestInLowerCase)
         {"/opt/v1.2/APP", "App"},
         {"/opt/X", "X"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(applicationTitleOf(c.program), c.title) << c.program;
+    for (const Case& c : cases) {
+        // Written with '/', the paths are given in the host's own spelling.
+        std::string program = c.program;
+        std::replace(program.begin(), program.end(), '/', testing::host::directorySeparator());
+        EXPECT_EQ(applicationTitleOf(program), c.title) << program;
+    }
 }
 
 class WithStandIns : public testing::WindowTest {};

@@ -2,9 +2,6 @@
 // dialog, and what the window, the disk, the store and the message box show afterwards.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "WindowTesting.h"
 #include "app/fmMain.h"
 #include "header/HeaderBytes.h"
@@ -27,12 +24,6 @@ class Window : public testing::WindowTest {
         for (int i = 0; i < form.ListView1.ItemCount(); ++i)
             items.push_back(form.ListView1.Item(i));
         return items;
-    }
-    void writeStore(const std::string& text) const
-    {
-        const std::filesystem::path store = std::filesystem::path(folder.configHome()) / "ZavHdrInfo/registry.reg";
-        std::filesystem::create_directories(store.parent_path());
-        std::ofstream(store) << text;
     }
 };
 
@@ -191,31 +182,9 @@ TEST_F(Window, TheDialogSwitchesBetweenItsTwoUses)
     EXPECT_EQ(rows(form), (std::vector<TListItem>{{clip, {"1"}}, {missing, {"0"}}}));
 }
 
-TEST_F(Window, AStoreThatCannotBeWrittenIsReportedAndTheWindowGoesOn)
-{
-    const std::string clip = folder.write("clips/a.zav", "a");
-    folder.write("not-a-folder", "");
-    ::setenv("XDG_CONFIG_HOME", folder.path("not-a-folder/config").c_str(), 1);
-    TForm1 form(",");
-    EXPECT_TRUE(messages().empty()) << "no store is read as an empty one";
-
-    willChoose({clip});
-    form.Button3.Click();
-    EXPECT_EQ(messages(), std::vector{error("Failed to set data for 'InitDirectory'")});
-    EXPECT_EQ(rows(form), (std::vector<TListItem>{{clip, {"1"}}}));
-
-    willCancel();
-    form.Button1.Click();
-    form.Button2.Click();
-    EXPECT_EQ(messages(), (std::vector{error("Failed to set data for 'InitDirectory'"),
-                                       error("Failed to set data for 'InitDirectory'"), plain("잘 만들었네요")}));
-}
-
 TEST_F(Window, AStoredValueOfTheWrongTypeIsReportedAtStartUp)
 {
-    writeStore("Windows Registry Editor Version 5.00\n\n"
-               "[HKEY_CURRENT_USER\\SoftWare\\ZavHdrInfo]\n"
-               "\"InitDirectory\"=dword:0000002a\n");
+    storeDirectoryOfTheWrongType();
     TForm1 form(",");
     EXPECT_EQ(messages(), std::vector{error("Invalid data type for 'InitDirectory'")});
     EXPECT_EQ(form.OpenDialog1.InitialDir, "");

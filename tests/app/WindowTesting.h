@@ -3,6 +3,7 @@
 // answers and remembers what it was asked, a message box that records what it showed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -11,7 +12,21 @@
 
 #include "support/TempFolder.h"
 #include "widgets/FileChooser.h"
+#include "widgets/ListView.h"
 #include "widgets/MessageBox.h"
+
+namespace zav::widgets {
+
+// A row as a failed expectation shows it.
+inline void PrintTo(const TListItem& item, std::ostream* os)
+{
+    *os << "{" << item.Caption;
+    for (const std::string& text : item.SubItems)
+        *os << " | " << text;
+    *os << "}";
+}
+
+} // namespace zav::widgets
 
 namespace zav::testing {
 
@@ -48,6 +63,25 @@ class RecordingMessageBox : public widgets::TMessageBox {
     std::vector<ShownMessage> shown;
 };
 
+// Keeps the settings store of one test apart from every other test's: the POSIX store
+// follows XDG_CONFIG_HOME into the test's folder, the registry is given a key of the
+// test's own in place of HKEY_CURRENT_USER. Implemented per host (posix/, win32/).
+class SeparateStore {
+  public:
+    explicit SeparateStore(const TempFolder& folder);
+    ~SeparateStore();
+    SeparateStore(const SeparateStore&) = delete;
+    SeparateStore& operator=(const SeparateStore&) = delete;
+
+    // Stores a number where the remembered folder belongs.
+    void storeDirectoryOfTheWrongType() const;
+
+  private:
+    const TempFolder& folder_;
+    std::string keyName_;    // the registry key that stands in for the user's
+    std::uintptr_t key_ = 0; // and its handle
+};
+
 // Each test gets its own folder and settings, and the stand-ins in place of the real
 // dialogs; the real ones come back afterwards.
 class WindowTest : public ::testing::Test {
@@ -67,10 +101,13 @@ class WindowTest : public ::testing::Test {
     // The remembered folder as the store holds it now.
     static std::string storedDirectory();
     static void storeDirectory(const std::string& directory);
+    // Stores a number where the remembered folder belongs, as the host's store keeps it.
+    void storeDirectoryOfTheWrongType() const { store_.storeDirectoryOfTheWrongType(); }
 
     TempFolder folder;
 
   private:
+    SeparateStore store_{folder};
     ScriptedFileChooser* chooser_ = nullptr; // owned by the application while the test runs
     RecordingMessageBox* messages_ = nullptr;
 };
