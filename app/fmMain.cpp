@@ -195,6 +195,7 @@ void TForm1::RemoveFromListClick()
 void TForm1::addClips(const std::vector<std::string>& paths)
 {
     const BusyWhile busy(busy_);
+    MediaList.reserve(paths.size());
     runWithProgress(paths.size(), ProgressDelay, "리스트에 추가하고 있어요",
                     [&](std::size_t i) { MediaList.AddMediaFile(paths[i]); });
 }

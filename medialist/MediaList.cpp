@@ -6,6 +6,7 @@ namespace zav {
 
 void TMediaList::AddMediaFiles(const std::vector<std::string>& paths)
 {
+    reserve(paths.size());
     for (const std::string& path : paths)
         AddMediaFile(path);
 }

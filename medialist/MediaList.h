@@ -33,6 +33,8 @@ class TMediaList {
     void AddMediaFiles(const std::vector<std::string>& paths);
     // The same for one path, so that a caller can show progress and stop between clips.
     void AddMediaFile(const std::string& path);
+    // Room for `count` more entries, so that a long list grows once.
+    void reserve(std::size_t count) { entries_.reserve(entries_.size() + count); }
     // Takes out the entries at these positions (in any order; repeats and positions past
     // the end are ignored); the others keep their order.
     void Remove(const std::vector<std::size_t>& positions);

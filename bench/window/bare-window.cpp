@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <sys/resource.h>
 #include <chrono>
 #include <cstdio>
 
@@ -23,6 +24,10 @@ int main(int argc, char** argv)
     window.show();
     QTimer::singleShot(0, [] { QApplication::quit(); });
     QApplication::exec();
-    std::printf("%.3f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::printf("%.3f %.3f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), cpu);
     return 0;
 }

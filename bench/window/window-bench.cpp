@@ -3,11 +3,13 @@
 // Prints the seconds the work took; the caller measures peak memory around the process.
 #include <QApplication>
 #include <QTimer>
+#include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/fmMain.h"
@@ -34,7 +36,7 @@ class EveryClip : public zav::widgets::TFileChooser {
     explicit EveryClip(std::vector<std::string> paths) : paths_(std::move(paths)) {}
     std::optional<std::vector<std::string>> Choose(const zav::widgets::TFileRequest&, zav::widgets::TForm&) override
     {
-        return paths_;
+        return std::exchange(paths_, {});
     }
 
   private:
@@ -44,6 +46,16 @@ class EveryClip : public zav::widgets::TFileChooser {
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// User and system time of the process so far: on a machine busy with other work it
+// varies far less than the time on the clock.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 } // namespace
@@ -59,10 +71,11 @@ int main(int argc, char** argv)
     if (mode == "measure") {
         const std::vector<std::string> paths = clipsIn(argv[2]);
         const auto measuring = Clock::now();
+        const double cpu = cpuSeconds();
         long long total = 0;
         for (const std::string& path : paths)
             total += zav::ClipSizeOf(path);
-        std::printf("%.3f\n", secondsSince(measuring));
+        std::printf("%.3f %.3f\n", secondsSince(measuring), cpuSeconds() - cpu);
         return total < 0;
     }
     zav::widgets::TApplication application(argc, argv);
@@ -71,15 +84,16 @@ int main(int argc, char** argv)
     if (mode == "start") {
         QTimer::singleShot(0, [] { QApplication::quit(); });
         QApplication::exec();
-        std::printf("%.3f\n", secondsSince(start));
+        std::printf("%.3f %.3f\n", secondsSince(start), cpuSeconds());
         return 0;
     }
     std::vector<std::string> paths = clipsIn(argv[2]);
     application.UseFileChooser(std::make_unique<EveryClip>(std::move(paths)));
     QApplication::processEvents();
     const auto adding = Clock::now();
+    const double cpu = cpuSeconds();
     form.Button3.Click();
     QApplication::processEvents();
-    std::printf("%.3f %d\n", secondsSince(adding), form.ListView1.ItemCount());
+    std::printf("%.3f %.3f %d\n", secondsSince(adding), cpuSeconds() - cpu, form.ListView1.ItemCount());
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -46,7 +47,7 @@ QString cellOf(const TListItem& item, int column)
 
 class ListModel : public QAbstractTableModel {
   public:
-    explicit ListModel(QObject* parent) : QAbstractTableModel(parent) {}
+    explicit ListModel(QObject* parent);
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
     int columnCount(const QModelIndex& parent = {}) const override
@@ -76,9 +77,20 @@ class ListModel : public QAbstractTableModel {
     std::vector<TListItem> items_; // the rows added as items, while there is no source
     const TListSource* source_ = nullptr;
     int shown_ = 0; // the rows the view knows of
-    bool appendPending_ = false;
+    QTimer appendTimer_;
+    QElapsedTimer sinceAppendShown_;
     bool editable_ = false;
 };
+
+// The view lays out all its rows again at each insertion; while rows keep coming, that
+// happens a few times a second rather than at every repaint.
+constexpr int ShowAppendedEveryMilliseconds = 500;
+
+ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    appendTimer_.setSingleShot(true);
+    QObject::connect(&appendTimer_, &QTimer::timeout, this, [this] { showAppended(); });
+}
 
 QVariant ListModel::data(const QModelIndex& index, int role) const
 {
@@ -165,15 +177,16 @@ void ListModel::setSource(const TListSource& source)
 
 void ListModel::appendLater()
 {
-    if (appendPending_)
+    if (appendTimer_.isActive())
         return;
-    appendPending_ = true;
-    QTimer::singleShot(0, this, [this] { showAppended(); });
+    const qint64 since = sinceAppendShown_.isValid() ? sinceAppendShown_.elapsed() : ShowAppendedEveryMilliseconds;
+    appendTimer_.start(static_cast<int>(std::max<qint64>(0, ShowAppendedEveryMilliseconds - since)));
 }
 
 void ListModel::showAppended()
 {
-    appendPending_ = false;
+    appendTimer_.stop();
+    sinceAppendShown_.start();
     const int now = available();
     if (now <= shown_)
         return;
@@ -184,7 +197,7 @@ void ListModel::showAppended()
 
 void ListModel::showChanged()
 {
-    appendPending_ = false;
+    appendTimer_.stop();
     if (available() != shown_) {
         beginResetModel();
         shown_ = available();

@@ -9,8 +9,8 @@ namespace zav::widgets {
 namespace {
 
 // Often enough that the windows look alive, seldom enough that repainting costs little
-// beside a step of a few microseconds.
-constexpr qint64 RepaintEveryMilliseconds = 50;
+// beside steps of a few microseconds each.
+constexpr qint64 RepaintEveryMilliseconds = 100;
 
 } // namespace
 
@@ -42,8 +42,9 @@ bool QtProgressDialog::Update(int done)
     if (!dialog_)
         return true;
     if (sinceRepaint_.elapsed() >= RepaintEveryMilliseconds || done == dialog_->maximum()) {
+        // A modal dialog handles the events waiting, the Cancel button's among them, as it
+        // takes the new value.
         dialog_->setValue(done);
-        QApplication::processEvents();
         sinceRepaint_.restart();
     }
     return !dialog_->wasCanceled();
