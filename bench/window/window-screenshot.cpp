@@ -1,7 +1,8 @@
 // Makes README's picture of the window: two clips listed, one of them failed with its
 // reason in a tooltip, beside the file dialog in the user's language. Run it under a
 // virtual display with the locale to show, e.g.
-//   LANG=ko_KR.UTF-8 xvfb-run -s "-screen 0 1200x600x24" window-screenshot OUT.png
+//   LANG=ko_KR.UTF-8 xvfb-run -s "-screen 0 1300x600x24" window-screenshot OUT.png
+// and cut to the two windows: convert OUT.png -crop 936x428+280+167 +repage OUT.png
 #include <QApplication>
 #include <QFileDialog>
 #include <QScreen>
@@ -64,6 +65,9 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (folder.parent_path() / "config").c_str(), 1);
 
     zav::widgets::TApplication application(argc, argv);
+    // No fade: the picture is taken while the tooltip is still fading in otherwise.
+    QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
+    QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
     zav::TForm1 form;
     form.Show();
     application.UseMessageBox(std::make_unique<NoMessage>());
@@ -79,7 +83,7 @@ int main(int argc, char** argv)
             if (!list)
                 list = widget->findChild<QTreeView*>("ListView1");
         if (dialog)
-            dialog->move(615, 100);
+            dialog->move(612, 175);
         const QModelIndex failed = list->model()->index(1, 0);
         const QRect row = list->visualRect(failed);
         QToolTip::showText(list->viewport()->mapToGlobal(row.center()), failed.data(Qt::ToolTipRole).toString(), list);
