@@ -1,15 +1,12 @@
-// Buttons, labels and the report-style list as Win32 controls (BUTTON, STATIC,
-// SysListView32) on their form's window.
+// Buttons and labels as Win32 controls (BUTTON, STATIC) on their form's window, and
+// what every control has.
 #include "platform/win32/WindowsApi.h"
-
-#include <commctrl.h>
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "widgets/Button.h"
 #include "widgets/Label.h"
-#include "widgets/ListView.h"
 #include "widgets/win32/Win32Peers.h"
 #include "platform/win32/WideText.h"
 
@@ -24,37 +21,6 @@ std::wstring windowText(HWND window)
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
-}
-
-int listFormat(TAlignment alignment)
-{
-    switch (alignment) {
-    case taRightJustify:
-        return LVCFMT_RIGHT;
-    case taCenter:
-        return LVCFMT_CENTER;
-    case taLeftJustify:
-        break;
-    }
-    return LVCFMT_LEFT;
-}
-
-std::wstring listText(HWND list, int row, int column)
-{
-    // The list says how much it copied, not how long the text is: grow until it fits.
-    for (std::size_t size = 256;; size *= 2) {
-        std::wstring text(size, L'\0');
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = text.data();
-        item.cchTextMax = static_cast<int>(size);
-        const auto copied = static_cast<std::size_t>(
-            SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
-        if (copied + 1 < size) {
-            text.resize(copied);
-            return text;
-        }
-    }
 }
 
 } // namespace
@@ -143,71 +109,6 @@ void TLabel::SetCaption(const std::string& caption)
 std::string TLabel::Caption() const
 {
     return platform::utf8FromWide(windowText(impl().window));
-}
-
-TListView::TListView(TForm& owner, const std::string& name)
-    : TControl(name,
-               std::make_unique<Impl>(owner, WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP,
-                                      WS_EX_CLIENTEDGE))
-{
-    SendMessageW(impl().window, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-}
-
-void TListView::SetReadOnly(bool readOnly)
-{
-    HWND list = impl().window;
-    const LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
-    SetWindowLongPtrW(list, GWL_STYLE, readOnly ? style & ~LVS_EDITLABELS : style | LVS_EDITLABELS);
-}
-
-void TListView::AddColumn(const TListColumn& column)
-{
-    std::wstring caption = platform::wideFromUtf8(column.Caption);
-    LVCOLUMNW entry{};
-    entry.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    entry.fmt = listFormat(column.Alignment);
-    entry.cx = impl().form.impl().scaled(column.Width);
-    entry.pszText = caption.data();
-    entry.iSubItem = impl().columns;
-    SendMessageW(impl().window, LVM_INSERTCOLUMNW, static_cast<WPARAM>(impl().columns),
-                 reinterpret_cast<LPARAM>(&entry));
-    ++impl().columns;
-}
-
-void TListView::AddItem(const TListItem& item)
-{
-    HWND list = impl().window;
-    std::wstring caption = platform::wideFromUtf8(item.Caption);
-    LVITEMW row{};
-    row.mask = LVIF_TEXT;
-    row.iItem = ItemCount();
-    row.pszText = caption.data();
-    const auto index = SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row));
-    if (index < 0)
-        throw std::runtime_error("The list cannot take another row");
-    for (std::size_t i = 0; i < item.SubItems.size() && static_cast<int>(i) + 1 < impl().columns; ++i) {
-        std::wstring text = platform::wideFromUtf8(item.SubItems[i]);
-        LVITEMW cell{};
-        cell.iSubItem = static_cast<int>(i) + 1;
-        cell.pszText = text.data();
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&cell));
-    }
-}
-
-int TListView::ItemCount() const
-{
-    return static_cast<int>(SendMessageW(impl().window, LVM_GETITEMCOUNT, 0, 0));
-}
-
-TListItem TListView::Item(int index) const
-{
-    TListItem item;
-    if (index < 0 || index >= ItemCount())
-        return item;
-    item.Caption = platform::utf8FromWide(listText(impl().window, index, 0));
-    for (int column = 1; column < impl().columns; ++column)
-        item.SubItems.push_back(platform::utf8FromWide(listText(impl().window, index, column)));
-    return item;
 }
 
 } // namespace zav::widgets

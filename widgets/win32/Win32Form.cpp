@@ -1,8 +1,11 @@
 // Forms as top-level Win32 windows. The window procedure only dispatches: a button's
-// click, a list's finished in-place edit, the background, the focus and closing.
+// click, a control's notifications, context menu and dropped files, the background,
+// the focus and closing.
 #include "platform/win32/WindowsApi.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,11 +48,42 @@ LRESULT onCommand(WPARAM wParam, LPARAM lParam)
 
 LRESULT onNotify(LPARAM lParam)
 {
-    // An in-place edit (only possible in a list that is not read-only) keeps its new text.
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header->code == LVN_ENDLABELEDITW)
-        return reinterpret_cast<const NMLVDISPINFOW*>(lParam)->item.pszText != nullptr;
-    return 0;
+    const TControl::Impl* control = controlOf(header->hwndFrom);
+    return control && control->notified ? control->notified(*header) : 0;
+}
+
+void onContextMenu(WPARAM wParam, LPARAM lParam)
+{
+    const TControl::Impl* control = controlOf(reinterpret_cast<HWND>(wParam));
+    if (control && control->contextMenu)
+        control->contextMenu(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+}
+
+std::vector<std::string> droppedFiles(HDROP drop)
+{
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+        paths.push_back(platform::utf8FromWide(path));
+    }
+    return paths;
+}
+
+// Files dropped on the form go to the control under the point where they were dropped.
+void onDropFiles(HWND window, WPARAM wParam)
+{
+    auto drop = reinterpret_cast<HDROP>(wParam);
+    POINT at;
+    DragQueryPoint(drop, &at);
+    const std::vector<std::string> paths = droppedFiles(drop);
+    DragFinish(drop);
+    HWND target = ChildWindowFromPointEx(window, at, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    const TControl::Impl* control = target ? controlOf(target) : nullptr;
+    if (control && control->filesDropped && !paths.empty())
+        control->filesDropped(paths);
 }
 
 LRESULT onEraseBackground(const TForm::Impl& form, HWND window, WPARAM wParam)
@@ -103,6 +137,12 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         return onCommand(wParam, lParam);
     case WM_NOTIFY:
         return onNotify(lParam);
+    case WM_CONTEXTMENU:
+        onContextMenu(wParam, lParam);
+        return 0;
+    case WM_DROPFILES:
+        onDropFiles(window, wParam);
+        return 0;
     case WM_ERASEBKGND:
         return onEraseBackground(*form, window, wParam);
     case WM_CTLCOLORSTATIC:

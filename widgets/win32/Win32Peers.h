@@ -4,6 +4,8 @@
 #include "platform/win32/WindowsApi.h"
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "widgets/Control.h"
@@ -42,6 +44,13 @@ struct TControl::Impl {
     bool sizesToText = false;      // labels take the width of their text
     int columns = 0;               // of a list
     std::function<void()> clicked; // what a click on a button runs
+    // What the control's notifications to the form do; the result goes back to the control.
+    std::function<LRESULT(const NMHDR&)> notified;
+    // The context menu was asked for at this point of the screen (-1, -1: from the keyboard).
+    std::function<void(int x, int y)> contextMenu;
+    // Files were dropped on the control, as full paths.
+    std::function<void(const std::vector<std::string>&)> filesDropped;
+    std::shared_ptr<void> state; // what a kind of control keeps besides its window
 
     // Labels keep their left and top and take the size of their text.
     void fitToText() const;

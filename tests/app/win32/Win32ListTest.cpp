@@ -1,0 +1,155 @@
+// The window's list on Win32, used as a desktop user uses it: files dropped from a file
+// manager, the Delete key on selected rows, and rows that show what writing did with a
+// warning sign and a tooltip.
+#include "platform/win32/WindowsApi.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <array>
+#include <cstring>
+
+#include "../WindowTesting.h"
+#include "app/fmMain.h"
+#include "platform/win32/WideText.h"
+#include "widgets/win32/Win32Peers.h"
+
+namespace zav {
+namespace {
+
+using widgets::TListItem;
+
+class Win32WindowList : public testing::WindowTest {
+  protected:
+    HWND list() const { return form.ListView1.impl().window; }
+
+    std::vector<TListItem> rows() const
+    {
+        std::vector<TListItem> items;
+        for (int i = 0; i < form.ListView1.ItemCount(); ++i)
+            items.push_back(form.ListView1.Item(i));
+        return items;
+    }
+    // What the list itself shows in a cell, asked as a screen reader would.
+    std::string shownCell(int row, int column) const
+    {
+        std::array<wchar_t, 512> text{};
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = text.data();
+        item.cchTextMax = static_cast<int>(text.size());
+        SendMessageW(list(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        return platform::utf8FromWide(text.data());
+    }
+    int shownImage(int row) const
+    {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        SendMessageW(list(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        return item.iImage;
+    }
+    std::string tooltip(int row) const
+    {
+        std::array<wchar_t, 512> text{};
+        NMLVGETINFOTIPW tip{};
+        tip.hdr = {list(), static_cast<UINT_PTR>(GetDlgCtrlID(list())), LVN_GETINFOTIPW};
+        tip.pszText = text.data();
+        tip.cchTextMax = static_cast<int>(text.size());
+        tip.iItem = row;
+        SendMessageW(form.impl().window, WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
+        return platform::utf8FromWide(text.data());
+    }
+    void select(std::initializer_list<int> selected) const
+    {
+        LVITEMW state{};
+        state.stateMask = LVIS_SELECTED;
+        SendMessageW(list(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+        state.state = LVIS_SELECTED;
+        for (int row : selected)
+            SendMessageW(list(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    }
+    void pressDelete() const
+    {
+        SetFocus(list());
+        SendMessageW(list(), WM_KEYDOWN, VK_DELETE, 1);
+        SendMessageW(list(), WM_KEYUP, VK_DELETE, 1);
+    }
+    // What a file manager sends: the paths after a DROPFILES header, dropped at a point of the form.
+    void drop(const std::vector<std::string>& paths, POINT at) const
+    {
+        std::wstring names;
+        for (const std::string& path : paths)
+            names += platform::wideFromUtf8(path) + L'\0';
+        names += L'\0';
+        const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+        HGLOBAL memory = GlobalAlloc(GHND, size);
+        auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+        header->pFiles = sizeof(DROPFILES);
+        header->pt = at;
+        header->fWide = TRUE;
+        std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        SendMessageW(form.impl().window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    }
+
+    TForm1 form{","};
+};
+
+TEST_F(Win32WindowList, DroppedClipsAndFoldersJoinTheListWhereTheListIs)
+{
+    const std::string first = folder.write("loose/z.k3g", "zz");
+    const std::string dropped = folder.makeFolder("dropped");
+    folder.write("dropped/A.mp4", "a");
+    folder.write("dropped/notes.txt", "not a clip");
+
+    drop({first}, {20, 20});
+    EXPECT_EQ(rows(), std::vector<TListItem>{}) << "a drop on Button1 is no drop on the list";
+    drop({first, dropped}, {50, 150});
+    EXPECT_EQ(rows(), (std::vector<TListItem>{{first, {"2"}}, {folder.path("dropped/A.mp4"), {"1"}}}));
+    EXPECT_EQ(shownCell(1, 0), folder.path("dropped/A.mp4"));
+    EXPECT_EQ(shownCell(1, 1), "1");
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(Win32WindowList, DeleteTakesTheSelectedRowsOut)
+{
+    std::vector<std::string> clips;
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4", "d.mp4"})
+        clips.push_back(folder.write(std::string("clips/") + name, name));
+    willChoose(clips);
+    form.Button3.Click();
+    EXPECT_EQ(ListView_GetItemCount(list()), 4);
+
+    select({0, 2});
+    pressDelete();
+    EXPECT_EQ(rows(), (std::vector<TListItem>{{clips[1], {"5"}}, {clips[3], {"5"}}}));
+    EXPECT_EQ(ListView_GetItemCount(list()), 2);
+    EXPECT_EQ(shownCell(1, 0), clips[3]);
+    EXPECT_EQ(form.ListView1.SelectedRows(), std::vector<int>{}) << "no other clip is selected in their place";
+
+    pressDelete();
+    EXPECT_EQ(rows().size(), 2u) << "nothing selected, nothing taken out";
+    EXPECT_EQ(folder.list("clips"), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4", "d.mp4"}));
+}
+
+TEST_F(Win32WindowList, RowsShowWhatWritingDidWithTheirClips)
+{
+    const std::string good = folder.write("clips/good.mp4", "g");
+    const std::string taken = folder.write("clips/taken.mp4", "t");
+    folder.write("clips/taken.zav", "another clip");
+    willChoose({good, taken});
+    form.Button3.Click();
+    EXPECT_EQ(tooltip(0), "") << "nothing to say before a run";
+
+    form.Button2.Click();
+    EXPECT_EQ(shownImage(0), I_IMAGENONE);
+    EXPECT_EQ(tooltip(0), folder.path("clips/good.zav"));
+    EXPECT_EQ(shownImage(1), 0) << "a warning sign on the failed row";
+    EXPECT_EQ(tooltip(1), "이미 같은 이름의 .zav 파일이 있음");
+    EXPECT_EQ(shownCell(1, 0), taken) << "the cells stay as listed";
+}
+
+} // namespace
+} // namespace zav
