@@ -191,6 +191,23 @@ TEST_F(Win32DialogShown, OpensInTheFolderOfTheProposedFile)
     EXPECT_FALSE(fresh.Execute());
 }
 
+TEST_F(Win32DialogShown, ALoneFolderNameOpensThatFolder)
+{
+    folder.makeFolder("inner");
+    TOpenDialog dialog(owner);
+    dialog.Options = {ofAllowMultiSelect};
+    dialog.InitialDir = folder.root();
+    for (const std::string& typed : {std::string("inner"), folder.path("inner")}) {
+        whenShown([&](HWND shown) {
+            typeAndOpen(shown, typed);
+            EXPECT_TRUE(IsWindowVisible(shown)) << typed;
+            EXPECT_EQ(folderShownBy(shown), folder.path("inner")) << typed;
+            press(shown, IDCANCEL);
+        });
+        EXPECT_FALSE(dialog.Execute()) << typed;
+    }
+}
+
 struct ShownBox {
     std::wstring title;
     std::vector<std::wstring> texts;
