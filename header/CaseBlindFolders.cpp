@@ -1,72 +1,239 @@
 #include "header/CaseBlindFolders.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <unordered_set>
 
 namespace zav {
 namespace {
 
-// FNV-1a over the name with its ASCII letters folded.
-std::uint64_t foldedHash(std::string_view name)
+// Folded hashes are odd, so that 0 marks an empty slot and 2 a removed one.
+constexpr std::uint64_t EmptySlot = 0;
+constexpr std::uint64_t RemovedSlot = 2;
+
+char foldAscii(char c)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : name) {
-        const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        hash = (hash ^ static_cast<unsigned char>(folded)) * 1099511628211ull;
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Spreads a hash so that every bit of the result depends on every bit of it.
+std::uint64_t mixed(std::uint64_t hash)
+{
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ull;
+    return hash ^ (hash >> 33);
+}
+
+// A name is hashed eight bytes at a time, folded and as it is, in one pass; each hash is
+// then spread so that every bit depends on every byte. Folded hashes are made odd.
+struct Hashes {
+    std::uint64_t Folded;
+    std::uint64_t Exact;
+};
+
+// The eight bytes of `word` with A to Z made a to z: a byte gets 0x20 added where its
+// value lies from 'A' to 'Z', found for all eight at once.
+std::uint64_t foldedWord(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    const std::uint64_t low = word & (0x7F * ones);
+    const std::uint64_t fromA = low + (0x80 - 'A') * ones;
+    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * ones;
+    const std::uint64_t upper = fromA & ~pastZ & ~word & (0x80 * ones);
+    return word | (upper >> 2);
+}
+
+Hashes hashesOf(std::string_view name)
+{
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t folded = name.size();
+    std::uint64_t exact = name.size() ^ 0x6c62272e07bb0142ull;
+    for (std::size_t at = 0; at < name.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name.data() + at, std::min<std::size_t>(8, name.size() - at));
+        folded = std::rotl((folded ^ foldedWord(word)) * multiplier, 29);
+        exact = std::rotl((exact ^ word) * multiplier, 29);
     }
-    return hash;
+    return {mixed(folded) | 1, mixed(exact)};
+}
+
+std::uint64_t foldedHashOf(std::string_view name)
+{
+    return hashesOf(name).Folded;
 }
 
 bool sameButForCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && foldAsciiCase(a) == foldAsciiCase(b);
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldAscii(x) == foldAscii(y); });
 }
 
 } // namespace
 
-CaseBlindFolders::Names& CaseBlindFolders::namesIn(const std::string& folder)
+std::size_t CaseBlindFolders::HashTable::firstSlot(std::uint64_t folded) const
 {
+    return static_cast<std::size_t>(folded >> 1) & (slots_.size() - 1);
+}
+
+void CaseBlindFolders::HashTable::rebuild(std::size_t capacity)
+{
+    std::vector<NameHashes> old = std::move(slots_);
+    slots_.assign(capacity, NameHashes{});
+    live_ = used_ = 0;
+    for (const NameHashes& slot : old)
+        if (slot.Folded != EmptySlot && slot.Folded != RemovedSlot)
+            add(slot);
+}
+
+void CaseBlindFolders::HashTable::add(NameHashes name)
+{
+    // At most three slots in four used keeps the runs short; a rebuild leaves at most
+    // three in five, and drops the removed ones.
+    if (4 * (used_ + 1) > 3 * slots_.size())
+        rebuild(std::max<std::size_t>(16, std::bit_ceil(5 * (live_ + 1) / 3)));
+    std::size_t at = firstSlot(name.Folded);
+    while (slots_[at].Folded != EmptySlot && slots_[at].Folded != RemovedSlot)
+        at = (at + 1) & (slots_.size() - 1);
+    used_ += slots_[at].Folded == EmptySlot;
+    ++live_;
+    slots_[at] = name;
+}
+
+void CaseBlindFolders::HashTable::remove(NameHashes name)
+{
+    if (slots_.empty())
+        return;
+    for (std::size_t at = firstSlot(name.Folded); slots_[at].Folded != EmptySlot; at = (at + 1) & (slots_.size() - 1))
+        if (slots_[at].Folded == name.Folded && slots_[at].Exact == name.Exact) {
+            slots_[at] = {RemovedSlot, 0};
+            --live_;
+            return;
+        }
+}
+
+std::size_t CaseBlindFolders::HashTable::countFolded(NameHashes name, bool& holdsExact) const
+{
+    std::size_t count = 0;
+    holdsExact = false;
+    if (!slots_.empty())
+        for (std::size_t at = firstSlot(name.Folded); slots_[at].Folded != EmptySlot;
+             at = (at + 1) & (slots_.size() - 1))
+            if (slots_[at].Folded == name.Folded) {
+                ++count;
+                holdsExact = holdsExact || slots_[at].Exact == name.Exact;
+            }
+    return count;
+}
+
+CaseBlindFolders::Lookup CaseBlindFolders::lookUp(const std::string& path)
+{
+    Lookup lookup;
+    lookup.Name = rules_.fileName(path);
+    lookup.FolderPath = std::string_view(path).substr(0, path.size() - lookup.Name.size());
+    const auto [folded, exact] = hashesOf(lookup.Name);
+    lookup.Hashes = {folded, exact};
+    lookup.Names = &namesIn(lookup.FolderPath);
+    lookup.Count = lookup.Names->Hashes.countFolded(lookup.Hashes, lookup.Holds);
+    return lookup;
+}
+
+CaseBlindFolders::Folder& CaseBlindFolders::namesIn(std::string_view folderPath)
+{
+    if (lastFolder_ && *lastFolder_ == folderPath)
+        return *lastNames_;
+    const std::string folder(folderPath);
     const auto known = folders_.find(folder);
-    if (known != folders_.end())
+    if (known != folders_.end()) {
+        lastFolder_ = &known->first;
+        lastNames_ = &known->second;
         return known->second;
-    Names& names = folders_[folder];
-    lister_(folder, [&names](std::string_view name) { names.emplace(foldedHash(name), std::string(name)); });
+    }
+    const auto [made, inserted] = folders_.try_emplace(folder);
+    Folder& names = made->second;
+    lastFolder_ = &made->first;
+    lastNames_ = &names;
+    std::unordered_set<std::uint64_t> shared;
+    lister_(folder, [&](std::string_view name) {
+        const auto [folded, exact] = hashesOf(name);
+        const NameHashes hashes{folded, exact};
+        bool holds = false;
+        if (names.Hashes.countFolded(hashes, holds) != 0)
+            shared.insert(hashes.Folded);
+        names.Hashes.add(hashes);
+    });
+    // Names that differ only in case are rare: they alone are listed again, to be kept.
+    if (!shared.empty())
+        lister_(folder, [&](std::string_view name) {
+            if (const std::uint64_t folded = foldedHashOf(name); shared.count(folded) != 0)
+                names.Spelled[folded].emplace_back(name);
+        });
     return names;
+}
+
+// The names of one folded form, listed again the first time they are needed.
+std::vector<std::string>& CaseBlindFolders::spelledGroup(std::string_view folder, Folder& names, std::uint64_t folded)
+{
+    const auto known = names.Spelled.find(folded);
+    if (known != names.Spelled.end())
+        return known->second;
+    std::vector<std::string>& group = names.Spelled[folded];
+    lister_(std::string(folder), [&](std::string_view name) {
+        if (foldedHashOf(name) == folded)
+            group.emplace_back(name);
+    });
+    return group;
 }
 
 std::vector<std::string> CaseBlindFolders::otherCasesOf(const std::string& path)
 {
-    const std::string folder = rules_.directoryPart(path);
-    const std::string name = rules_.fileName(path);
-    const auto [first, last] = namesIn(folder).equal_range(foldedHash(name));
+    return otherCasesOf(lookUp(path));
+}
+
+std::vector<std::string> CaseBlindFolders::otherCasesOf(const Lookup& lookup)
+{
+    if (lookup.Count == 0 || (lookup.Count == 1 && lookup.Holds))
+        return {};
     std::vector<std::string> others;
-    for (auto it = first; it != last; ++it)
-        if (it->second != name && sameButForCase(it->second, name))
-            others.push_back(folder + it->second);
+    for (const std::string& other : spelledGroup(lookup.FolderPath, *lookup.Names, lookup.Hashes.Folded))
+        if (other != lookup.Name && sameButForCase(other, lookup.Name))
+            others.push_back(std::string(lookup.FolderPath) + other);
     std::sort(others.begin(), others.end());
     return others;
 }
 
 bool CaseBlindFolders::holdsAnyCaseOf(const std::string& path)
 {
-    const std::string name = rules_.fileName(path);
-    const auto [first, last] = namesIn(rules_.directoryPart(path)).equal_range(foldedHash(name));
-    return std::any_of(first, last, [&name](const auto& entry) { return sameButForCase(entry.second, name); });
+    const Lookup lookup = lookUp(path);
+    return lookup.Count != 0 && (lookup.Holds || !otherCasesOf(lookup).empty());
 }
 
 void CaseBlindFolders::added(const std::string& path)
 {
-    const std::string name = rules_.fileName(path);
-    namesIn(rules_.directoryPart(path)).emplace(foldedHash(name), name);
+    const Lookup lookup = lookUp(path);
+    Folder& names = *lookup.Names;
+    // A second name of one folded form: from now on the names of the form are kept.
+    if (lookup.Count != 0 || names.Spelled.count(lookup.Hashes.Folded) != 0) {
+        std::vector<std::string>& group = spelledGroup(lookup.FolderPath, names, lookup.Hashes.Folded);
+        if (std::find(group.begin(), group.end(), lookup.Name) == group.end())
+            group.push_back(lookup.Name);
+    }
+    names.Hashes.add(lookup.Hashes);
 }
 
 void CaseBlindFolders::removed(const std::string& path)
 {
-    const std::string name = rules_.fileName(path);
-    Names& names = namesIn(rules_.directoryPart(path));
-    const auto [first, last] = names.equal_range(foldedHash(name));
-    const auto found = std::find_if(first, last, [&name](const auto& entry) { return entry.second == name; });
-    if (found != last)
-        names.erase(found);
+    const Lookup lookup = lookUp(path);
+    Folder& names = *lookup.Names;
+    names.Hashes.remove(lookup.Hashes);
+    const auto group = names.Spelled.find(lookup.Hashes.Folded);
+    if (group == names.Spelled.end())
+        return;
+    const auto found = std::find(group->second.begin(), group->second.end(), lookup.Name);
+    if (found != group->second.end())
+        group->second.erase(found);
 }
 
 } // namespace zav

@@ -3,6 +3,12 @@
 // and on Windows: x.ZAV and x.zav are one name. Each folder a run works in is listed
 // once, when first needed, and then kept up to date with the run's own renames and
 // new headers, so that looking a name up costs no folder listing per clip.
+//
+// A folder of many thousand clips is kept small: each name as two hashes, of its folded
+// and of its exact form, and the names themselves only where two or more share a folded
+// form. A name is spelled out from a second listing only when a lookup meets a name
+// that differs from it but for case, which an ordinary run never does.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,14 +35,56 @@ class CaseBlindFolders {
     void removed(const std::string& path);
 
   private:
-    // Actual names, found by the hash of their case-folded form.
-    using Names = std::unordered_multimap<std::uint64_t, std::string>;
+    struct NameHashes {
+        std::uint64_t Folded = 0;
+        std::uint64_t Exact = 0;
+    };
 
-    Names& namesIn(const std::string& folder);
+    // The hashes of one folder's names in an open-addressing table.
+    class HashTable {
+      public:
+        void add(NameHashes name);
+        void remove(NameHashes name);
+        // How many names have `name`'s folded form, and whether `name` itself is one.
+        std::size_t countFolded(NameHashes name, bool& holdsExact) const;
+
+      private:
+        std::size_t firstSlot(std::uint64_t folded) const;
+        void rebuild(std::size_t capacity);
+
+        std::vector<NameHashes> slots_;
+        std::size_t live_ = 0;
+        std::size_t used_ = 0; // live and removed slots
+    };
+
+    struct Folder {
+        HashTable Hashes;
+        // The names of each folded form that more than one name has had, by its hash.
+        std::unordered_map<std::uint64_t, std::vector<std::string>> Spelled;
+    };
+
+    // One path looked up: its folder's names, its own name and the name's hashes, how
+    // many names of the folder have its folded form, and whether it is one of them.
+    struct Lookup {
+        std::string_view FolderPath;
+        std::string Name;
+        NameHashes Hashes;
+        CaseBlindFolders::Folder* Names = nullptr;
+        std::size_t Count = 0;
+        bool Holds = false;
+    };
+
+    Lookup lookUp(const std::string& path);
+    std::vector<std::string> otherCasesOf(const Lookup& lookup);
+    Folder& namesIn(std::string_view folderPath);
+    std::vector<std::string>& spelledGroup(std::string_view folder, Folder& names, std::uint64_t folded);
 
     PathRules rules_;
     NameLister lister_;
-    std::unordered_map<std::string, Names> folders_;
+    std::unordered_map<std::string, Folder> folders_;
+    // The folder of the last look-up: a run works in one folder for many clips in a row.
+    const std::string* lastFolder_ = nullptr;
+    Folder* lastNames_ = nullptr;
 };
 
 } // namespace zav
