@@ -63,6 +63,7 @@ class Converter {
     // the remaining input bytes to drop and `substitute` what to write in their place.
     template <typename Skip> std::string convert(std::string_view input, std::string_view substitute, Skip skip)
     {
+        ::iconv(handle_, nullptr, nullptr, nullptr, nullptr); // a fresh start, whatever the last call left
         std::string output;
         char buffer[256];
         auto* in = const_cast<char*>(input.data()); // iconv's signature wants it mutable; it only reads
@@ -90,9 +91,11 @@ class Converter {
 
 } // namespace
 
+// Opening a converter costs more than converting a title, so each thread keeps one of
+// each direction for its lifetime.
 std::string narrowFromHostText(std::string_view hostText)
 {
-    Converter converter("CP949", "UTF-8");
+    thread_local Converter converter("CP949", "UTF-8");
     if (!converter.usable())
         return std::string(hostText);
     return converter.convert(hostText, "?", replacedLength);
@@ -100,7 +103,7 @@ std::string narrowFromHostText(std::string_view hostText)
 
 std::string hostTextFromNarrow(std::string_view narrow)
 {
-    Converter converter("UTF-8", "CP949");
+    thread_local Converter converter("UTF-8", "CP949");
     if (!converter.usable())
         return std::string(narrow);
     return converter.convert(narrow, replacementCharacter, [](std::string_view) { return std::size_t{1}; });
