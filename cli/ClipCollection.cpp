@@ -162,22 +162,34 @@ class Collector {
 
 void FolderNames::add(std::string_view name)
 {
-    starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
-    bytes_.append(name);
-    bytes_.push_back('\0');
+    // A name is at most a few hundred bytes, far less than a block.
+    if (used_ + name.size() + 2 > BlockSize) {
+        blocks_.push_back(std::make_unique<char[]>(BlockSize));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    at[0] = static_cast<char>(name.size() & 0xFF);
+    at[1] = static_cast<char>(name.size() >> 8);
+    std::copy(name.begin(), name.end(), at + 2);
+    starts_.push_back(static_cast<std::uint32_t>(((blocks_.size() - 1) << BlockBits) | (used_ + 2)));
+    used_ += name.size() + 2;
 }
 
 FolderNames FolderNames::foldedAscii() const
 {
-    FolderNames folded = *this;
-    std::transform(folded.bytes_.begin(), folded.bytes_.end(), folded.bytes_.begin(), foldAscii);
+    FolderNames folded;
+    folded.used_ = used_;
+    folded.starts_ = starts_;
+    for (const auto& block : blocks_) {
+        folded.blocks_.push_back(std::make_unique<char[]>(BlockSize));
+        std::copy(block.get(), block.get() + BlockSize, folded.blocks_.back().get());
+    }
+    for (std::size_t i = 0; i < size(); ++i) {
+        const std::string_view name = folded[i];
+        char* at = const_cast<char*>(name.data()); // the copy is ours to change
+        std::transform(at, at + name.size(), at, foldAscii);
+    }
     return folded;
-}
-
-std::string_view FolderNames::operator[](std::size_t i) const
-{
-    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 1 : bytes_.size() - 1;
-    return std::string_view(bytes_).substr(starts_[i], end - starts_[i]);
 }
 
 void collectFiles(NamedPaths& paths, WantedFiles wanted, bool recursive, CollectedFiles& collected)

@@ -6,6 +6,7 @@
 // costs no more memory than its largest folder.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,18 +20,29 @@ enum class WantedFiles {
     ZavClipsAndHeaders, // ".zav" clips and ".zav_hdr" headers: what verification looks at
 };
 
-// The names of one folder listing, kept in one block rather than one string each.
+// The names of one folder listing, packed into large blocks rather than one string
+// each; a block is never moved, so a folder of many names costs no copy as it grows.
 class FolderNames {
   public:
     void add(std::string_view name);
     std::size_t size() const { return starts_.size(); }
-    std::string_view operator[](std::size_t i) const;
+    std::string_view operator[](std::size_t i) const
+    {
+        const char* name = blocks_[starts_[i] >> BlockBits].get() + (starts_[i] & (BlockSize - 1));
+        const auto length =
+            static_cast<std::size_t>(static_cast<unsigned char>(name[-2]) | static_cast<unsigned char>(name[-1]) << 8);
+        return {name, length};
+    }
     // The same names with A to Z folded to lower case.
     FolderNames foldedAscii() const;
 
   private:
-    std::string bytes_;                 // the names, each ended by a NUL
-    std::vector<std::uint32_t> starts_; // where each begins in bytes_
+    static constexpr unsigned BlockBits = 18;
+    static constexpr std::size_t BlockSize = std::size_t{1} << BlockBits;
+
+    std::vector<std::unique_ptr<char[]>> blocks_; // the names, each after its length in two bytes
+    std::size_t used_ = BlockSize;                // bytes taken in the last block
+    std::vector<std::uint32_t> starts_;           // block number and offset of each name
 };
 
 // The files that one folder gives.

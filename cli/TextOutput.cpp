@@ -1,5 +1,6 @@
 #include "cli/TextOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zav::cli {
@@ -45,8 +46,16 @@ std::size_t utf8SequenceAt(std::string_view text)
 
 std::string escapeControls(std::string_view text)
 {
-    std::string safe;
-    safe.reserve(text.size());
+    // Most names are printable ASCII, which passes as it is.
+    const auto plain = std::find_if(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte >= 0x7F;
+    });
+    std::string safe(text.begin(), plain);
+    text.remove_prefix(safe.size());
+    if (text.empty())
+        return safe;
+    safe.reserve(safe.size() + text.size());
     while (!text.empty()) {
         const auto lead = static_cast<unsigned char>(text[0]);
         const std::size_t length = utf8SequenceAt(text);

@@ -38,30 +38,43 @@ std::string_view baseOf(std::string_view name)
     return dot == std::string_view::npos ? name : name.substr(0, dot);
 }
 
-int compareFolded(std::string_view name, std::string_view folded)
+std::uint64_t hashOf(std::string_view bytes)
 {
-    const std::size_t common = std::min(name.size(), folded.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
-        if (c != folded[i])
-            return static_cast<unsigned char>(c) < static_cast<unsigned char>(folded[i]) ? -1 : 1;
-    }
-    return name.size() == folded.size() ? 0 : name.size() < folded.size() ? -1 : 1;
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
 }
 
-// The folder's clips whose names are `name` but for case; they sit together in the
-// walk's order, which sorts by the folded name first.
-std::pair<const std::uint32_t*, const std::uint32_t*> clipsNamedAnyCase(const FolderFiles& files, std::string_view name)
-{
-    const std::string folded = foldAsciiCase(name);
-    const std::uint32_t* begin = files.Clips.data();
-    const std::uint32_t* end = begin + files.Clips.size();
-    const auto first = std::partition_point(
-        begin, end, [&](std::uint32_t clip) { return compareFolded(files.Names[clip], folded) < 0; });
-    const auto last = std::partition_point(
-        first, end, [&](std::uint32_t clip) { return compareFolded(files.Names[clip], folded) == 0; });
-    return {first, last};
-}
+// The folder's clips by the hash of their base names, so that a header finds the clips
+// of its base without a search through the names.
+class ClipsByBase {
+  public:
+    explicit ClipsByBase(const FolderFiles& files) : files_(files)
+    {
+        entries_.reserve(files.Clips.size());
+        for (const std::uint32_t clip : files.Clips)
+            entries_.push_back({hashOf(baseOf(files.Names[clip])), clip});
+        std::sort(entries_.begin(), entries_.end());
+    }
+
+    // Calls `each` with every clip whose base name is `base`.
+    template <typename Each> bool any(std::string_view base, Each each) const
+    {
+        const Entry first{hashOf(base), 0};
+        for (auto it = std::lower_bound(entries_.begin(), entries_.end(), first);
+             it != entries_.end() && it->first == first.first; ++it)
+            if (baseOf(files_.Names[it->second]) == base && each(files_.Names[it->second]))
+                return true;
+        return false;
+    }
+
+  private:
+    using Entry = std::pair<std::uint64_t, std::uint32_t>;
+
+    const FolderFiles& files_;
+    std::vector<Entry> entries_;
+};
 
 // Checks each clip as the walk hands it out and reports at once; only counts are kept,
 // and the keys of files named one by one, so that none is checked twice. A header
@@ -109,17 +122,16 @@ class VerifyRun final : public CollectedFiles {
                 check(path);
         }
         constexpr std::string_view headerExtension = ".zav_hdr";
+        const ClipsByBase clipsByBase(files);
         for (const std::uint32_t header : files.Headers) {
             const std::string_view name = files.Names[header];
             const std::string_view base = baseOf(name);
             const std::string companionName = std::string(base) + ".zav";
-            const auto [first, last] = clipsNamedAnyCase(files, companionName);
             // Claimed: a clip of this base names it. Its companion here: it was checked.
-            const bool claimed = std::any_of(first, last, [&](std::uint32_t clip) {
-                return baseOf(files.Names[clip]) == base &&
-                       (name.substr(base.size()) == headerExtension || files.Names[clip] == companionName);
+            const bool claimed = clipsByBase.any(base, [&](std::string_view clip) {
+                return name.substr(base.size()) == headerExtension || clip == companionName;
             });
-            if (claimed || namedHeaders_.count(sameFileKey(files.pathOf(header))) != 0)
+            if (claimed || (!namedHeaders_.empty() && namedHeaders_.count(sameFileKey(files.pathOf(header))) != 0))
                 continue;
             const std::string companion = files.Prefix + companionName;
             if (platform::hostFileServices().kindOf(companion) == platform::PathKind::File)
