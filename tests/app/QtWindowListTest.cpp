@@ -50,6 +50,8 @@ class QtWindowList : public testing::WindowTest {
             return false;
         QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &dropped);
+        // The list adds them once the drop is over.
+        QApplication::processEvents();
         return dropped.isAccepted();
     }
     void select(const TForm1& form, std::initializer_list<int> rowsToSelect) const

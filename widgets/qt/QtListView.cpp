@@ -279,7 +279,12 @@ void ListWidget::dropEvent(QDropEvent* event)
     if (!owner_ || !owner_->OnFilesDropped || paths.empty())
         return event->ignore();
     event->acceptProposedAction();
-    dispatchEvent([this, &paths] { owner_->OnFilesDropped(paths); });
+    // The file manager waits until the drop is over; adding may show progress and a
+    // message, so it happens after the drop has returned.
+    QTimer::singleShot(0, this, [this, paths] {
+        if (owner_ && owner_->OnFilesDropped)
+            dispatchEvent([this, &paths] { owner_->OnFilesDropped(paths); });
+    });
 }
 
 std::unique_ptr<TControl::Impl> makeListImpl(TForm& owner, const std::string& name)
