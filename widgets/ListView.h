@@ -67,11 +67,6 @@ class TListView : public TControl {
     // Files or folders were dropped on the list from a file manager, as full paths in
     // the order dropped. A list without a handler takes no drops.
     std::function<void(const std::vector<std::string>&)> OnFilesDropped;
-
-  private:
-    // Toolkits that do not show a source themselves add its rows as items.
-    const TListSource* source_ = nullptr;
-    int rowsAdded_ = 0;
 };
 
 } // namespace zav::widgets
