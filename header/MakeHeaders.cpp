@@ -68,11 +68,11 @@ bool HeaderGeneration::findClip(HeaderResult& result, bool needsRename, Exclusiv
 {
     clip = disk_->probe(result.ClipPath);
     if (clip.Status.Kind == PathKind::Missing && !clip.Error) {
-        std::vector<std::string> candidates;
+        // The names on disk first: on a host whose file system ignores case, the ZAV name
+        // as we spell it would find the clip too, but not the spelling its header follows.
+        std::vector<std::string> candidates = folders_.otherCasesOf(result.ZavPath);
         if (needsRename)
             candidates.push_back(result.ZavPath);
-        for (std::string& other : folders_.otherCasesOf(result.ZavPath))
-            candidates.push_back(std::move(other));
         for (const std::string& candidate : candidates) {
             clip = disk_->probe(candidate);
             if (clip.Error || clip.Status.Kind != PathKind::Missing) {
@@ -139,9 +139,8 @@ bool HeaderGeneration::checkHeaderPlace(HeaderResult& result, FileStatus& header
 void HeaderGeneration::writeHeader(HeaderResult& result, const FileStatus& header, bool renaming)
 {
     const bool creating = header.Kind == PathKind::Missing;
-    if (const std::error_code error = disk_->openHeader(result.HeaderPath, header,
-                                                        rules_.directoryPart(result.HeaderPath),
-                                                        rules_.fileName(result.HeaderPath))) {
+    if (const std::error_code error = disk_->openHeader(
+            result.HeaderPath, header, rules_.directoryPart(result.HeaderPath), rules_.fileName(result.HeaderPath))) {
         fail(result, HeaderOutcome::CannotOpenHeader, error);
         return;
     }

@@ -17,6 +17,8 @@ constexpr DWORD shareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // ReadFile and WriteFile take a DWORD count; larger transfers go in pieces.
 constexpr std::size_t largestTransfer = 1u << 30;
+// NTFS, FAT and exFAT all stop at 255 UTF-16 units for one name.
+constexpr std::size_t longestNameAnywhere = 255;
 
 HANDLE handleOf(FileHandle file)
 {
@@ -92,6 +94,19 @@ std::error_code refuseReparsePoint(HANDLE handle)
     return {};
 }
 
+// Why an open failed. Some file systems (and Wine) say only "not found" for a name too
+// long to exist; a name over the longest any Windows file system takes is the reason then.
+std::error_code openError(const std::string& path)
+{
+    const DWORD code = ::GetLastError();
+    const std::wstring wide = wideFromUtf8(path);
+    const std::size_t nameStart = wide.find_last_of(L"\\/:");
+    const std::size_t nameLength = nameStart == std::wstring::npos ? wide.size() : wide.size() - nameStart - 1;
+    if ((isMissing(code) || code == ERROR_FILENAME_EXCED_RANGE) && nameLength > longestNameAnywhere)
+        return std::make_error_code(std::errc::filename_too_long);
+    return windowsError(code);
+}
+
 std::wstring wideFolderPattern(const std::string& folder)
 {
     std::wstring pattern = wideFromUtf8(folder);
@@ -142,7 +157,8 @@ class Win32FileServices final : public FileServices {
         HANDLE handle = INVALID_HANDLE_VALUE;
         switch (mode) {
         case OpenMode::SharedRead:
-            handle = openHandle(path, GENERIC_READ, shareReadWrite, OPEN_EXISTING);
+            // A folder opens too, as on POSIX hosts; reading it then fails with is_a_directory.
+            handle = openHandle(path, GENERIC_READ, shareReadWrite, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
             break;
         case OpenMode::ExistingForWrite:
             // OPEN_EXISTING never shortens the file: a header's tail beyond its record stays.
@@ -158,7 +174,7 @@ class Win32FileServices final : public FileServices {
             break;
         }
         if (handle == INVALID_HANDLE_VALUE) {
-            error = lastWindowsError();
+            error = openError(path);
             return InvalidHandle;
         }
         if (mode != OpenMode::SharedRead)
@@ -182,6 +198,8 @@ class Win32FileServices final : public FileServices {
             const DWORD wanted = static_cast<DWORD>(std::min(count - done, largestTransfer));
             if (!::ReadFile(handleOf(file), bytes + done, wanted, &got, nullptr)) {
                 error = lastWindowsError();
+                if (statusOfHandle(handleOf(file), false).Kind == PathKind::Directory)
+                    error = std::make_error_code(std::errc::is_a_directory);
                 break;
             }
             if (got == 0)
@@ -310,7 +328,7 @@ class Win32FileServices final : public FileServices {
         if (::GetVolumePathNameW(wideFromUtf8(folder).c_str(), root, MAX_PATH) &&
             ::GetVolumeInformationW(root, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0) && longest > 0)
             return longest;
-        return 255;
+        return longestNameAnywhere;
     }
 };
 

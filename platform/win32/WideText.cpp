@@ -131,9 +131,10 @@ std::error_code windowsError(unsigned long code)
         return std::make_error_code(std::errc::no_space_on_device);
     case ERROR_DIRECTORY:
         return std::make_error_code(std::errc::not_a_directory);
+    case ERROR_FILENAME_EXCED_RANGE:
+        return std::make_error_code(std::errc::filename_too_long);
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
         return std::make_error_code(std::errc::invalid_argument);
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:

@@ -169,7 +169,7 @@ TEST(Inspection, TheHeaderIsReadWhileAnotherProgramHoldsIt)
 {
     testing::TempFolder folder;
     const std::string header = folder.write("h.zav_hdr", headerFileBytes(1096, "h"));
-    testing::HeldOpen holder(header);
+    testing::HeldOpen holder(header, testing::Sharing::ReadWrite);
     EXPECT_TRUE(InspectHeader(header, ",").has_value());
 }
 

@@ -1,14 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <map>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "header/GenerationTesting.h"
 #include "header/HeaderBytes.h"
 #include "header/MakeHeaders.h"
 #include "support/HeldOpen.h"
@@ -20,96 +14,7 @@ namespace {
 using testing::headerFileBytes;
 namespace fs = std::filesystem;
 
-// Every file and folder under the test's folder with its bytes, so that a comparison
-// shows at once that nothing was lost, added or changed. Sparse giants show their size.
-using FolderContents = std::map<std::string, std::string>;
-
-FolderContents contentsOf(const testing::TempFolder& folder)
-{
-    FolderContents contents;
-    for (const auto& item : fs::recursive_directory_iterator(folder.root())) {
-        const std::string name = item.path().lexically_relative(folder.root()).string();
-        if (item.is_symlink())
-            contents[name] = "-> " + fs::read_symlink(item.path()).string();
-        else if (item.is_directory())
-            contents[name + "/"] = "";
-        else if (!item.is_regular_file())
-            contents[name] = "<not a plain file>";
-        else if (item.file_size() > (1u << 20))
-            contents[name] = "<" + std::to_string(item.file_size()) + " bytes>";
-        else
-            contents[name] = folder.read(name);
-    }
-    return contents;
-}
-
-// A name ending in '/' is a folder; contents starting "-> " make a symbolic link.
-void make(const testing::TempFolder& folder, const FolderContents& contents)
-{
-    for (const auto& [name, bytes] : contents) {
-        if (bytes.starts_with("-> "))
-            fs::create_symlink(bytes.substr(3), folder.path(name));
-        else if (name.ends_with('/'))
-            folder.makeFolder(name.substr(0, name.size() - 1));
-        else
-            folder.write(name, bytes);
-    }
-}
-
-struct Listed {
-    std::string name;
-    std::string sizeText;
-};
-
-std::vector<TMediaEntry> entriesIn(const testing::TempFolder& folder, const std::vector<Listed>& listed)
-{
-    std::vector<TMediaEntry> entries;
-    for (const Listed& l : listed)
-        entries.push_back({folder.path(l.name), l.sizeText});
-    return entries;
-}
-
-struct Expected {
-    HeaderOutcome outcome;
-    bool renamed;
-    std::errc error = std::errc{};
-};
-
-void expectResults(const std::vector<HeaderResult>& results, const std::vector<Expected>& expected,
-                   const std::string& run)
-{
-    ASSERT_EQ(results.size(), expected.size()) << run;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        SCOPED_TRACE(run + " entry " + std::to_string(i) + " " + results[i].ClipPath);
-        EXPECT_EQ(results[i].Outcome, expected[i].outcome);
-        EXPECT_EQ(results[i].Renamed, expected[i].renamed);
-        if (expected[i].error == std::errc{})
-            EXPECT_FALSE(results[i].Error) << results[i].Error.message();
-        else
-            EXPECT_TRUE(results[i].Error == expected[i].error) << results[i].Error.message();
-    }
-}
-
-const std::string oldHeaderOf120Bytes = [] {
-    std::string bytes;
-    for (int i = 0; i < 120; ++i)
-        bytes += static_cast<char>(0x80 + i);
-    return bytes;
-}();
-
 const std::string name253 = std::string(253, 'n');
-
-struct GenerationCase {
-    const char* name;
-    FolderContents before;
-    std::vector<Listed> listed;
-    std::vector<Expected> expected;
-    FolderContents after;
-
-    friend void PrintTo(const GenerationCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class Generation : public ::testing::TestWithParam<GenerationCase> {};
 
 // The dry run goes first: it must leave the folder exactly as it was and foresee what
 // the real run then does.
@@ -127,8 +32,6 @@ TEST_P(Generation, WritesHeadersAndLosesNothing)
     expectResults(MakeHeaders(entries), c.expected, "real run");
     EXPECT_EQ(contentsOf(folder), c.after);
 }
-
-using O = HeaderOutcome;
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, Generation,
@@ -201,13 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
             {{"x.mp4", "0"}, {"y.zav", "0"}},
             {{O::ClipNotAFile, false, std::errc::is_a_directory}, {O::ClipNotAFile, false, std::errc::is_a_directory}},
             {{"x.mp4/", ""}, {"y.zav/", ""}}},
-        GenerationCase{"EveryEntryIsTriedAfterAFailure",
-                       {{"a.zav", "aa"}, {"a.zav_hdr/", ""}, {"b.mp4", "bbb"}},
-                       {{"gone.mp4", "0"}, {"a.zav", "2"}, {"b.mp4", "3"}},
-                       {{O::ClipMissing, false, std::errc::no_such_file_or_directory},
-                        {O::CannotOpenHeader, false, std::errc::is_a_directory},
-                        {O::Written, true}},
-                       {{"a.zav", "aa"}, {"a.zav_hdr/", ""}, {"b.zav", "bbb"}, {"b.zav_hdr", headerFileBytes(99, "b")}}},
+        GenerationCase{
+            "EveryEntryIsTriedAfterAFailure",
+            {{"a.zav", "aa"}, {"a.zav_hdr/", ""}, {"b.mp4", "bbb"}},
+            {{"gone.mp4", "0"}, {"a.zav", "2"}, {"b.mp4", "3"}},
+            {{O::ClipMissing, false, std::errc::no_such_file_or_directory},
+             {O::CannotOpenHeader, false, std::errc::is_a_directory},
+             {O::Written, true}},
+            {{"a.zav", "aa"}, {"a.zav_hdr/", ""}, {"b.zav", "bbb"}, {"b.zav_hdr", headerFileBytes(99, "b")}}},
 
         // The header records the clip as it is when the header is written: a clip that
         // changed since it was listed, or was listed unmeasured, gets its true size, and a
@@ -237,12 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"x.ZAV", "5"}, {"x.mp4", "6"}},
                        {{O::Written, false}, {O::ZavNameTaken, false, std::errc::file_exists}},
                        {{"x.ZAV", "first"}, {"x.mp4", "second"}, {"x.zav_hdr", headerFileBytes(101, "x")}}},
-        GenerationCase{"TwoClipsOfOneNameButForCaseGetNoHeader",
-                       {{"x.zav", "lower"}, {"X.ZAV", "upper"}},
-                       {{"x.zav", "5"}, {"X.ZAV", "5"}},
-                       {{O::ZavNameTaken, false, std::errc::file_exists},
-                        {O::ZavNameTaken, false, std::errc::file_exists}},
-                       {{"x.zav", "lower"}, {"X.ZAV", "upper"}}},
         GenerationCase{"AHeaderInAnotherCaseIsTheClipsHeader",
                        {{"x.zav", "clip"}, {"X.ZAV_HDR", oldHeaderOf120Bytes}},
                        {{"x.zav", "4"}},
@@ -253,25 +151,6 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"x.mp4", "0"}},
                        {{O::Written, false}},
                        {{"X.ZAV", "clip"}, {"X.zav_hdr", headerFileBytes(100, "X")}}},
-
-        // Nothing is written through a link; such a clip keeps its name.
-        GenerationCase{"HeaderIsALinkToAnotherFile",
-                       {{"x.mp4", "clip"}, {"precious", "not a header"}, {"x.zav_hdr", "-> precious"}},
-                       {{"x.mp4", "4"}},
-                       {{O::HeaderIsLink, false}},
-                       {{"x.mp4", "clip"}, {"precious", "not a header"}, {"x.zav_hdr", "-> precious"}}},
-        GenerationCase{"HeaderIsALinkToAnotherClipsHeader",
-                       {{"x.zav", "clip"}, {"y.zav", "y"}, {"y.zav_hdr", headerFileBytes(97, "y")},
-                        {"x.zav_hdr", "-> y.zav_hdr"}},
-                       {{"x.zav", "4"}},
-                       {{O::HeaderIsLink, false}},
-                       {{"x.zav", "clip"}, {"y.zav", "y"}, {"y.zav_hdr", headerFileBytes(97, "y")},
-                        {"x.zav_hdr", "-> y.zav_hdr"}}},
-        GenerationCase{"HeaderIsADanglingLink",
-                       {{"x.mp4", "clip"}, {"x.zav_hdr", "-> /nonexistent/elsewhere"}},
-                       {{"x.mp4", "4"}},
-                       {{O::HeaderIsLink, false}},
-                       {{"x.mp4", "clip"}, {"x.zav_hdr", "-> /nonexistent/elsewhere"}}},
 
         // Whatever stops the header is found before the rename, by both runs alike.
         GenerationCase{"HeaderPathIsAFolder",
@@ -295,18 +174,6 @@ TEST(MakeHeaders, ResultsNameTheClipItsZavNameAndItsHeader)
     EXPECT_EQ(results[0].ZavPath, folder.path("x.zav"));
     EXPECT_EQ(results[0].HeaderPath, folder.path("x.zav_hdr"));
     EXPECT_EQ(results[0].ClipSize, 4);
-}
-
-// Opening a pipe for writing would wait for a reader forever.
-TEST(MakeHeaders, AHeaderPathThatIsAPipeIsNotOpened)
-{
-    testing::TempFolder folder;
-    folder.write("x.zav", "clip");
-    ASSERT_EQ(::mkfifo(folder.path("x.zav_hdr").c_str(), 0644), 0);
-    const auto entries = entriesIn(folder, {{"x.zav", "4"}});
-    const std::vector<Expected> refused = {{O::CannotOpenHeader, false}};
-    expectResults(MakeHeaders(entries, GenerationMode::DryRun), refused, "dry run");
-    expectResults(MakeHeaders(entries), refused, "real run");
 }
 
 TEST(MakeHeaders, ASecondRunOverTheSameListWritesTheSameHeaders)
@@ -365,10 +232,13 @@ TEST(MakeHeaders, AClipHeldOpenByAnotherProgramIsLeftAsItIs)
     testing::TempFolder folder;
     const std::string clip = folder.write("busy.mp4", "12345");
     const FolderContents before = contentsOf(folder);
-    testing::HeldOpen holder(clip);
-    const std::vector<Expected> busy = {{O::ClipUnmeasurable, false, std::errc::device_or_resource_busy}};
-    expectResults(MakeHeaders({{clip, "5"}}, GenerationMode::DryRun), busy, "dry run");
-    expectResults(MakeHeaders({{clip, "5"}}), busy, "real run");
+    {
+        testing::HeldOpen holder(clip);
+        const std::vector<Expected> busy = {{O::ClipUnmeasurable, false, std::errc::device_or_resource_busy}};
+        expectResults(MakeHeaders({{clip, "5"}}, GenerationMode::DryRun), busy, "dry run");
+        expectResults(MakeHeaders({{clip, "5"}}), busy, "real run");
+    }
+    // Looked at once the holder lets go: while it holds the clip, Windows lets nobody read it.
     EXPECT_EQ(contentsOf(folder), before);
 }
 
@@ -382,77 +252,6 @@ TEST(MakeHeaders, AHeaderWithOtherNamesIsNotWrittenInPlace)
     expectResults(MakeHeaders(entries, GenerationMode::DryRun), {{O::HeaderHasOtherLinks, false}}, "dry run");
     expectResults(MakeHeaders(entries), {{O::HeaderHasOtherLinks, false}}, "real run");
     EXPECT_EQ(contentsOf(folder), before);
-}
-
-// A file-size limit makes the writes fall short, as a full disk would.
-TEST(MakeHeaders, AFailedWriteIsReportedWithTheSystemsErrorAndTheWalkGoesOn)
-{
-    testing::TempFolder folder;
-    make(folder, {{"x.zav", "clip"}, {"y.zav", "clip"}, {"y.zav_hdr", oldHeaderOf120Bytes}});
-    const auto entries = entriesIn(folder, {{"x.zav", "4"}, {"y.zav", "4"}});
-
-    rlimit unlimited{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
-    rlimit small = unlimited;
-    small.rlim_cur = 50;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto results = MakeHeaders(entries);
-    ::setrlimit(RLIMIT_FSIZE, &unlimited);
-    std::signal(SIGXFSZ, oldHandler);
-
-    expectResults(results,
-                  {{O::CannotWriteHeader, false, std::errc::file_too_large},
-                   {O::CannotWriteHeader, false, std::errc::file_too_large}},
-                  "real run");
-    EXPECT_FALSE(folder.exists("x.zav_hdr")) << "a header this run created and could not fill is removed";
-    EXPECT_EQ(folder.read("y.zav_hdr").size(), 120u) << "an existing header is never shortened";
-    EXPECT_EQ(completionMessage(results), "헤더를 하나도 만들지 못했네요.\n" + folder.path("x.zav") +
-                                              " : 헤더를 쓸 수 없음 (" + results[0].Error.message() + ")\n" +
-                                              folder.path("y.zav") + " : 헤더를 쓸 수 없음 (" +
-                                              results[1].Error.message() + ")");
-}
-
-// What stops a clip is said in the system's own words where it has some.
-TEST(MakeHeaders, AClipThatCannotBeTakenSaysWhy)
-{
-    testing::TempFolder folder;
-    fs::create_symlink("loop.mp4", folder.path("loop.mp4"));
-    ASSERT_EQ(::mkfifo(folder.path("pipe.mp4").c_str(), 0644), 0);
-    const std::string longName = std::string(300, 'n') + ".mp4";
-    const FolderContents before = contentsOf(folder);
-    const auto entries = entriesIn(folder, {{"loop.mp4", "0"}, {"pipe.mp4", "0"}, {longName, "0"}});
-    const std::vector<Expected> expected = {{O::ClipUnmeasurable, false, std::errc::too_many_symbolic_link_levels},
-                                            {O::ClipNotAFile, false},
-                                            {O::ClipUnmeasurable, false, std::errc::filename_too_long}};
-    expectResults(MakeHeaders(entries, GenerationMode::DryRun), expected, "dry run");
-    expectResults(MakeHeaders(entries), expected, "real run");
-    EXPECT_EQ(contentsOf(folder), before);
-}
-
-// Root reads any file, so the unreadable clip is tried by an ordinary user.
-TEST(MakeHeaders, AClipWeMayNotReadIsReportedWithThePermissionError)
-{
-    testing::TempFolder folder;
-    const std::string clip = folder.write("private.mp4", "secret clip");
-    ASSERT_EQ(::chmod(clip.c_str(), 0), 0);
-    ASSERT_EQ(::chmod(folder.root().c_str(), 0777), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(2);
-        const auto results = MakeHeaders({{clip, "11"}});
-        const bool saysWhy = results.at(0).Outcome == O::ClipUnmeasurable &&
-                             results.at(0).Error == std::errc::permission_denied;
-        ::_exit(saysWhy ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 2) << "could not become an ordinary user";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "an unreadable clip is unmeasurable for lack of permission";
-    EXPECT_TRUE(folder.exists("private.mp4"));
-    EXPECT_FALSE(folder.exists("private.zav_hdr"));
 }
 
 TEST(CompletionMessage, SaysWellDoneWhenEveryHeaderWasWritten)

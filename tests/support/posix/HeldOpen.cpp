@@ -8,7 +8,7 @@
 
 namespace zav::testing {
 
-HeldOpen::HeldOpen(const std::string& path)
+HeldOpen::HeldOpen(const std::string& path, Sharing)
 {
     int ready[2];
     int release[2];

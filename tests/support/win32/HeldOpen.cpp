@@ -18,7 +18,7 @@ HANDLE handleOf(std::intptr_t handle)
 
 } // namespace
 
-HeldOpen::HeldOpen(const std::string& path)
+HeldOpen::HeldOpen(const std::string& path, Sharing sharing)
 {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     HANDLE readyRead, readyWrite, releaseRead, releaseWrite;
@@ -39,8 +39,9 @@ HeldOpen::HeldOpen(const std::string& path)
     startup.hStdInput = releaseRead;
     startup.hStdOutput = readyWrite;
     startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-    std::wstring commandLine =
-        quotedArgument(testProgramPath(ZAV_HOLD_OPEN_PROGRAM)) + L" " + quotedArgument(platform::wideFromUtf8(path));
+    std::wstring commandLine = quotedArgument(testProgramPath(ZAV_HOLD_OPEN_PROGRAM)) + L" " +
+                               quotedArgument(platform::wideFromUtf8(path)) +
+                               (sharing == Sharing::ReadWrite ? L" shared" : L"");
     PROCESS_INFORMATION process{};
     const bool started =
         ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
