@@ -30,20 +30,20 @@ constexpr int FileNameEdit = 0x480;
 
 std::function<void(HWND)> pendingUse;
 
+BOOL CALLBACK takeShownDialog(HWND window, LPARAM result)
+{
+    std::array<wchar_t, 16> name{};
+    GetClassNameW(window, name.data(), static_cast<int>(name.size()));
+    if (std::wstring(name.data()) != L"#32770" || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(result) = window;
+    return FALSE;
+}
+
 HWND shownDialog()
 {
     HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM result) -> BOOL {
-            std::array<wchar_t, 16> name{};
-            GetClassNameW(window, name.data(), static_cast<int>(name.size()));
-            if (std::wstring(name.data()) != L"#32770" || !IsWindowVisible(window))
-                return TRUE;
-            *reinterpret_cast<HWND*>(result) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), takeShownDialog, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
@@ -182,13 +182,16 @@ TEST_F(Win32DialogShown, OpensInTheFolderOfTheProposedFile)
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(dialog.FileName, current) << "cancelling keeps the current file";
 
-    whenShown([&](HWND shown) {
-        EXPECT_EQ(folderShownBy(shown), folder.root()) << "the initial folder";
-        press(shown, IDCANCEL);
-    });
-    TOpenDialog fresh(owner);
-    fresh.InitialDir = folder.root();
-    EXPECT_FALSE(fresh.Execute());
+    // The window remembers folders with their final separator.
+    for (const std::string& initial : {folder.root(), folder.path("clips\\")}) {
+        whenShown([&](HWND shown) {
+            EXPECT_EQ(folderShownBy(shown), initial.substr(0, initial.find_last_not_of('\\') + 1)) << initial;
+            press(shown, IDCANCEL);
+        });
+        TOpenDialog fresh(owner);
+        fresh.InitialDir = initial;
+        EXPECT_FALSE(fresh.Execute());
+    }
 }
 
 TEST_F(Win32DialogShown, ALoneFolderNameOpensThatFolder)
