@@ -11,20 +11,6 @@
 namespace zav::fuzz {
 namespace {
 
-// Under Windows rules a path's last byte may open a double-byte character that never
-// comes; an extension appended after it is swallowed by that character.
-bool endsInsideCharacter(PathFlavour flavour, std::string_view path)
-{
-    if (flavour != PathFlavour::Windows)
-        return false;
-    std::size_t i = 0;
-    while (i < path.size()) {
-        const auto c = static_cast<unsigned char>(path[i]);
-        i += c >= 0x81 && c <= 0xFE ? 2 : 1;
-    }
-    return i > path.size();
-}
-
 void checkSplit(const PathRules& rules, std::string_view path)
 {
     const std::string folder = rules.directoryPart(path);
@@ -45,10 +31,8 @@ void checkSplit(const PathRules& rules, std::string_view path)
     }
 }
 
-void checkDerivedNames(PathFlavour flavour, const PathRules& rules, std::string_view clip)
+void checkDerivedNames(const PathRules& rules, std::string_view clip)
 {
-    if (endsInsideCharacter(flavour, clip))
-        return;
     const std::string zavName = rules.zavNameOf(clip);
     const std::string header = rules.headerPathOf(clip);
     require(rules.extension(zavName) == ".zav", "a ZAV name ends in .zav");
@@ -62,8 +46,8 @@ void checkDerivedNames(PathFlavour flavour, const PathRules& rules, std::string_
     require(rules.zavNameOf(zavName) == zavName, "a ZAV name is its own ZAV name");
 }
 
-// Folding changes only ASCII letters, which are never delimiters nor lead bytes, so the
-// path splits in the same places after it.
+// Folding changes only ASCII letters, which are never delimiters, so the path splits in
+// the same places after it.
 void checkCaseFolding(const PathRules& rules, std::string_view path)
 {
     const std::string folded = foldAsciiCase(path);
@@ -83,7 +67,7 @@ void checkFlavour(PathFlavour flavour, std::string_view path)
 {
     const PathRules rules(flavour);
     checkSplit(rules, path);
-    checkDerivedNames(flavour, rules, path);
+    checkDerivedNames(rules, path);
     checkCaseFolding(rules, path);
 }
 
