@@ -9,6 +9,7 @@
 #include "widgets/win32/Win32FileChooser.h"
 #include "widgets/win32/Win32MessageBox.h"
 #include "widgets/win32/Win32Peers.h"
+#include "widgets/win32/Win32ProgressDialog.h"
 #include "platform/win32/WideText.h"
 
 namespace zav::widgets {
@@ -18,7 +19,8 @@ class Win32ApplicationHost : public TApplicationHost {
   public:
     Win32ApplicationHost()
     {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+        INITCOMMONCONTROLSEX controls{sizeof controls,
+                                      ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
         InitCommonControlsEx(&controls);
     }
 
@@ -51,6 +53,7 @@ class Win32ApplicationHost : public TApplicationHost {
 
     std::unique_ptr<TMessageBox> MakeMessageBox() override { return std::make_unique<Win32MessageBox>(); }
     std::unique_ptr<TFileChooser> MakeFileChooser() override { return std::make_unique<Win32FileChooser>(); }
+    std::unique_ptr<TProgressDialog> MakeProgressDialog() override { return std::make_unique<Win32ProgressDialog>(); }
 };
 
 } // namespace
