@@ -38,14 +38,51 @@ FileRole roleOf(std::string_view name, WantedFiles wanted)
     return extensionIs(name, ".zav_hdr") ? FileRole::Header : FileRole::Other;
 }
 
-// Names in the order a user expects: A to Z whatever the case, ties broken by the bytes.
-// `folded` holds each name folded once, so no comparison folds anything.
-void sortByName(const FolderNames& names, const FolderNames& folded, std::vector<std::uint32_t>& indices)
+// The first eight bytes of a name with A to Z folded, as a number that compares as those
+// bytes do, made once for each name before the sort.
+struct SortKey {
+    std::uint64_t Start = 0;
+    std::uint32_t Index = 0;
+};
+
+constexpr std::size_t KeyBytes = 8;
+
+SortKey sortKeyOf(std::string_view name, std::uint32_t index)
 {
-    std::sort(indices.begin(), indices.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int order = folded[a].compare(folded[b]);
-        return order != 0 ? order < 0 : names[a] < names[b];
+    SortKey key;
+    key.Index = index;
+    for (std::size_t i = 0; i < KeyBytes; ++i)
+        key.Start = key.Start << 8 | (i < name.size() ? static_cast<unsigned char>(foldAscii(name[i])) : 0u);
+    return key;
+}
+
+// The folded names compared from byte 8 on, folding as it goes: only names that agree
+// in their first eight folded bytes come here.
+int compareFoldedRest(std::string_view a, std::string_view b)
+{
+    for (std::size_t i = KeyBytes; i < a.size() && i < b.size(); ++i) {
+        const auto x = static_cast<unsigned char>(foldAscii(a[i]));
+        const auto y = static_cast<unsigned char>(foldAscii(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+// Names in the order a user expects: A to Z whatever the case, ties broken by the bytes.
+void sortByName(const FolderNames& names, std::vector<std::uint32_t>& indices)
+{
+    std::vector<SortKey> keys;
+    keys.reserve(indices.size());
+    for (const std::uint32_t index : indices)
+        keys.push_back(sortKeyOf(names[index], index));
+    std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+        if (a.Start != b.Start)
+            return a.Start < b.Start;
+        const int rest = compareFoldedRest(names[a.Index], names[b.Index]);
+        return rest != 0 ? rest < 0 : names[a.Index] < names[b.Index];
     });
+    std::transform(keys.begin(), keys.end(), indices.begin(), [](const SortKey& key) { return key.Index; });
 }
 
 std::string prefixOf(const std::string& folder)
@@ -138,11 +175,9 @@ class Collector {
             std::vector<std::uint32_t> subfolders;
             if (!list(folder, files, subfolders))
                 return;
-            FolderNames folded = files.Names.foldedAscii();
-            sortByName(files.Names, folded, files.Clips);
-            sortByName(files.Names, folded, files.Headers);
-            sortByName(files.Names, folded, subfolders);
-            folded = {};
+            sortByName(files.Names, files.Clips);
+            sortByName(files.Names, files.Headers);
+            sortByName(files.Names, subfolders);
             collected_.folder(files);
             if (!recursive_)
                 return;
@@ -173,23 +208,6 @@ void FolderNames::add(std::string_view name)
     std::copy(name.begin(), name.end(), at + 2);
     starts_.push_back(static_cast<std::uint32_t>(((blocks_.size() - 1) << BlockBits) | (used_ + 2)));
     used_ += name.size() + 2;
-}
-
-FolderNames FolderNames::foldedAscii() const
-{
-    FolderNames folded;
-    folded.used_ = used_;
-    folded.starts_ = starts_;
-    for (const auto& block : blocks_) {
-        folded.blocks_.push_back(std::make_unique<char[]>(BlockSize));
-        std::copy(block.get(), block.get() + BlockSize, folded.blocks_.back().get());
-    }
-    for (std::size_t i = 0; i < size(); ++i) {
-        const std::string_view name = folded[i];
-        char* at = const_cast<char*>(name.data()); // the copy is ours to change
-        std::transform(at, at + name.size(), at, foldAscii);
-    }
-    return folded;
 }
 
 void collectFiles(NamedPaths& paths, WantedFiles wanted, bool recursive, CollectedFiles& collected)

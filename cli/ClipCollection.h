@@ -33,8 +33,6 @@ class FolderNames {
             static_cast<std::size_t>(static_cast<unsigned char>(name[-2]) | static_cast<unsigned char>(name[-1]) << 8);
         return {name, length};
     }
-    // The same names with A to Z folded to lower case.
-    FolderNames foldedAscii() const;
 
   private:
     static constexpr unsigned BlockBits = 18;

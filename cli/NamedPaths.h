@@ -33,7 +33,6 @@ class NamedPaths {
 
     // What went wrong reading the list, once next() has returned nothing.
     std::error_code listError() const { return listError_; }
-    const std::string& listName() const { return list_.File; }
 
   private:
     bool refill();
