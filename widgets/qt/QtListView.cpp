@@ -83,8 +83,8 @@ class ListModel : public QAbstractTableModel {
 };
 
 // The view lays out all its rows again at each insertion; while rows keep coming, that
-// happens a few times a second rather than at every repaint.
-constexpr int ShowAppendedEveryMilliseconds = 500;
+// happens once a second rather than at every repaint.
+constexpr int ShowAppendedEveryMilliseconds = 1000;
 
 ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent)
 {

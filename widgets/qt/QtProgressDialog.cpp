@@ -10,7 +10,7 @@ namespace {
 
 // Often enough that the windows look alive, seldom enough that repainting costs little
 // beside steps of a few microseconds each.
-constexpr qint64 RepaintEveryMilliseconds = 100;
+constexpr qint64 RepaintEveryMilliseconds = 200;
 
 } // namespace
 
