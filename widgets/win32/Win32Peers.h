@@ -42,7 +42,6 @@ struct TControl::Impl {
     HWND window = nullptr;
     int laidOutHeight = 0;         // a label grows taller than this only for a taller font
     bool sizesToText = false;      // labels take the width of their text
-    int columns = 0;               // of a list
     std::function<void()> clicked; // what a click on a button runs
     // What the control's notifications to the form do; the result goes back to the control.
     std::function<LRESULT(const NMHDR&)> notified;
