@@ -8,9 +8,8 @@
 namespace zav {
 namespace {
 
-// Folded hashes are odd, so that 0 marks an empty slot and 2 a removed one.
+// Folded hashes are odd, so that 0 marks an empty slot.
 constexpr std::uint64_t EmptySlot = 0;
-constexpr std::uint64_t RemovedSlot = 2;
 
 char foldAscii(char c)
 {
@@ -82,36 +81,49 @@ void CaseBlindFolders::HashTable::rebuild(std::size_t capacity)
 {
     std::vector<NameHashes> old = std::move(slots_);
     slots_.assign(capacity, NameHashes{});
-    live_ = used_ = 0;
+    live_ = 0;
     for (const NameHashes& slot : old)
-        if (slot.Folded != EmptySlot && slot.Folded != RemovedSlot)
+        if (slot.Folded != EmptySlot)
             add(slot);
 }
 
 void CaseBlindFolders::HashTable::add(NameHashes name)
 {
     // At most three slots in four used keeps the runs short; a rebuild leaves at most
-    // three in five, and drops the removed ones.
-    if (4 * (used_ + 1) > 3 * slots_.size())
+    // three in five.
+    if (4 * (live_ + 1) > 3 * slots_.size())
         rebuild(std::max<std::size_t>(16, std::bit_ceil(5 * (live_ + 1) / 3)));
     std::size_t at = firstSlot(name.Folded);
-    while (slots_[at].Folded != EmptySlot && slots_[at].Folded != RemovedSlot)
+    while (slots_[at].Folded != EmptySlot)
         at = (at + 1) & (slots_.size() - 1);
-    used_ += slots_[at].Folded == EmptySlot;
     ++live_;
     slots_[at] = name;
 }
 
+// Empties the slot and moves later slots of the run back into the gap where their
+// first slot allows, so that no run is broken and no marker of removal piles up.
 void CaseBlindFolders::HashTable::remove(NameHashes name)
 {
     if (slots_.empty())
         return;
-    for (std::size_t at = firstSlot(name.Folded); slots_[at].Folded != EmptySlot; at = (at + 1) & (slots_.size() - 1))
-        if (slots_[at].Folded == name.Folded && slots_[at].Exact == name.Exact) {
-            slots_[at] = {RemovedSlot, 0};
-            --live_;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t gap = firstSlot(name.Folded);
+    while (slots_[gap].Folded != name.Folded || slots_[gap].Exact != name.Exact) {
+        if (slots_[gap].Folded == EmptySlot)
             return;
+        gap = (gap + 1) & mask;
+    }
+    for (std::size_t at = (gap + 1) & mask; slots_[at].Folded != EmptySlot; at = (at + 1) & mask) {
+        const std::size_t home = firstSlot(slots_[at].Folded);
+        // The slot may stay when its first slot lies after the gap, up to itself.
+        const bool stays = gap <= at ? gap < home && home <= at : gap < home || home <= at;
+        if (!stays) {
+            slots_[gap] = slots_[at];
+            gap = at;
         }
+    }
+    slots_[gap] = NameHashes{};
+    --live_;
 }
 
 std::size_t CaseBlindFolders::HashTable::countFolded(NameHashes name, bool& holdsExact) const

@@ -54,7 +54,6 @@ class CaseBlindFolders {
 
         std::vector<NameHashes> slots_;
         std::size_t live_ = 0;
-        std::size_t used_ = 0; // live and removed slots
     };
 
     struct Folder {
