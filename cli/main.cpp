@@ -1,7 +1,13 @@
 // zavhdr: the command-line companion of ZavHdrInfo, for batch work on folders of clips.
 #include "cli/CommandLine.h"
+#include "cli/ProgramArguments.h"
 
 int main(int argc, char** argv)
 {
-    return zav::cli::runZavhdr(argc, argv);
+    std::vector<std::string> arguments = zav::cli::programArguments(argc, argv);
+    std::vector<char*> words;
+    for (std::string& argument : arguments)
+        words.push_back(argument.data());
+    words.push_back(nullptr);
+    return zav::cli::runZavhdr(static_cast<int>(arguments.size()), words.data());
 }
