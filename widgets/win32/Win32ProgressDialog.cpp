@@ -13,7 +13,7 @@ namespace {
 constexpr const wchar_t* ProgressClassName = L"ZavHdrInfoProgress";
 // Often enough that the windows look alive, seldom enough that repainting costs little
 // beside steps of a few microseconds each.
-constexpr ULONGLONG RepaintEveryMilliseconds = 100;
+constexpr ULONGLONG RepaintEveryMilliseconds = 200;
 // The dialog's layout at 96 pixels per inch.
 constexpr int Width = 340, Height = 150, Margin = 12, Line = 16, BarHeight = 18, ButtonWidth = 80, ButtonHeight = 26;
 
