@@ -59,14 +59,11 @@ FileStatus failedStatus()
 // Linux has no sharing modes. The nearest to "no sharing granted" is a write lease:
 // the kernel grants it only while no other descriptor of the file is open anywhere.
 // Where leases cannot be had (not the file's owner, or a file system without them)
-// nothing tells whether the file is held, so the open counts as exclusive.
+// nothing tells whether the file is held, so the open counts as exclusive. A lease
+// granted goes with the descriptor's close, which the probe does at once.
 bool heldByAnother(int fd)
 {
-    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        return false;
-    }
-    return errno == EAGAIN || errno == EBUSY;
+    return ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0 && (errno == EAGAIN || errno == EBUSY);
 }
 
 int openFlagsFor(OpenMode mode)
