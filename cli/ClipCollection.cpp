@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "header/PathRules.h"
 #include "platform/FileServices.h"
 
 namespace fs = std::filesystem;
@@ -17,22 +18,25 @@ char foldAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool extensionIs(std::string_view name, std::string_view lowered)
+// The extension of a name or path, from its last dot when no separator follows it.
+std::string_view extensionOf(std::string_view name)
 {
     const std::size_t dot = name.find_last_of("./\\");
-    if (dot == std::string_view::npos || name[dot] != '.' || name.size() - dot != lowered.size())
-        return false;
-    return std::equal(lowered.begin(), lowered.end(), name.begin() + static_cast<std::ptrdiff_t>(dot),
+    return dot == std::string_view::npos || name[dot] != '.' ? std::string_view() : name.substr(dot);
+}
+
+bool extensionIs(std::string_view name, std::string_view lowered)
+{
+    const std::string_view extension = extensionOf(name);
+    return extension.size() == lowered.size() &&
+           std::equal(lowered.begin(), lowered.end(), extension.begin(),
                       [](char wanted, char c) { return foldAscii(c) == wanted; });
 }
 
 FileRole roleOf(std::string_view name, WantedFiles wanted)
 {
-    if (wanted == WantedFiles::MediaClips) {
-        const bool media = extensionIs(name, ".zav") || extensionIs(name, ".k3g") || extensionIs(name, ".3gp") ||
-                           extensionIs(name, ".mp4");
-        return media ? FileRole::Clip : FileRole::Other;
-    }
+    if (wanted == WantedFiles::MediaClips)
+        return isClipExtension(extensionOf(name)) ? FileRole::Clip : FileRole::Other;
     if (extensionIs(name, ".zav"))
         return FileRole::Clip;
     return extensionIs(name, ".zav_hdr") ? FileRole::Header : FileRole::Other;

@@ -1,5 +1,7 @@
 #include "header/FileSizeOf.h"
 
+#include "header/HeaderRecord.h"
+
 namespace zav {
 
 std::int64_t ClipSizeOf(const std::string& path)
@@ -18,7 +20,7 @@ std::int64_t clipSizeFrom(const platform::ExclusiveSize& probe)
 
 std::int32_t FileSizeOf(const std::string& path)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ClipSizeOf(path)));
+    return sizeCutTo32Bits(ClipSizeOf(path));
 }
 
 } // namespace zav

@@ -150,7 +150,7 @@ void HeaderGeneration::writeHeader(HeaderResult& result, const FileStatus& heade
         folders_.added(result.HeaderPath);
 
     // Below 2^32 - 96 the low 32 bits carry the whole size.
-    const auto recordedSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(result.ClipSize));
+    const std::int32_t recordedSize = sizeCutTo32Bits(result.ClipSize);
     const THeaderRecord record = buildHeader(recordedSize, titleBytesOf(rules_, result.ZavPath));
     if (const std::error_code error = disk_->writeHeader(packHeader(record))) {
         fail(result, HeaderOutcome::CannotWriteHeader, error);

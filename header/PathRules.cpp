@@ -1,5 +1,8 @@
 #include "header/PathRules.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zav {
 
 bool PathRules::isDirectoryDelimiter(char c) const
@@ -59,6 +62,12 @@ std::string foldAsciiCase(std::string_view text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return folded;
+}
+
+bool isClipExtension(std::string_view extension)
+{
+    const std::string folded = foldAsciiCase(extension);
+    return std::find(std::begin(ClipExtensions), std::end(ClipExtensions), folded) != std::end(ClipExtensions);
 }
 
 } // namespace zav

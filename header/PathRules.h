@@ -43,4 +43,11 @@ class PathRules {
 // as extension comparisons do.
 std::string foldAsciiCase(std::string_view text);
 
+// The extensions of the clips the program takes, as they compare: ".zav" and those it
+// renames to ".zav".
+inline constexpr std::string_view ClipExtensions[] = {".zav", ".k3g", ".3gp", ".mp4"};
+
+// Whether `extension` (with its dot) is one of ClipExtensions, whatever its ASCII case.
+bool isClipExtension(std::string_view extension);
+
 } // namespace zav

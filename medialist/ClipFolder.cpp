@@ -9,8 +9,7 @@ namespace zav {
 
 bool isMediaClipName(std::string_view path)
 {
-    const std::string extension = foldAsciiCase(PathRules::host().extension(path));
-    return extension == ".zav" || extension == ".k3g" || extension == ".3gp" || extension == ".mp4";
+    return isClipExtension(PathRules::host().extension(path));
 }
 
 std::vector<std::string> clipsInFolder(const std::string& folder)
