@@ -2,7 +2,7 @@
 
 #include "header/InspectHeader.h"
 #include "header/MakeHeaders.h"
-#include "header/PathRules.h"
+#include "base/PathRules.h"
 #include "medialist/ClipFolder.h"
 #include "platform/FileServices.h"
 #include "platform/Locale.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "header/PathRules.h"
+#include "base/PathRules.h"
 #include "platform/FileServices.h"
 
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 
 #include "cli/TextOutput.h"
 #include "header/HeaderRecord.h"
-#include "header/PathRules.h"
-#include "header/SizeText.h"
+#include "base/PathRules.h"
+#include "base/SizeText.h"
 
 namespace zav::cli {
 namespace {

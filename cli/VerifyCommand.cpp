@@ -10,7 +10,7 @@
 #include "cli/Progress.h"
 #include "cli/TextOutput.h"
 #include "cli/VerifyReport.h"
-#include "header/PathRules.h"
+#include "base/PathRules.h"
 #include "platform/FileServices.h"
 
 namespace zav::cli {

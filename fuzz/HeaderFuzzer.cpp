@@ -11,7 +11,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "header/HeaderRecord.h"
 #include "header/InspectHeader.h"
-#include "header/PathRules.h"
+#include "base/PathRules.h"
 
 namespace zav::fuzz {
 namespace {

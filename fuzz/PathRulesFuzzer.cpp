@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
-#include "header/PathRules.h"
+#include "base/PathRules.h"
 
 namespace zav::fuzz {
 namespace {

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "header/PathRules.h"
+#include "base/PathRules.h"
 
 namespace zav {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "header/PathRules.h"
+#include "base/PathRules.h"
 
 namespace zav {
 

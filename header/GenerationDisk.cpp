@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "header/PathRules.h"
+#include "base/PathRules.h"
 
 namespace zav {
 namespace {

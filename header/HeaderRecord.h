@@ -37,13 +37,6 @@ using HeaderBytes = std::array<std::uint8_t, THeaderRecord::Size>;
 inline constexpr std::int64_t FirstUnrecordableClipSize =
     (std::int64_t{1} << 32) - static_cast<std::int64_t>(THeaderRecord::Size);
 
-// A size cut to its low 32 bits read as signed, as headers and the platform's own size
-// functions count it: 2 GiB and more comes out negative.
-constexpr std::int32_t sizeCutTo32Bits(std::int64_t size)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(size));
-}
-
 // What a header records for a clip of `clipSize` bytes: the size + 96, cut to 32 bits.
 constexpr std::uint32_t recordedSizeOf(std::int64_t clipSize)
 {

@@ -1,9 +1,9 @@
 #include "header/InspectHeader.h"
 
 #include "header/CaseBlindFolders.h"
-#include "header/FileSizeOf.h"
-#include "header/PathRules.h"
-#include "header/SizeText.h"
+#include "base/FileSizeOf.h"
+#include "base/PathRules.h"
+#include "base/SizeText.h"
 #include "platform/CodePage.h"
 #include "platform/FileServices.h"
 #include "platform/Locale.h"

@@ -3,6 +3,7 @@
 // records the clip's size as it is when the header is written, not as it was listed.
 #include "header/MakeHeaders.h"
 
+#include "base/FileSizeOf.h"
 #include "header/ClipTitle.h"
 #include "header/HeaderRecord.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "header/ClipTitle.h"
-#include "header/FileSizeOf.h"
+#include "base/FileSizeOf.h"
 #include "header/HeaderRecord.h"
-#include "header/PathRules.h"
+#include "base/PathRules.h"
 #include "platform/FileServices.h"
 
 namespace zav {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "header/PathRules.h"
+#include "base/PathRules.h"
 #include "platform/FileServices.h"
 
 namespace zav {

@@ -1,6 +1,6 @@
 #include "medialist/MediaList.h"
 
-#include "header/FileSizeOf.h"
+#include "base/FileSizeOf.h"
 
 namespace zav {
 

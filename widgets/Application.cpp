@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "header/PathRules.h"
+#include "base/PathRules.h"
 #include "widgets/ApplicationHost.h"
 
 namespace zav::widgets {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/fmMain.h"
-#include "header/FileSizeOf.h"
+#include "base/FileSizeOf.h"
 #include "widgets/Application.h"
 #include "widgets/FileChooser.h"
 

@@ -17,6 +17,13 @@ std::int64_t ClipSizeOf(const std::string& path);
 // The same, from a probe already made.
 std::int64_t clipSizeFrom(const platform::ExclusiveSize& probe);
 
+// A size cut to its low 32 bits read as signed, as headers and the platform's own size
+// functions count it: 2 GiB and more comes out negative.
+constexpr std::int32_t sizeCutTo32Bits(std::int64_t size)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(size));
+}
+
 // ClipSizeOf cut to the low 32 bits of the size read as signed, as headers and the
 // platform's own size functions count it: 2 GiB and more comes out negative.
 std::int32_t FileSizeOf(const std::string& path);

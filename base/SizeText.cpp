@@ -1,4 +1,4 @@
-#include "header/SizeText.h"
+#include "base/SizeText.h"
 
 namespace zav {
 

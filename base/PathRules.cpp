@@ -1,4 +1,4 @@
-#include "header/PathRules.h"
+#include "base/PathRules.h"
 
 #include <algorithm>
 #include <iterator>

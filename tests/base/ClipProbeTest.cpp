@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "header/FileSizeOf.h"
+#include "base/FileSizeOf.h"
 #include "support/HeldOpen.h"
 #include "support/TempFolder.h"
 

@@ -1,6 +1,4 @@
-#include "header/FileSizeOf.h"
-
-#include "header/HeaderRecord.h"
+#include "base/FileSizeOf.h"
 
 namespace zav {
 

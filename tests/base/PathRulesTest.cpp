@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "header/PathRules.h"
+#include "base/PathRules.h"
 
 namespace zav {
 namespace {
