@@ -23,16 +23,20 @@ std::size_t PathRules::lastDelimiter(std::string_view path, bool withExtensionMa
     return std::string_view::npos;
 }
 
-std::string PathRules::directoryPart(std::string_view path) const
+std::size_t PathRules::fileNameStart(std::string_view path) const
 {
     const std::size_t last = lastDelimiter(path, false);
-    return last == std::string_view::npos ? std::string() : std::string(path.substr(0, last + 1));
+    return last == std::string_view::npos ? 0 : last + 1;
+}
+
+std::string PathRules::directoryPart(std::string_view path) const
+{
+    return std::string(path.substr(0, fileNameStart(path)));
 }
 
 std::string PathRules::fileName(std::string_view path) const
 {
-    const std::size_t last = lastDelimiter(path, false);
-    return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+    return std::string(path.substr(fileNameStart(path)));
 }
 
 std::string PathRules::extension(std::string_view path) const

@@ -16,6 +16,8 @@ class PathRules {
     explicit PathRules(PathFlavour flavour) : flavour_(flavour) {}
     static PathRules host() { return PathRules(platform::hostPathFlavour()); }
 
+    // Where the file name begins: just after the last directory delimiter, or 0.
+    std::size_t fileNameStart(std::string_view path) const;
     // Everything up to and including the last directory delimiter.
     std::string directoryPart(std::string_view path) const;
     // What follows the last directory delimiter.

@@ -150,21 +150,26 @@ class Collector {
     // Lists the folder; false (with the error reported) when it cannot be listed whole.
     bool list(const std::string& folder, FolderFiles& files, std::vector<std::uint32_t>& subfolders)
     {
-        std::error_code error;
-        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-            std::error_code ignored;
+        platform::FileServices& host = platform::hostFileServices();
+        const std::error_code error = host.forEachName(folder, [&](std::string_view name, platform::PathKind kind) {
             const auto index = static_cast<std::uint32_t>(files.Names.size());
-            files.Names.add(it->path().filename().string());
-            const std::string_view name = files.Names[index];
-            if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            files.Names.add(name, kind);
+            const FileRole role = roleOf(name, wanted_);
+            if (kind == platform::PathKind::Directory) {
                 subfolders.push_back(index);
-            else if (!it->is_regular_file(ignored))
-                continue;
-            else if (const FileRole role = roleOf(name, wanted_); role == FileRole::Clip)
+                return;
+            }
+            // A link to a file is taken for the file; a link to a folder is not walked.
+            if (kind == platform::PathKind::Link && role != FileRole::Other &&
+                host.kindOf(files.pathOf(index)) == platform::PathKind::File)
+                kind = platform::PathKind::File;
+            if (kind != platform::PathKind::File)
+                return;
+            if (role == FileRole::Clip)
                 files.Clips.push_back(index);
             else if (role == FileRole::Header)
                 files.Headers.push_back(index);
-        }
+        });
         if (error)
             collected_.error(folder, "cannot list the folder: " + error.message());
         return !error;
@@ -199,8 +204,9 @@ class Collector {
 
 } // namespace
 
-void FolderNames::add(std::string_view name)
+void FolderNames::add(std::string_view name, platform::PathKind kind)
 {
+    kinds_.push_back(kind);
     // A name is at most a few hundred bytes, far less than a block.
     if (used_ + name.size() + 2 > BlockSize) {
         blocks_.push_back(std::make_unique<char[]>(BlockSize));

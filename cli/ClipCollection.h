@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/NamedPaths.h"
+#include "platform/FileServices.h"
 
 namespace zav::cli {
 
@@ -24,8 +25,10 @@ enum class WantedFiles {
 // each; a block is never moved, so a folder of many names costs no copy as it grows.
 class FolderNames {
   public:
-    void add(std::string_view name);
+    void add(std::string_view name, platform::PathKind kind);
     std::size_t size() const { return starts_.size(); }
+    // What the listing said stands under the name, a link not followed.
+    platform::PathKind kindOf(std::size_t i) const { return kinds_[i]; }
     std::string_view operator[](std::size_t i) const
     {
         const char* name = blocks_[starts_[i] >> BlockBits].get() + (starts_[i] & (BlockSize - 1));
@@ -41,6 +44,7 @@ class FolderNames {
     std::vector<std::unique_ptr<char[]>> blocks_; // the names, each after its length in two bytes
     std::size_t used_ = BlockSize;                // bytes taken in the last block
     std::vector<std::uint32_t> starts_;           // block number and offset of each name
+    std::vector<platform::PathKind> kinds_;
 };
 
 // The files that one folder gives.

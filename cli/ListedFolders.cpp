@@ -2,8 +2,7 @@
 
 namespace zav::cli {
 
-std::error_code ListedFolders::forEachName(const std::string& folder,
-                                           const std::function<void(std::string_view name)>& each)
+std::error_code ListedFolders::forEachName(const std::string& folder, const EachName& each)
 {
     if (!listed_ || folder != listed_->Prefix)
         return host().forEachName(folder, each);
@@ -11,7 +10,7 @@ std::error_code ListedFolders::forEachName(const std::string& folder,
     const FolderFiles& listed = *listed_;
     listed_ = nullptr;
     for (std::size_t i = 0; i < listed.Names.size(); ++i)
-        each(listed.Names[i]);
+        each(listed.Names[i], listed.Names.kindOf(i));
     return {};
 }
 

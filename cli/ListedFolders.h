@@ -13,8 +13,7 @@ class ListedFolders final : public platform::FileServices {
     // answers the first look at its folder only.
     void remember(const FolderFiles* listed) { listed_ = listed; }
 
-    std::error_code forEachName(const std::string& folder,
-                                const std::function<void(std::string_view name)>& each) override;
+    std::error_code forEachName(const std::string& folder, const EachName& each) override;
 
     platform::FileStatus statusOf(const std::string& path, platform::Links links) override
     {

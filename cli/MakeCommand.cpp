@@ -9,6 +9,7 @@
 #include "cli/Progress.h"
 #include "cli/TextOutput.h"
 #include "header/MakeHeaders.h"
+#include "platform/FileServices.h"
 
 namespace zav::cli {
 namespace {
@@ -30,6 +31,7 @@ class MakeRun final : public CollectedFiles {
 
     void folder(const FolderFiles& files) override
     {
+        const platform::FolderAnchor anchor(files.Prefix);
         files_.remember(&files);
         for (const std::uint32_t clip : files.Clips)
             make(files.pathOf(clip));

@@ -116,6 +116,7 @@ class VerifyRun final : public CollectedFiles {
     {
         if (!walkedFolders_.insert(sameFileKey(files.Prefix)).second)
             return;
+        const platform::FolderAnchor anchor(files.Prefix);
         for (const std::uint32_t clip : files.Clips) {
             const std::string path = files.pathOf(clip);
             if (namedClips_.empty() || namedClips_.count(sameFileKey(path)) == 0)

@@ -143,8 +143,9 @@ std::size_t CaseBlindFolders::HashTable::countFolded(NameHashes name, bool& hold
 CaseBlindFolders::Lookup CaseBlindFolders::lookUp(const std::string& path)
 {
     Lookup lookup;
-    lookup.Name = rules_.fileName(path);
-    lookup.FolderPath = std::string_view(path).substr(0, path.size() - lookup.Name.size());
+    const std::size_t nameStart = rules_.fileNameStart(path);
+    lookup.FolderPath = std::string_view(path).substr(0, nameStart);
+    lookup.Name = std::string_view(path).substr(nameStart);
     const auto [folded, exact] = hashesOf(lookup.Name);
     lookup.Hashes = {folded, exact};
     lookup.Names = &namesIn(lookup.FolderPath);
@@ -230,7 +231,7 @@ void CaseBlindFolders::added(const std::string& path)
     if (lookup.Count != 0 || names.Spelled.count(lookup.Hashes.Folded) != 0) {
         std::vector<std::string>& group = spelledGroup(lookup.FolderPath, names, lookup.Hashes.Folded);
         if (std::find(group.begin(), group.end(), lookup.Name) == group.end())
-            group.push_back(lookup.Name);
+            group.emplace_back(lookup.Name);
     }
     names.Hashes.add(lookup.Hashes);
 }

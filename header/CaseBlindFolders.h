@@ -66,7 +66,7 @@ class CaseBlindFolders {
     // many names of the folder have its folded form, and whether it is one of them.
     struct Lookup {
         std::string_view FolderPath;
-        std::string Name;
+        std::string_view Name;
         NameHashes Hashes;
         CaseBlindFolders::Folder* Names = nullptr;
         std::size_t Count = 0;

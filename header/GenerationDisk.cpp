@@ -22,7 +22,7 @@ class RealDisk final : public GenerationDisk {
     std::error_code forEachName(const std::string& folder,
                                 const std::function<void(std::string_view)>& each) override
     {
-        return files_.forEachName(folder, each);
+        return files_.forEachName(folder, [&each](std::string_view name, PathKind) { each(name); });
     }
 
     std::error_code openHeader(const std::string& path, const FileStatus& existing, const std::string&,
@@ -102,7 +102,7 @@ class ForeseenDisk final : public GenerationDisk {
     std::error_code forEachName(const std::string& folder,
                                 const std::function<void(std::string_view)>& each) override
     {
-        const std::error_code error = files_.forEachName(folder, [&](std::string_view name) {
+        const std::error_code error = files_.forEachName(folder, [&](std::string_view name, PathKind) {
             if (changes_.find(folder + std::string(name)) == changes_.end())
                 each(name);
         });

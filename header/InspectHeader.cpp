@@ -21,7 +21,7 @@ void measureCompanionClip(const PathRules& rules, InspectedHeader& inspected)
     platform::ExclusiveSize probe = files.exclusiveSizeOf(inspected.CompanionClip);
     if (probe.Status.Kind == platform::PathKind::Missing && !probe.Error) {
         CaseBlindFolders folders(rules, [&files](const std::string& folder, const auto& each) {
-            files.forEachName(folder, each);
+            files.forEachName(folder, [&each](std::string_view name, platform::PathKind) { each(name); });
         });
         if (const std::vector<std::string> others = folders.otherCasesOf(inspected.CompanionClip); !others.empty()) {
             inspected.CompanionClip = others.front();

@@ -21,11 +21,12 @@ std::vector<std::string> clipsInFolder(const std::string& folder)
         prefix += platform::hostPathFlavour() == PathFlavour::Windows ? '\\' : '/';
     // The folded name is kept beside each path so that sorting folds every name once.
     std::vector<std::pair<std::string, std::string>> clips;
-    const std::error_code error = files.forEachName(folder, [&](std::string_view name) {
-        if (!isMediaClipName(name))
+    const std::error_code error = files.forEachName(folder, [&](std::string_view name, platform::PathKind kind) {
+        if (!isMediaClipName(name) || (kind != platform::PathKind::File && kind != platform::PathKind::Link))
             return;
+        // A link counts for the file it leads to.
         std::string path = prefix + std::string(name);
-        if (files.kindOf(path) == platform::PathKind::File)
+        if (kind == platform::PathKind::File || files.kindOf(path) == platform::PathKind::File)
             clips.emplace_back(foldAsciiCase(name), std::move(path));
     });
     if (error)

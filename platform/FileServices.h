@@ -83,9 +83,10 @@ class FileServices {
     // Why the existing file at `path` could not be written; empty when it can.
     virtual std::error_code checkWritable(const std::string& path) = 0;
 
-    // Calls `each` with every name in the folder ("." and ".." left out), in no order.
-    virtual std::error_code forEachName(const std::string& folder,
-                                        const std::function<void(std::string_view name)>& each) = 0;
+    // Calls `each` with every name in the folder ("." and ".." left out), in no order, and
+    // what the listing says stands there, a link not followed (never Missing).
+    using EachName = std::function<void(std::string_view name, PathKind kind)>;
+    virtual std::error_code forEachName(const std::string& folder, const EachName& each) = 0;
 
     // The folder under which per-user settings live (with no trailing separator).
     virtual std::string userConfigDirectory() = 0;
@@ -95,6 +96,23 @@ class FileServices {
 
 // The host's own file services.
 FileServices& hostFileServices();
+
+// While one lives, the host's file services reach the files directly in `folder` (a path
+// ending in a separator, as "clips/") from that folder, opened once, instead of walking
+// the whole path again for each call: a run over a folder of many clips spends far less
+// in the system. Paths elsewhere are walked as always. It holds for the thread that made
+// it; a run makes one for the folder it is working through, so the folder it listed is
+// the folder it works in. Hosts without such opens take it as a no-op.
+class FolderAnchor {
+  public:
+    explicit FolderAnchor(const std::string& folder);
+    ~FolderAnchor();
+    FolderAnchor(const FolderAnchor&) = delete;
+    FolderAnchor& operator=(const FolderAnchor&) = delete;
+
+  private:
+    bool owner_ = false; // false when it could not be had, or another anchor already lives
+};
 
 // An open file, closed when it goes out of scope.
 class OpenFile {

@@ -18,11 +18,35 @@ std::error_code lastError()
     return {errno, std::system_category()};
 }
 
+// The folder of this thread's FolderAnchor, opened, and its path with the separator.
+struct Anchor {
+    std::string Folder;
+    int Descriptor = -1;
+};
+thread_local Anchor anchor;
+
+// Where a path is reached from: the anchored folder for a name directly in it, or else
+// the current folder, as the path itself says.
+struct Place {
+    int Folder;
+    const char* Name;
+};
+
+Place placeOf(const std::string& path)
+{
+    const std::string& folder = anchor.Folder;
+    if (anchor.Descriptor >= 0 && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+        path.find('/', folder.size()) == std::string::npos)
+        return {anchor.Descriptor, path.c_str() + folder.size()};
+    return {AT_FDCWD, path.c_str()};
+}
+
 int openRetrying(const std::string& path, int flags, mode_t mode = 0)
 {
+    const Place place = placeOf(path);
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+        fd = ::openat(place.Folder, place.Name, flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -84,12 +108,36 @@ int openFlagsFor(OpenMode mode)
     return O_RDONLY;
 }
 
+// Most file systems say in the listing what each entry is; the others are asked.
+PathKind kindOfEntry(DIR& listing, const dirent& entry)
+{
+    switch (entry.d_type) {
+    case DT_REG:
+        return PathKind::File;
+    case DT_DIR:
+        return PathKind::Directory;
+    case DT_LNK:
+        return PathKind::Link;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return PathKind::Other;
+    }
+    const int saved = errno;
+    struct stat info {};
+    const bool seen = ::fstatat(::dirfd(&listing), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+    errno = saved;
+    // Gone since it was listed: nothing to take, as for anything that is no file.
+    return seen ? kindOfMode(info.st_mode) : PathKind::Other;
+}
+
 class PosixFileServices final : public FileServices {
   public:
     FileStatus statusOf(const std::string& path, Links links) override
     {
         struct stat info {};
-        const int result = links == Links::Follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+        const Place place = placeOf(path);
+        const int result = ::fstatat(place.Folder, place.Name, &info, links == Links::Follow ? 0 : AT_SYMLINK_NOFOLLOW);
         return result == 0 ? statusFrom(info) : failedStatus();
     }
 
@@ -181,17 +229,19 @@ class PosixFileServices final : public FileServices {
 
     std::error_code renameNoReplace(const std::string& from, const std::string& to) override
     {
+        const Place source = placeOf(from);
+        const Place target = placeOf(to);
         // rename(2) would silently replace a clip already at `to`; renameat2 can refuse instead.
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        if (::renameat2(source.Folder, source.Name, target.Folder, target.Name, RENAME_NOREPLACE) == 0)
             return {};
         if (errno != EINVAL && errno != ENOSYS)
             return lastError();
         // A file system without RENAME_NOREPLACE: link(2) refuses an existing target too.
-        if (::link(from.c_str(), to.c_str()) != 0)
+        if (::linkat(source.Folder, source.Name, target.Folder, target.Name, 0) != 0)
             return lastError();
-        if (::unlink(from.c_str()) != 0) {
+        if (::unlinkat(source.Folder, source.Name, 0) != 0) {
             const std::error_code error = lastError();
-            ::unlink(to.c_str());
+            ::unlinkat(target.Folder, target.Name, 0);
             return error;
         }
         return {};
@@ -199,12 +249,16 @@ class PosixFileServices final : public FileServices {
 
     std::error_code replace(const std::string& from, const std::string& to) override
     {
-        return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : lastError();
+        const Place source = placeOf(from);
+        const Place target = placeOf(to);
+        return ::renameat(source.Folder, source.Name, target.Folder, target.Name) == 0 ? std::error_code{}
+                                                                                        : lastError();
     }
 
     std::error_code remove(const std::string& path) override
     {
-        return ::unlink(path.c_str()) == 0 ? std::error_code{} : lastError();
+        const Place place = placeOf(path);
+        return ::unlinkat(place.Folder, place.Name, 0) == 0 ? std::error_code{} : lastError();
     }
 
     std::error_code createDirectories(const std::string& path) override
@@ -229,11 +283,11 @@ class PosixFileServices final : public FileServices {
 
     std::error_code checkWritable(const std::string& path) override
     {
-        return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? std::error_code{} : lastError();
+        const Place place = placeOf(path);
+        return ::faccessat(place.Folder, place.Name, W_OK, AT_EACCESS) == 0 ? std::error_code{} : lastError();
     }
 
-    std::error_code forEachName(const std::string& folder,
-                                const std::function<void(std::string_view name)>& each) override
+    std::error_code forEachName(const std::string& folder, const EachName& each) override
     {
         DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
         if (!listing)
@@ -242,7 +296,7 @@ class PosixFileServices final : public FileServices {
         while (const dirent* entry = ::readdir(listing)) {
             const std::string_view name = entry->d_name;
             if (name != "." && name != "..")
-                each(name);
+                each(name, kindOfEntry(*listing, *entry));
             errno = 0;
         }
         const std::error_code error = errno != 0 ? lastError() : std::error_code{};
@@ -265,6 +319,29 @@ FileServices& hostFileServices()
 {
     static PosixFileServices host;
     return host;
+}
+
+// One anchor at a time: one made while another lives leaves the first in place. A folder
+// that cannot be opened gets none, and its paths are walked as always.
+FolderAnchor::FolderAnchor(const std::string& folder)
+{
+    if (anchor.Descriptor >= 0 || folder.empty() || folder.back() != '/')
+        return;
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    anchor.Folder = folder;
+    anchor.Descriptor = fd;
+    owner_ = true;
+}
+
+FolderAnchor::~FolderAnchor()
+{
+    if (!owner_)
+        return;
+    ::close(anchor.Descriptor);
+    anchor.Descriptor = -1;
+    anchor.Folder.clear();
 }
 
 } // namespace zav::platform

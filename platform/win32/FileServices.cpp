@@ -290,8 +290,7 @@ class Win32FileServices final : public FileServices {
         return error;
     }
 
-    std::error_code forEachName(const std::string& folder,
-                                const std::function<void(std::string_view name)>& each) override
+    std::error_code forEachName(const std::string& folder, const EachName& each) override
     {
         WIN32_FIND_DATAW found{};
         const HANDLE search = ::FindFirstFileExW(wideFolderPattern(folder).c_str(), FindExInfoBasic, &found,
@@ -304,7 +303,7 @@ class Win32FileServices final : public FileServices {
         do {
             const std::wstring_view name = found.cFileName;
             if (name != L"." && name != L"..")
-                each(utf8FromWide(name));
+                each(utf8FromWide(name), kindOf(found.dwFileAttributes, true));
         } while (::FindNextFileW(search, &found));
         if (::GetLastError() != ERROR_NO_MORE_FILES)
             error = lastWindowsError();
@@ -339,5 +338,10 @@ FileServices& hostFileServices()
     static Win32FileServices services;
     return services;
 }
+
+// Win32 paths are opened whole; the anchor changes nothing there.
+FolderAnchor::FolderAnchor(const std::string&) {}
+
+FolderAnchor::~FolderAnchor() = default;
 
 } // namespace zav::platform

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/RunZavhdr.h"
 #include "header/HeaderBytes.h"
@@ -71,6 +73,23 @@ TEST(Make, RecursiveTakesSubfoldersAfterTheFolderOwnClips)
                        "5 headers written, 0 failed\n");
     EXPECT_EQ(folder.read("clips/sub/d.zav_hdr"), headerFileBytes(99, "d"));
     EXPECT_EQ(folder.read("clips/sub/deeper/e.zav_hdr"), headerFileBytes(96, "e"));
+}
+
+// A link to a clip is taken for the clip; a link to a folder is not walked, even by
+// -r and even with a clip's name; a pipe is not taken.
+TEST(Make, AFolderWalkTakesLinkedClipsButNoLinkedFolderOrPipe)
+{
+    testing::TempFolder folder;
+    folder.write("clips/real.mp4", "rrrr");
+    ASSERT_EQ(::symlink("real.mp4", folder.path("clips/alias.mp4").c_str()), 0);
+    ASSERT_EQ(::symlink(".", folder.path("clips/loop.mp4").c_str()), 0);
+    ASSERT_EQ(::mkfifo(folder.path("clips/pipe.mp4").c_str(), 0600), 0);
+    const auto run = runZavhdr({"make", "-r", "clips"}, folder.root());
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "clips/alias.mp4: renamed to alias.zav, header alias.zav_hdr written\n"
+                       "clips/real.mp4: renamed to real.zav, header real.zav_hdr written\n"
+                       "2 headers written, 0 failed\n");
+    EXPECT_EQ(folder.read("clips/alias.zav_hdr"), headerFileBytes(100, "alias"));
 }
 
 TEST(Make, NamedClipsKeepTheirOrderAndFailuresAreCounted)

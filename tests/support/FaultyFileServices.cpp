@@ -109,8 +109,7 @@ std::error_code FaultyFileServices::checkWritable(const std::string& path)
     return fails("check writable") ? error_ : host_.checkWritable(path);
 }
 
-std::error_code FaultyFileServices::forEachName(const std::string& folder,
-                                                const std::function<void(std::string_view name)>& each)
+std::error_code FaultyFileServices::forEachName(const std::string& folder, const EachName& each)
 {
     return fails("list folder") ? error_ : host_.forEachName(folder, each);
 }

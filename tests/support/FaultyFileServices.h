@@ -42,8 +42,7 @@ class FaultyFileServices final : public platform::FileServices {
     std::error_code createDirectories(const std::string& path) override;
     std::error_code checkCreatable(const std::string& folder, std::string_view name) override;
     std::error_code checkWritable(const std::string& path) override;
-    std::error_code forEachName(const std::string& folder,
-                                const std::function<void(std::string_view name)>& each) override;
+    std::error_code forEachName(const std::string& folder, const EachName& each) override;
     std::string userConfigDirectory() override;
 
   private:

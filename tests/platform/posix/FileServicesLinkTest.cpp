@@ -1,6 +1,8 @@
 // Links and the system's reasons for a failed look, as POSIX hosts give them.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/FileServices.h"
@@ -43,6 +45,26 @@ TEST(FileServices, StatusCountsLinksAndNamesWhyALookFailed)
     EXPECT_EQ(files.statusOf(folder.path(std::string(300, 'n')), Links::Follow).Error, std::errc::filename_too_long);
     ASSERT_EQ(::symlink("loop", folder.path("loop").c_str()), 0);
     EXPECT_EQ(files.statusOf(folder.path("loop"), Links::Follow).Error, std::errc::too_many_symbolic_link_levels);
+}
+
+TEST(FileServices, ListingSaysWhatEachNameIsWithoutFollowingLinks)
+{
+    zav::testing::TempFolder folder;
+    folder.write("clip.mp4", "x");
+    folder.makeFolder("sub.zav");
+    ASSERT_EQ(::symlink("clip.mp4", folder.path("link.zav").c_str()), 0);
+    ASSERT_EQ(::symlink("sub.zav", folder.path("folder-link").c_str()), 0);
+    ASSERT_EQ(::mkfifo(folder.path("pipe.zav").c_str(), 0600), 0);
+    std::map<std::string, PathKind> listed;
+    EXPECT_FALSE(files.forEachName(folder.root(), [&](std::string_view name, PathKind kind) {
+        EXPECT_TRUE(listed.emplace(name, kind).second) << name << " listed twice";
+    }));
+    const std::map<std::string, PathKind> expected{{"clip.mp4", PathKind::File},
+                                                   {"sub.zav", PathKind::Directory},
+                                                   {"link.zav", PathKind::Link},
+                                                   {"folder-link", PathKind::Link},
+                                                   {"pipe.zav", PathKind::Other}};
+    EXPECT_EQ(listed, expected);
 }
 
 } // namespace

@@ -55,7 +55,7 @@ TEST(WindowsFileServices, NamesAreBlindToCaseAndKeepEveryScript)
     EXPECT_EQ(status.Identity, files.statusOf(clip, Links::Follow).Identity);
 
     std::vector<std::string> names;
-    EXPECT_FALSE(files.forEachName(folder.root(), [&](std::string_view n) { names.emplace_back(n); }));
+    EXPECT_FALSE(files.forEachName(folder.root(), [&](std::string_view n, PathKind) { names.emplace_back(n); }));
     EXPECT_EQ(names, std::vector<std::string>{name});
 
     const std::string other = folder.write("x.mp4", "new");
