@@ -46,12 +46,12 @@ FileRole roleOf(std::string_view name, WantedFiles wanted)
 // bytes do, made once for each name before the sort.
 struct SortKey {
     std::uint64_t Start = 0;
-    std::uint32_t Index = 0;
+    FolderNames::Ref Index = 0;
 };
 
 constexpr std::size_t KeyBytes = 8;
 
-SortKey sortKeyOf(std::string_view name, std::uint32_t index)
+SortKey sortKeyOf(std::string_view name, FolderNames::Ref index)
 {
     SortKey key;
     key.Index = index;
@@ -74,11 +74,11 @@ int compareFoldedRest(std::string_view a, std::string_view b)
 }
 
 // Names in the order a user expects: A to Z whatever the case, ties broken by the bytes.
-void sortByName(const FolderNames& names, std::vector<std::uint32_t>& indices)
+void sortByName(const FolderNames& names, std::vector<FolderNames::Ref>& indices)
 {
     std::vector<SortKey> keys;
     keys.reserve(indices.size());
-    for (const std::uint32_t index : indices)
+    for (const FolderNames::Ref index : indices)
         keys.push_back(sortKeyOf(names[index], index));
     std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
         if (a.Start != b.Start)
@@ -148,12 +148,11 @@ class Collector {
     }
 
     // Lists the folder; false (with the error reported) when it cannot be listed whole.
-    bool list(const std::string& folder, FolderFiles& files, std::vector<std::uint32_t>& subfolders)
+    bool list(const std::string& folder, FolderFiles& files, std::vector<FolderNames::Ref>& subfolders)
     {
         platform::FileServices& host = platform::hostFileServices();
         const std::error_code error = host.forEachName(folder, [&](std::string_view name, platform::PathKind kind) {
-            const auto index = static_cast<std::uint32_t>(files.Names.size());
-            files.Names.add(name, kind);
+            const FolderNames::Ref index = files.Names.add(name, kind);
             const FileRole role = roleOf(name, wanted_);
             if (kind == platform::PathKind::Directory) {
                 subfolders.push_back(index);
@@ -170,6 +169,8 @@ class Collector {
             else if (role == FileRole::Header)
                 files.Headers.push_back(index);
         });
+        files.Clips.shrink_to_fit();
+        files.Headers.shrink_to_fit();
         if (error)
             collected_.error(folder, "cannot list the folder: " + error.message());
         return !error;
@@ -181,7 +182,7 @@ class Collector {
         {
             FolderFiles files;
             files.Prefix = prefixOf(folder);
-            std::vector<std::uint32_t> subfolders;
+            std::vector<FolderNames::Ref> subfolders;
             if (!list(folder, files, subfolders))
                 return;
             sortByName(files.Names, files.Clips);
@@ -190,7 +191,7 @@ class Collector {
             collected_.folder(files);
             if (!recursive_)
                 return;
-            for (const std::uint32_t subfolder : subfolders)
+            for (const FolderNames::Ref subfolder : subfolders)
                 subfolderPaths.push_back(files.pathOf(subfolder));
         }
         for (const std::string& subfolder : subfolderPaths)
@@ -204,9 +205,8 @@ class Collector {
 
 } // namespace
 
-void FolderNames::add(std::string_view name, platform::PathKind kind)
+FolderNames::Ref FolderNames::add(std::string_view name, platform::PathKind kind)
 {
-    kinds_.push_back(kind);
     // A name is at most a few hundred bytes, far less than a block.
     if (used_ + name.size() + 2 > BlockSize) {
         blocks_.push_back(std::make_unique<char[]>(BlockSize));
@@ -214,10 +214,11 @@ void FolderNames::add(std::string_view name, platform::PathKind kind)
     }
     char* at = blocks_.back().get() + used_;
     at[0] = static_cast<char>(name.size() & 0xFF);
-    at[1] = static_cast<char>(name.size() >> 8);
+    at[1] = static_cast<char>(name.size() >> 8 | static_cast<std::size_t>(kind) << 4);
     std::copy(name.begin(), name.end(), at + 2);
-    starts_.push_back(static_cast<std::uint32_t>(((blocks_.size() - 1) << BlockBits) | (used_ + 2)));
+    const auto ref = static_cast<Ref>((blocks_.size() - 1) << BlockBits | (used_ + 2));
     used_ += name.size() + 2;
+    return ref;
 }
 
 void collectFiles(NamedPaths& paths, WantedFiles wanted, bool recursive, CollectedFiles& collected)

@@ -9,8 +9,7 @@ std::error_code ListedFolders::forEachName(const std::string& folder, const Each
     // Only the first look is the walk's: by a later one the run may have renamed files here.
     const FolderFiles& listed = *listed_;
     listed_ = nullptr;
-    for (std::size_t i = 0; i < listed.Names.size(); ++i)
-        each(listed.Names[i], listed.Names.kindOf(i));
+    listed.Names.forEach(each);
     return {};
 }
 

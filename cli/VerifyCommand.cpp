@@ -53,7 +53,7 @@ class ClipsByBase {
     explicit ClipsByBase(const FolderFiles& files) : files_(files)
     {
         entries_.reserve(files.Clips.size());
-        for (const std::uint32_t clip : files.Clips)
+        for (const FolderNames::Ref clip : files.Clips)
             entries_.push_back({hashOf(baseOf(files.Names[clip])), clip});
         std::sort(entries_.begin(), entries_.end());
     }
@@ -70,7 +70,7 @@ class ClipsByBase {
     }
 
   private:
-    using Entry = std::pair<std::uint64_t, std::uint32_t>;
+    using Entry = std::pair<std::uint64_t, FolderNames::Ref>;
 
     const FolderFiles& files_;
     std::vector<Entry> entries_;
@@ -117,14 +117,14 @@ class VerifyRun final : public CollectedFiles {
         if (!walkedFolders_.insert(sameFileKey(files.Prefix)).second)
             return;
         const platform::FolderAnchor anchor(files.Prefix);
-        for (const std::uint32_t clip : files.Clips) {
+        for (const FolderNames::Ref clip : files.Clips) {
             const std::string path = files.pathOf(clip);
             if (namedClips_.empty() || namedClips_.count(sameFileKey(path)) == 0)
                 check(path);
         }
         constexpr std::string_view headerExtension = ".zav_hdr";
         const ClipsByBase clipsByBase(files);
-        for (const std::uint32_t header : files.Headers) {
+        for (const FolderNames::Ref header : files.Headers) {
             const std::string_view name = files.Names[header];
             const std::string_view base = baseOf(name);
             const std::string companionName = std::string(base) + ".zav";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <deque>
 #include <unordered_set>
 
 namespace zav {
@@ -26,8 +27,12 @@ std::uint64_t mixed(std::uint64_t hash)
     return hash ^ (hash >> 33);
 }
 
+constexpr unsigned FoldedBits = 40;
+constexpr unsigned ExactBits = 24;
+
 // A name is hashed eight bytes at a time, folded and as it is, in one pass; each hash is
-// then spread so that every bit depends on every byte. Folded hashes are made odd.
+// then spread so that every bit depends on every byte, and cut to the bits a slot keeps.
+// Folded hashes are made odd.
 struct Hashes {
     std::uint64_t Folded;
     std::uint64_t Exact;
@@ -56,7 +61,7 @@ Hashes hashesOf(std::string_view name)
         folded = std::rotl((folded ^ foldedWord(word)) * multiplier, 29);
         exact = std::rotl((exact ^ word) * multiplier, 29);
     }
-    return {mixed(folded) | 1, mixed(exact)};
+    return {mixed(folded) >> (64 - FoldedBits) | 1, mixed(exact) >> (64 - ExactBits)};
 }
 
 std::uint64_t foldedHashOf(std::string_view name)
@@ -72,15 +77,29 @@ bool sameButForCase(std::string_view a, std::string_view b)
 
 } // namespace
 
+// The table has any number of slots, not only a power of two, so that it is no larger
+// than its names need: the top 24 bits of the folded hash, scaled to the slot count,
+// give the first slot to try.
 std::size_t CaseBlindFolders::HashTable::firstSlot(std::uint64_t folded) const
 {
-    return static_cast<std::size_t>(folded >> 1) & (slots_.size() - 1);
+    return static_cast<std::size_t>((folded >> (FoldedBits - 24)) * slots_.size() >> 24);
+}
+
+std::size_t CaseBlindFolders::HashTable::nextSlot(std::size_t at) const
+{
+    return at + 1 == slots_.size() ? 0 : at + 1;
+}
+
+void CaseBlindFolders::HashTable::reserve(std::size_t count)
+{
+    if (4 * count > 3 * slots_.size())
+        rebuild(std::max<std::size_t>(16, 4 * count / 3 + 1));
 }
 
 void CaseBlindFolders::HashTable::rebuild(std::size_t capacity)
 {
     std::vector<NameHashes> old = std::move(slots_);
-    slots_.assign(capacity, NameHashes{});
+    slots_.assign(capacity, NameHashes{0, 0});
     live_ = 0;
     for (const NameHashes& slot : old)
         if (slot.Folded != EmptySlot)
@@ -92,10 +111,10 @@ void CaseBlindFolders::HashTable::add(NameHashes name)
     // At most three slots in four used keeps the runs short; a rebuild leaves at most
     // three in five.
     if (4 * (live_ + 1) > 3 * slots_.size())
-        rebuild(std::max<std::size_t>(16, std::bit_ceil(5 * (live_ + 1) / 3)));
+        rebuild(std::max<std::size_t>(16, 5 * (live_ + 1) / 3));
     std::size_t at = firstSlot(name.Folded);
     while (slots_[at].Folded != EmptySlot)
-        at = (at + 1) & (slots_.size() - 1);
+        at = nextSlot(at);
     ++live_;
     slots_[at] = name;
 }
@@ -106,14 +125,13 @@ void CaseBlindFolders::HashTable::remove(NameHashes name)
 {
     if (slots_.empty())
         return;
-    const std::size_t mask = slots_.size() - 1;
     std::size_t gap = firstSlot(name.Folded);
     while (slots_[gap].Folded != name.Folded || slots_[gap].Exact != name.Exact) {
         if (slots_[gap].Folded == EmptySlot)
             return;
-        gap = (gap + 1) & mask;
+        gap = nextSlot(gap);
     }
-    for (std::size_t at = (gap + 1) & mask; slots_[at].Folded != EmptySlot; at = (at + 1) & mask) {
+    for (std::size_t at = nextSlot(gap); slots_[at].Folded != EmptySlot; at = nextSlot(at)) {
         const std::size_t home = firstSlot(slots_[at].Folded);
         // The slot may stay when its first slot lies after the gap, up to itself.
         const bool stays = gap <= at ? gap < home && home <= at : gap < home || home <= at;
@@ -122,7 +140,7 @@ void CaseBlindFolders::HashTable::remove(NameHashes name)
             gap = at;
         }
     }
-    slots_[gap] = NameHashes{};
+    slots_[gap] = NameHashes{0, 0};
     --live_;
 }
 
@@ -131,8 +149,7 @@ std::size_t CaseBlindFolders::HashTable::countFolded(NameHashes name, bool& hold
     std::size_t count = 0;
     holdsExact = false;
     if (!slots_.empty())
-        for (std::size_t at = firstSlot(name.Folded); slots_[at].Folded != EmptySlot;
-             at = (at + 1) & (slots_.size() - 1))
+        for (std::size_t at = firstSlot(name.Folded); slots_[at].Folded != EmptySlot; at = nextSlot(at))
             if (slots_[at].Folded == name.Folded) {
                 ++count;
                 holdsExact = holdsExact || slots_[at].Exact == name.Exact;
@@ -168,15 +185,23 @@ CaseBlindFolders::Folder& CaseBlindFolders::namesIn(std::string_view folderPath)
     Folder& names = made->second;
     lastFolder_ = &made->first;
     lastNames_ = &names;
-    std::unordered_set<std::uint64_t> shared;
+    // The hashes are gathered first so that the table is made once at its size, with room
+    // for a header beside each name (most names are clips, and a run adds their headers).
+    // A deque grows without moving what it holds, so gathering costs no second copy.
+    std::deque<NameHashes> listed;
     lister_(folder, [&](std::string_view name) {
         const auto [folded, exact] = hashesOf(name);
-        const NameHashes hashes{folded, exact};
+        listed.push_back({folded, exact});
+    });
+    names.Hashes.reserve(2 * listed.size());
+    std::unordered_set<std::uint64_t> shared;
+    for (const NameHashes hashes : listed) {
         bool holds = false;
         if (names.Hashes.countFolded(hashes, holds) != 0)
             shared.insert(hashes.Folded);
         names.Hashes.add(hashes);
-    });
+    }
+    listed = {};
     // Names that differ only in case are rare: they alone are listed again, to be kept.
     if (!shared.empty())
         lister_(folder, [&](std::string_view name) {

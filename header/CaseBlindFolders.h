@@ -4,9 +4,9 @@
 // once, when first needed, and then kept up to date with the run's own renames and
 // new headers, so that looking a name up costs no folder listing per clip.
 //
-// A folder of many thousand clips is kept small: each name as two hashes, of its folded
-// and of its exact form, and the names themselves only where two or more share a folded
-// form. A name is spelled out from a second listing only when a lookup meets a name
+// A folder of many thousand clips is kept small: each name as two hashes in eight bytes,
+// 40 bits of its folded form and 24 of its exact form (which tells apart only names of
+// one folded form), and the names themselves only where two or more share a folded form. A name is spelled out from a second listing only when a lookup meets a name
 // that differs from it but for case, which an ordinary run never does.
 #include <cstdint>
 #include <functional>
@@ -36,13 +36,15 @@ class CaseBlindFolders {
 
   private:
     struct NameHashes {
-        std::uint64_t Folded = 0;
-        std::uint64_t Exact = 0;
+        std::uint64_t Folded : 40;
+        std::uint64_t Exact : 24;
     };
 
     // The hashes of one folder's names in an open-addressing table.
     class HashTable {
       public:
+        // Makes room for `count` names in all without a rebuild on the way.
+        void reserve(std::size_t count);
         void add(NameHashes name);
         void remove(NameHashes name);
         // How many names have `name`'s folded form, and whether `name` itself is one.
@@ -50,6 +52,7 @@ class CaseBlindFolders {
 
       private:
         std::size_t firstSlot(std::uint64_t folded) const;
+        std::size_t nextSlot(std::size_t at) const;
         void rebuild(std::size_t capacity);
 
         std::vector<NameHashes> slots_;

@@ -1,0 +1,85 @@
+// The case-blind index of a folder against a plain model of it: a set of names,
+// compared letter by letter. Names are added and removed at random, enough of them
+// that the index grows, wraps around its end and moves entries back on removal.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "header/CaseBlindFolders.h"
+
+namespace zav {
+namespace {
+
+// The folder as a plain model: its names by their folded form.
+class FolderModel {
+  public:
+    bool holds(const std::string& name) const { return names_.count(name) != 0; }
+    void add(const std::string& name)
+    {
+        names_.insert(name);
+        byFolded_[foldAsciiCase(name)].insert(name);
+    }
+    void remove(const std::string& name)
+    {
+        names_.erase(name);
+        byFolded_[foldAsciiCase(name)].erase(name);
+    }
+    std::vector<std::string> otherCasesOf(const std::string& name) const
+    {
+        std::vector<std::string> others;
+        if (const auto group = byFolded_.find(foldAsciiCase(name)); group != byFolded_.end())
+            for (const std::string& other : group->second)
+                if (other != name)
+                    others.push_back("f/" + other);
+        return others;
+    }
+    const std::set<std::string>& names() const { return names_; }
+
+  private:
+    std::set<std::string> names_;
+    std::map<std::string, std::set<std::string>> byFolded_;
+};
+
+TEST(CaseBlindFolders, AgreesWithAPlainSetOfNamesThroughAddsAndRemoves)
+{
+    std::mt19937 random(20261214);
+    // Few forms and four spellings of each ("clip7.zav", "Clip7.zav", "clip7.ZAV",
+    // "Clip7.ZAV"), so that names differing only in case are common.
+    const auto randomName = [&] {
+        const unsigned spelling = random() % 4;
+        return std::string(spelling & 1 ? "Clip" : "clip") + std::to_string(random() % 500) +
+               (spelling & 2 ? ".ZAV" : ".zav");
+    };
+    FolderModel model;
+    for (int i = 0; i < 300; ++i)
+        model.add(randomName());
+    int listings = 0;
+    CaseBlindFolders folders(PathRules(PathFlavour::Posix), [&](const std::string& folder, const auto& each) {
+        EXPECT_EQ(folder, "f/");
+        ++listings;
+        for (const std::string& name : model.names())
+            each(name);
+    });
+    for (int step = 0; step < 20000; ++step) {
+        const std::string name = randomName();
+        const std::string path = "f/" + name;
+        const std::vector<std::string> others = model.otherCasesOf(name);
+        ASSERT_EQ(folders.otherCasesOf(path), others) << "step " << step << ": " << name;
+        ASSERT_EQ(folders.holdsAnyCaseOf(path), model.holds(name) || !others.empty()) << "step " << step << ": " << name;
+        if (model.holds(name) && random() % 2 == 0) {
+            model.remove(name);
+            folders.removed(path);
+        } else if (!model.holds(name)) {
+            model.add(name);
+            folders.added(path);
+        }
+    }
+    EXPECT_GE(listings, 1);
+}
+
+} // namespace
+} // namespace zav
