@@ -89,6 +89,14 @@ void sortByName(const FolderNames& names, std::vector<FolderNames::Ref>& indices
     std::transform(keys.begin(), keys.end(), indices.begin(), [](const SortKey& key) { return key.Index; });
 }
 
+// A link to a file is taken for the file; a link to a folder is not walked.
+bool isFile(const std::string& prefix, std::string_view name, platform::PathKind kind)
+{
+    return kind == platform::PathKind::File ||
+           (kind == platform::PathKind::Link &&
+            platform::hostFileServices().kindOf(prefix + std::string(name)) == platform::PathKind::File);
+}
+
 std::string prefixOf(const std::string& folder)
 {
     if (folder.empty() || folder.back() == '/' || folder.back() == fs::path::preferred_separator)
@@ -150,27 +158,22 @@ class Collector {
     // Lists the folder; false (with the error reported) when it cannot be listed whole.
     bool list(const std::string& folder, FolderFiles& files, std::vector<FolderNames::Ref>& subfolders)
     {
-        platform::FileServices& host = platform::hostFileServices();
-        const std::error_code error = host.forEachName(folder, [&](std::string_view name, platform::PathKind kind) {
-            const FolderNames::Ref index = files.Names.add(name, kind);
-            const FileRole role = roleOf(name, wanted_);
-            if (kind == platform::PathKind::Directory) {
-                subfolders.push_back(index);
-                return;
-            }
-            // A link to a file is taken for the file; a link to a folder is not walked.
-            if (kind == platform::PathKind::Link && role != FileRole::Other &&
-                host.kindOf(files.pathOf(index)) == platform::PathKind::File)
-                kind = platform::PathKind::File;
-            if (kind != platform::PathKind::File)
-                return;
-            if (role == FileRole::Clip)
-                files.Clips.push_back(index);
-            else if (role == FileRole::Header)
-                files.Headers.push_back(index);
-        });
+        const std::error_code error =
+            platform::hostFileServices().forEachName(folder, [&](std::string_view name, platform::PathKind kind) {
+                const FileRole role = roleOf(name, wanted_);
+                if (role == FileRole::Header) {
+                    if (isFile(files.Prefix, name, kind))
+                        files.HeaderKeys.push_back(nameKeyOf(name));
+                    return;
+                }
+                const FolderNames::Ref index = files.Names.add(name, kind);
+                if (kind == platform::PathKind::Directory)
+                    subfolders.push_back(index);
+                else if (role == FileRole::Clip && isFile(files.Prefix, name, kind))
+                    files.Clips.push_back(index);
+            });
         files.Clips.shrink_to_fit();
-        files.Headers.shrink_to_fit();
+        files.HeaderKeys.shrink_to_fit();
         if (error)
             collected_.error(folder, "cannot list the folder: " + error.message());
         return !error;
@@ -186,7 +189,6 @@ class Collector {
             if (!list(folder, files, subfolders))
                 return;
             sortByName(files.Names, files.Clips);
-            sortByName(files.Names, files.Headers);
             sortByName(files.Names, subfolders);
             collected_.folder(files);
             if (!recursive_)
@@ -219,6 +221,32 @@ FolderNames::Ref FolderNames::add(std::string_view name, platform::PathKind kind
     const auto ref = static_cast<Ref>((blocks_.size() - 1) << BlockBits | (used_ + 2));
     used_ += name.size() + 2;
     return ref;
+}
+
+std::uint64_t nameKeyOf(std::string_view name)
+{
+    const std::string_view extension = extensionOf(name);
+    const std::string_view base = name.substr(0, name.size() - extension.size());
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : base)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    const bool lowerCase = extension == ".zav" || extension == ".zav_hdr";
+    return (hash & ~std::uint64_t{1}) | (lowerCase ? 1 : 0);
+}
+
+std::vector<std::string> FolderFiles::headersKeyed(const std::unordered_set<std::uint64_t>& keys) const
+{
+    FolderNames names;
+    std::vector<FolderNames::Ref> headers;
+    platform::hostFileServices().forEachName(Prefix, [&](std::string_view name, platform::PathKind kind) {
+        if (extensionIs(name, ".zav_hdr") && keys.count(nameKeyOf(name)) != 0 && isFile(Prefix, name, kind))
+            headers.push_back(names.add(name, kind));
+    });
+    sortByName(names, headers);
+    std::vector<std::string> paths;
+    for (const FolderNames::Ref header : headers)
+        paths.push_back(Prefix + std::string(names[header]));
+    return paths;
 }
 
 void collectFiles(NamedPaths& paths, WantedFiles wanted, bool recursive, CollectedFiles& collected)

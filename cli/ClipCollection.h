@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "cli/NamedPaths.h"
@@ -70,14 +71,23 @@ class FolderNames {
     std::size_t used_ = BlockSize; // bytes taken in the last block
 };
 
+// A name's base as a hash, its lowest bit telling whether the extension is spelled in
+// lower case (".zav", ".zav_hdr"): what pairing a header with its clips looks at.
+std::uint64_t nameKeyOf(std::string_view name);
+
 // The files that one folder gives.
 struct FolderFiles {
-    std::string Prefix;               // the folder's path and a separator: "clips/"
-    FolderNames Names;                     // every name the folder holds, subfolders included, in no order
-    std::vector<FolderNames::Ref> Clips;   // sorted by name
-    std::vector<FolderNames::Ref> Headers; // sorted by name
+    std::string Prefix; // the folder's path and a separator: "clips/"
+    // Every name the folder holds but headers, subfolders included, in no order.
+    FolderNames Names;
+    std::vector<FolderNames::Ref> Clips; // sorted by name
+    // The headers, only as keys (nameKeyOf), in no order: a folder can hold as many
+    // headers as clips, and most need no more than their key.
+    std::vector<std::uint64_t> HeaderKeys;
 
     std::string pathOf(FolderNames::Ref name) const { return Prefix + std::string(Names[name]); }
+    // The paths of the headers with one of `keys`, sorted by name, from a new listing.
+    std::vector<std::string> headersKeyed(const std::unordered_set<std::uint64_t>& keys) const;
 };
 
 // What a command does with the files as they are met.

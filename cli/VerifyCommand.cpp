@@ -31,49 +31,29 @@ std::string folderKeyOf(const std::string& fileKey)
     return folder.empty() ? "." : folder;
 }
 
-// The part of a name before its extension.
-std::string_view baseOf(std::string_view name)
-{
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? name : name.substr(0, dot);
-}
-
-std::uint64_t hashOf(std::string_view bytes)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : bytes)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash;
-}
-
-// The folder's clips by the hash of their base names, so that a header finds the clips
-// of its base without a search through the names.
-class ClipsByBase {
+// Whether a header is some clip's: a clip of its base names it (the header's extension
+// is ".zav_hdr" as generation writes it, or the clip is base + ".zav"). Compared by the
+// keys of their names, so that no header name needs to be kept.
+class ClaimedHeaders {
   public:
-    explicit ClipsByBase(const FolderFiles& files) : files_(files)
+    explicit ClaimedHeaders(const FolderFiles& files)
     {
-        entries_.reserve(files.Clips.size());
+        clipKeys_.reserve(files.Clips.size());
         for (const FolderNames::Ref clip : files.Clips)
-            entries_.push_back({hashOf(baseOf(files.Names[clip])), clip});
-        std::sort(entries_.begin(), entries_.end());
+            clipKeys_.push_back(nameKeyOf(files.Names[clip]));
+        std::sort(clipKeys_.begin(), clipKeys_.end());
     }
 
-    // Calls `each` with every clip whose base name is `base`.
-    template <typename Each> bool any(std::string_view base, Each each) const
+    bool claim(std::uint64_t headerKey) const
     {
-        const Entry first{hashOf(base), 0};
-        for (auto it = std::lower_bound(entries_.begin(), entries_.end(), first);
-             it != entries_.end() && it->first == first.first; ++it)
-            if (baseOf(files_.Names[it->second]) == base && each(files_.Names[it->second]))
-                return true;
-        return false;
+        const std::uint64_t base = headerKey & ~std::uint64_t{1};
+        const bool lowerCaseClip = std::binary_search(clipKeys_.begin(), clipKeys_.end(), base | 1);
+        const bool lowerCaseHeader = (headerKey & 1) != 0;
+        return lowerCaseClip || (lowerCaseHeader && std::binary_search(clipKeys_.begin(), clipKeys_.end(), base));
     }
 
   private:
-    using Entry = std::pair<std::uint64_t, FolderNames::Ref>;
-
-    const FolderFiles& files_;
-    std::vector<Entry> entries_;
+    std::vector<std::uint64_t> clipKeys_;
 };
 
 // Checks each clip as the walk hands it out and reports at once; only counts are kept,
@@ -122,23 +102,25 @@ class VerifyRun final : public CollectedFiles {
             if (namedClips_.empty() || namedClips_.count(sameFileKey(path)) == 0)
                 check(path);
         }
-        constexpr std::string_view headerExtension = ".zav_hdr";
-        const ClipsByBase clipsByBase(files);
-        for (const FolderNames::Ref header : files.Headers) {
-            const std::string_view name = files.Names[header];
-            const std::string_view base = baseOf(name);
-            const std::string companionName = std::string(base) + ".zav";
-            // Claimed: a clip of this base names it. Its companion here: it was checked.
-            const bool claimed = clipsByBase.any(base, [&](std::string_view clip) {
-                return name.substr(base.size()) == headerExtension || clip == companionName;
-            });
-            if (claimed || (!namedHeaders_.empty() && namedHeaders_.count(sameFileKey(files.pathOf(header))) != 0))
+        // The headers no clip claims are rare: only they are listed again, by name.
+        std::unordered_set<std::uint64_t> unclaimed;
+        {
+            const ClaimedHeaders claimed(files);
+            for (const std::uint64_t header : files.HeaderKeys)
+                if (!claimed.claim(header))
+                    unclaimed.insert(header);
+        }
+        if (unclaimed.empty())
+            return;
+        for (const std::string& header : files.headersKeyed(unclaimed)) {
+            if (!namedHeaders_.empty() && namedHeaders_.count(sameFileKey(header)) != 0)
                 continue;
-            const std::string companion = files.Prefix + companionName;
+            // Its companion clip is here but was not checked (a .ZAV clip beside x.ZAV_HDR).
+            const std::string companion = rules_.companionClipOf(header);
             if (platform::hostFileServices().kindOf(companion) == platform::PathKind::File)
                 check(companion);
             else
-                orphan(files.pathOf(header));
+                orphan(header);
         }
     }
 

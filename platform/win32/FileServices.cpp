@@ -49,6 +49,12 @@ PathKind kindOf(DWORD attributes, bool linksShown)
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Directory : PathKind::File;
 }
 
+// What a folder listing says an entry is, a link not followed.
+PathKind listedKindOf(const WIN32_FIND_DATAW& found)
+{
+    return kindOf(found.dwFileAttributes, true);
+}
+
 FileStatus statusOfHandle(HANDLE handle, bool linksShown)
 {
     FileStatus status;
@@ -303,7 +309,7 @@ class Win32FileServices final : public FileServices {
         do {
             const std::wstring_view name = found.cFileName;
             if (name != L"." && name != L"..")
-                each(utf8FromWide(name), kindOf(found.dwFileAttributes, true));
+                each(utf8FromWide(name), listedKindOf(found));
         } while (::FindNextFileW(search, &found));
         if (::GetLastError() != ERROR_NO_MORE_FILES)
             error = lastWindowsError();

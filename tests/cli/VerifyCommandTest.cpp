@@ -123,6 +123,30 @@ TEST(Verify, RecursiveLooksInSubfolders)
                         "2 clips checked, 2 problems found\n");
 }
 
+// A header is a clip's when a clip of its base names it: X.ZAV's header is X.zav_hdr,
+// and Y.ZAV_HDR is claimed by a clip spelled Y.zav (which still looks for Y.zav_hdr).
+// Headers no clip claims come after the clips, by name whatever the case.
+TEST(Verify, HeadersArePairedWithTheClipsThatNameThem)
+{
+    testing::TempFolder folder;
+    folder.write("clips/X.ZAV", "");
+    folder.write("clips/X.zav_hdr", headerFileBytes(96, "X"));
+    folder.write("clips/Y.zav", "");
+    folder.write("clips/Y.ZAV_HDR", headerFileBytes(96, "Y"));
+    folder.write("clips/W.ZAV", "");
+    folder.write("clips/W.ZAV_HDR", headerFileBytes(96, "W"));
+    folder.write("clips/b.zav_hdr", headerFileBytes(96, "b"));
+    folder.write("clips/A.zav_hdr", headerFileBytes(96, "A"));
+    const auto run = runZavhdr({"verify", "clips"}, folder.root());
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "clips/W.ZAV: no header (W.zav_hdr is missing)\n"
+                       "clips/Y.zav: no header (Y.zav_hdr is missing)\n"
+                       "clips/A.zav_hdr: a header with no clip (A.zav is missing)\n"
+                       "clips/b.zav_hdr: a header with no clip (b.zav is missing)\n"
+                       "clips/W.ZAV_HDR: a header with no clip (W.zav is missing)\n"
+                       "3 clips checked, 5 problems found\n");
+}
+
 TEST(Verify, WhatMakeWritesVerifies)
 {
     testing::TempFolder folder;
