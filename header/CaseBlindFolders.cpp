@@ -157,16 +157,22 @@ std::size_t CaseBlindFolders::HashTable::countFolded(NameHashes name, bool& hold
     return count;
 }
 
-CaseBlindFolders::Lookup CaseBlindFolders::lookUp(const std::string& path)
+CaseBlindFolders::Name CaseBlindFolders::nameOf(const std::string& path)
 {
-    Lookup lookup;
+    Name name;
     const std::size_t nameStart = rules_.fileNameStart(path);
-    lookup.FolderPath = std::string_view(path).substr(0, nameStart);
-    lookup.Name = std::string_view(path).substr(nameStart);
-    const auto [folded, exact] = hashesOf(lookup.Name);
-    lookup.Hashes = {folded, exact};
-    lookup.Names = &namesIn(lookup.FolderPath);
-    lookup.Count = lookup.Names->Hashes.countFolded(lookup.Hashes, lookup.Holds);
+    name.FolderPath = std::string_view(path).substr(0, nameStart);
+    name.Text = std::string_view(path).substr(nameStart);
+    const auto [folded, exact] = hashesOf(name.Text);
+    name.Hashes = {folded, exact};
+    name.Names = &namesIn(name.FolderPath);
+    return name;
+}
+
+CaseBlindFolders::Lookup CaseBlindFolders::lookUp(const Name& name) const
+{
+    Lookup lookup{name};
+    lookup.Count = name.Names->Hashes.countFolded(name.Hashes, lookup.Holds);
     return lookup;
 }
 
@@ -227,49 +233,68 @@ std::vector<std::string>& CaseBlindFolders::spelledGroup(std::string_view folder
 
 std::vector<std::string> CaseBlindFolders::otherCasesOf(const std::string& path)
 {
-    return otherCasesOf(lookUp(path));
-}
-
-std::vector<std::string> CaseBlindFolders::otherCasesOf(const Lookup& lookup)
-{
-    if (lookup.Count == 0 || (lookup.Count == 1 && lookup.Holds))
-        return {};
-    std::vector<std::string> others;
-    for (const std::string& other : spelledGroup(lookup.FolderPath, *lookup.Names, lookup.Hashes.Folded))
-        if (other != lookup.Name && sameButForCase(other, lookup.Name))
-            others.push_back(std::string(lookup.FolderPath) + other);
-    std::sort(others.begin(), others.end());
-    return others;
+    return otherCasesOf(nameOf(path));
 }
 
 bool CaseBlindFolders::holdsAnyCaseOf(const std::string& path)
 {
-    const Lookup lookup = lookUp(path);
-    return lookup.Count != 0 && (lookup.Holds || !otherCasesOf(lookup).empty());
+    return holdsAnyCaseOf(nameOf(path));
 }
 
 void CaseBlindFolders::added(const std::string& path)
 {
-    const Lookup lookup = lookUp(path);
-    Folder& names = *lookup.Names;
-    // A second name of one folded form: from now on the names of the form are kept.
-    if (lookup.Count != 0 || names.Spelled.count(lookup.Hashes.Folded) != 0) {
-        std::vector<std::string>& group = spelledGroup(lookup.FolderPath, names, lookup.Hashes.Folded);
-        if (std::find(group.begin(), group.end(), lookup.Name) == group.end())
-            group.emplace_back(lookup.Name);
-    }
-    names.Hashes.add(lookup.Hashes);
+    added(nameOf(path));
 }
 
 void CaseBlindFolders::removed(const std::string& path)
 {
-    const Lookup lookup = lookUp(path);
-    Folder& names = *lookup.Names;
-    names.Hashes.remove(lookup.Hashes);
-    const auto group = names.Spelled.find(lookup.Hashes.Folded);
+    removed(nameOf(path));
+}
+
+std::vector<std::string> CaseBlindFolders::otherCasesOf(const Name& name)
+{
+    return otherCasesOf(lookUp(name));
+}
+
+std::vector<std::string> CaseBlindFolders::otherCasesOf(const Lookup& lookup)
+{
+    const Name& name = lookup.Of;
+    if (lookup.Count == 0 || (lookup.Count == 1 && lookup.Holds))
+        return {};
+    std::vector<std::string> others;
+    for (const std::string& other : spelledGroup(name.FolderPath, *name.Names, name.Hashes.Folded))
+        if (other != name.Text && sameButForCase(other, name.Text))
+            others.push_back(std::string(name.FolderPath) + other);
+    std::sort(others.begin(), others.end());
+    return others;
+}
+
+bool CaseBlindFolders::holdsAnyCaseOf(const Name& name)
+{
+    const Lookup lookup = lookUp(name);
+    return lookup.Count != 0 && (lookup.Holds || !otherCasesOf(lookup).empty());
+}
+
+void CaseBlindFolders::added(const Name& name)
+{
+    Folder& names = *name.Names;
+    // A second name of one folded form: from now on the names of the form are kept.
+    if (lookUp(name).Count != 0 || names.Spelled.count(name.Hashes.Folded) != 0) {
+        std::vector<std::string>& group = spelledGroup(name.FolderPath, names, name.Hashes.Folded);
+        if (std::find(group.begin(), group.end(), name.Text) == group.end())
+            group.emplace_back(name.Text);
+    }
+    names.Hashes.add(name.Hashes);
+}
+
+void CaseBlindFolders::removed(const Name& name)
+{
+    Folder& names = *name.Names;
+    names.Hashes.remove(name.Hashes);
+    const auto group = names.Spelled.find(name.Hashes.Folded);
     if (group == names.Spelled.end())
         return;
-    const auto found = std::find(group->second.begin(), group->second.end(), lookup.Name);
+    const auto found = std::find(group->second.begin(), group->second.end(), name.Text);
     if (found != group->second.end())
         group->second.erase(found);
 }

@@ -39,6 +39,26 @@ class CaseBlindFolders {
         std::uint64_t Folded : 40;
         std::uint64_t Exact : 24;
     };
+    struct Folder;
+
+  public:
+    // A path's name as this index knows it: found once (its folder, its hashes), then asked
+    // about and changed as often as needed. It refers to the path, which must outlive it.
+    class Name {
+        friend class CaseBlindFolders;
+        std::string_view FolderPath;
+        std::string_view Text;
+        NameHashes Hashes{0, 0};
+        Folder* Names = nullptr;
+    };
+
+    Name nameOf(const std::string& path);
+    std::vector<std::string> otherCasesOf(const Name& name);
+    bool holdsAnyCaseOf(const Name& name);
+    void added(const Name& name);
+    void removed(const Name& name);
+
+  private:
 
     // The hashes of one folder's names in an open-addressing table.
     class HashTable {
@@ -65,18 +85,15 @@ class CaseBlindFolders {
         std::unordered_map<std::uint64_t, std::vector<std::string>> Spelled;
     };
 
-    // One path looked up: its folder's names, its own name and the name's hashes, how
-    // many names of the folder have its folded form, and whether it is one of them.
+    // One name looked up: how many names of its folder have its folded form, and
+    // whether it is one of them.
     struct Lookup {
-        std::string_view FolderPath;
-        std::string_view Name;
-        NameHashes Hashes;
-        CaseBlindFolders::Folder* Names = nullptr;
+        const Name& Of;
         std::size_t Count = 0;
         bool Holds = false;
     };
 
-    Lookup lookUp(const std::string& path);
+    Lookup lookUp(const Name& name) const;
     std::vector<std::string> otherCasesOf(const Lookup& lookup);
     Folder& namesIn(std::string_view folderPath);
     std::vector<std::string>& spelledGroup(std::string_view folder, Folder& names, std::uint64_t folded);

@@ -25,8 +25,7 @@ class RealDisk final : public GenerationDisk {
         return files_.forEachName(folder, [&each](std::string_view name, PathKind) { each(name); });
     }
 
-    std::error_code openHeader(const std::string& path, const FileStatus& existing, const std::string&,
-                               std::string_view) override
+    std::error_code openHeader(const std::string& path, const FileStatus& existing) override
     {
         std::error_code error;
         created_ = existing.Kind != PathKind::File;
@@ -112,13 +111,12 @@ class ForeseenDisk final : public GenerationDisk {
         return error;
     }
 
-    std::error_code openHeader(const std::string& path, const FileStatus& existing, const std::string& folder,
-                               std::string_view name) override
+    std::error_code openHeader(const std::string& path, const FileStatus& existing) override
     {
         path_ = path;
         created_ = existing.Kind != PathKind::File;
         if (created_)
-            return files_.checkCreatable(folder, name);
+            return files_.checkCreatable(rules_.directoryPart(path), rules_.fileName(path));
         // A header the run would have made itself can be written again.
         return changes_.count(path) != 0 ? std::error_code{} : files_.checkWritable(path);
     }

@@ -32,9 +32,8 @@ class GenerationDisk {
 
     // Makes the header's file ready: the plain file `existing` describes (of one name
     // only) is opened without being shortened, or, when nothing is there, a new one
-    // is created in `folder` under `name`.
-    virtual std::error_code openHeader(const std::string& path, const platform::FileStatus& existing,
-                                       const std::string& folder, std::string_view name) = 0;
+    // is created at `path`.
+    virtual std::error_code openHeader(const std::string& path, const platform::FileStatus& existing) = 0;
     // Never replaces anything at `to`.
     virtual std::error_code rename(const std::string& from, const std::string& to) = 0;
     // Writes the opened header from its start (an old header's tail stays) and closes it.

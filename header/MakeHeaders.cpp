@@ -56,9 +56,15 @@ HeaderResult HeaderGeneration::make(const std::string& clipPath)
         fail(result, HeaderOutcome::ClipTooLarge);
         return result;
     }
+    // The ZAV name and the header's are each looked at, and then changed, through one
+    // look-up of them.
+    const CaseBlindFolders::Name zavName = folders_.nameOf(result.ZavPath);
+    if (!checkZavName(result, zavName, renaming))
+        return result;
+    CaseBlindFolders::Name headerName = folders_.nameOf(result.HeaderPath);
     FileStatus header;
-    if (checkZavName(result, renaming) && checkHeaderPlace(result, header))
-        writeHeader(result, header, renaming);
+    if (checkHeaderPlace(result, headerName, header))
+        writeHeader(result, zavName, headerName, header, renaming);
     return result;
 }
 
@@ -98,10 +104,9 @@ bool HeaderGeneration::findClip(HeaderResult& result, bool needsRename, Exclusiv
 
 // Names that differ only in case are one name: a ZAV name taken in another case is
 // taken, and two clips whose names differ only in case would share one header.
-bool HeaderGeneration::checkZavName(HeaderResult& result, bool renaming)
+bool HeaderGeneration::checkZavName(HeaderResult& result, const CaseBlindFolders::Name& zavName, bool renaming)
 {
-    const bool taken =
-        renaming ? folders_.holdsAnyCaseOf(result.ZavPath) : !folders_.otherCasesOf(result.ZavPath).empty();
+    const bool taken = renaming ? folders_.holdsAnyCaseOf(zavName) : !folders_.otherCasesOf(zavName).empty();
     if (taken)
         fail(result, HeaderOutcome::ZavNameTaken, std::make_error_code(std::errc::file_exists));
     return !taken;
@@ -110,15 +115,16 @@ bool HeaderGeneration::checkZavName(HeaderResult& result, bool renaming)
 // Looks at what stands at the header's name (in any case): nothing, or one plain file
 // of one name, may take the header; a link, a file of several names or anything else
 // is left alone.
-bool HeaderGeneration::checkHeaderPlace(HeaderResult& result, FileStatus& header)
+bool HeaderGeneration::checkHeaderPlace(HeaderResult& result, CaseBlindFolders::Name& headerName, FileStatus& header)
 {
-    if (!folders_.holdsAnyCaseOf(result.HeaderPath))
+    if (!folders_.holdsAnyCaseOf(headerName))
         return true;
     header = disk_->statusOf(result.HeaderPath);
     if (header.Kind == PathKind::Missing && !header.Error) {
-        const std::vector<std::string> others = folders_.otherCasesOf(result.HeaderPath);
+        const std::vector<std::string> others = folders_.otherCasesOf(headerName);
         if (!others.empty()) {
             result.HeaderPath = others.front();
+            headerName = folders_.nameOf(result.HeaderPath);
             header = disk_->statusOf(result.HeaderPath);
         }
     }
@@ -137,18 +143,18 @@ bool HeaderGeneration::checkHeaderPlace(HeaderResult& result, FileStatus& header
 
 // Opens the header before the rename and writes it after, so that a clip is renamed
 // only when its header can be had, and gets its old name back when the write fails.
-void HeaderGeneration::writeHeader(HeaderResult& result, const FileStatus& header, bool renaming)
+void HeaderGeneration::writeHeader(HeaderResult& result, const CaseBlindFolders::Name& zavName,
+                                   const CaseBlindFolders::Name& headerName, const FileStatus& header, bool renaming)
 {
     const bool creating = header.Kind == PathKind::Missing;
-    if (const std::error_code error = disk_->openHeader(
-            result.HeaderPath, header, rules_.directoryPart(result.HeaderPath), rules_.fileName(result.HeaderPath))) {
+    if (const std::error_code error = disk_->openHeader(result.HeaderPath, header)) {
         fail(result, HeaderOutcome::CannotOpenHeader, error);
         return;
     }
-    if (renaming && !renameClip(result))
+    if (renaming && !renameClip(result, zavName))
         return;
     if (creating)
-        folders_.added(result.HeaderPath);
+        folders_.added(headerName);
 
     // Below 2^32 - 96 the low 32 bits carry the whole size.
     const std::int32_t recordedSize = sizeCutTo32Bits(result.ClipSize);
@@ -156,13 +162,13 @@ void HeaderGeneration::writeHeader(HeaderResult& result, const FileStatus& heade
     if (const std::error_code error = disk_->writeHeader(packHeader(record))) {
         fail(result, HeaderOutcome::CannotWriteHeader, error);
         if (creating)
-            folders_.removed(result.HeaderPath);
+            folders_.removed(headerName);
         if (result.Renamed)
-            undoRename(result);
+            undoRename(result, zavName);
     }
 }
 
-bool HeaderGeneration::renameClip(HeaderResult& result)
+bool HeaderGeneration::renameClip(HeaderResult& result, const CaseBlindFolders::Name& zavName)
 {
     if (const std::error_code error = disk_->rename(result.ClipPath, result.ZavPath)) {
         disk_->abandonHeader();
@@ -171,18 +177,18 @@ bool HeaderGeneration::renameClip(HeaderResult& result)
     }
     result.Renamed = true;
     folders_.removed(result.ClipPath);
-    folders_.added(result.ZavPath);
+    folders_.added(zavName);
     return true;
 }
 
-void HeaderGeneration::undoRename(HeaderResult& result)
+void HeaderGeneration::undoRename(HeaderResult& result, const CaseBlindFolders::Name& zavName)
 {
     result.UndoError = disk_->rename(result.ZavPath, result.ClipPath);
     if (result.UndoError)
         return;
     result.Renamed = false;
     result.RenameUndone = true;
-    folders_.removed(result.ZavPath);
+    folders_.removed(zavName);
     folders_.added(result.ClipPath);
 }
 

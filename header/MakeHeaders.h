@@ -56,11 +56,12 @@ class HeaderGeneration {
 
   private:
     bool findClip(HeaderResult& result, bool needsRename, platform::ExclusiveSize& clip);
-    bool checkZavName(HeaderResult& result, bool renaming);
-    bool checkHeaderPlace(HeaderResult& result, platform::FileStatus& header);
-    void writeHeader(HeaderResult& result, const platform::FileStatus& header, bool renaming);
-    bool renameClip(HeaderResult& result);
-    void undoRename(HeaderResult& result);
+    bool checkZavName(HeaderResult& result, const CaseBlindFolders::Name& zavName, bool renaming);
+    bool checkHeaderPlace(HeaderResult& result, CaseBlindFolders::Name& headerName, platform::FileStatus& header);
+    void writeHeader(HeaderResult& result, const CaseBlindFolders::Name& zavName,
+                     const CaseBlindFolders::Name& headerName, const platform::FileStatus& header, bool renaming);
+    bool renameClip(HeaderResult& result, const CaseBlindFolders::Name& zavName);
+    void undoRename(HeaderResult& result, const CaseBlindFolders::Name& zavName);
 
     PathRules rules_;
     std::unique_ptr<GenerationDisk> disk_;
