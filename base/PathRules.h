@@ -2,6 +2,7 @@
 // The naming rules that tie a clip to its ZAV name, its header and its title, and a
 // header to its companion clip. Paths are scanned from the end for the last
 // delimiter: a directory delimiter or the extension mark '.'.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,19 @@ class PathRules {
 // Folds the ASCII letters A to Z to lower case and leaves every other byte alone,
 // as extension comparisons do.
 std::string foldAsciiCase(std::string_view text);
+
+// The same for eight bytes at once, packed in a number: a byte gets 0x20 added where its
+// value lies from 'A' to 'Z', found for all eight together. For hashing and comparing
+// long names without a byte loop.
+constexpr std::uint64_t foldAsciiCaseOfWord(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    const std::uint64_t low = word & (0x7F * ones);
+    const std::uint64_t fromA = low + (0x80 - 'A') * ones;
+    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * ones;
+    const std::uint64_t upper = fromA & ~pastZ & ~word & (0x80 * ones);
+    return word | (upper >> 2);
+}
 
 // The extensions of the clips the program takes, as they compare: ".zav" and those it
 // renames to ".zav".

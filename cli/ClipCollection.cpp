@@ -1,6 +1,8 @@
 #include "cli/ClipCollection.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <filesystem>
 
 #include "base/PathRules.h"
@@ -61,10 +63,27 @@ SortKey sortKeyOf(std::string_view name, FolderNames::Ref index)
 }
 
 // The folded names compared from byte 8 on, folding as it goes: only names that agree
-// in their first eight folded bytes come here.
+// in their first eight folded bytes come here. Where a byte's place in a number is its
+// place in memory (little-endian hosts), eight bytes are compared at a time.
 int compareFoldedRest(std::string_view a, std::string_view b)
 {
-    for (std::size_t i = KeyBytes; i < a.size() && i < b.size(); ++i) {
+    std::size_t i = KeyBytes;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= a.size() && i + 8 <= b.size(); i += 8) {
+            std::uint64_t x = 0;
+            std::uint64_t y = 0;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            x = foldAsciiCaseOfWord(x);
+            y = foldAsciiCaseOfWord(y);
+            if (x != y) {
+                // The first byte that differs is the lowest.
+                const int shift = std::countr_zero(x ^ y) / 8 * 8;
+                return (x >> shift & 0xFF) < (y >> shift & 0xFF) ? -1 : 1;
+            }
+        }
+    }
+    for (; i < a.size() && i < b.size(); ++i) {
         const auto x = static_cast<unsigned char>(foldAscii(a[i]));
         const auto y = static_cast<unsigned char>(foldAscii(b[i]));
         if (x != y)

@@ -98,16 +98,32 @@ const char* outcomeName(HeaderOutcome outcome)
 
 } // namespace
 
+// The line is built in one buffer: a run prints one for every clip.
 std::string resultLine(const HeaderResult& result, bool dryRun, const Console& console)
 {
+    const auto appendName = [](std::string& line, const std::string& path) {
+        appendEscaped(line, std::string_view(path).substr(PathRules::host().fileNameStart(path)));
+    };
+    std::string line;
+    line.reserve(2 * result.ClipPath.size() + 64);
+    appendEscaped(line, result.ClipPath);
+    line += ": ";
+    if (result.Renamed) {
+        line += dryRun ? "would be renamed to " : "renamed to ";
+        appendName(line, result.ZavPath);
+        line += ", ";
+    }
+    if (result.Outcome == HeaderOutcome::Written) {
+        line += "header ";
+        appendName(line, result.HeaderPath);
+        line += dryRun ? " would be written" : " written";
+        return line;
+    }
+    line += dryRun ? "would fail: " : "failed: ";
     constexpr Display display = Display::Terminal;
-    std::string line = escapeControls(result.ClipPath) + ": ";
-    if (result.Renamed)
-        line += (dryRun ? "would be renamed to " : "renamed to ") + nameOf(result.ZavPath, display) + ", ";
-    if (result.Outcome == HeaderOutcome::Written)
-        return line + "header " + nameOf(result.HeaderPath, display) + (dryRun ? " would be written" : " written");
-    return line + (dryRun ? "would fail: " : "failed: ") + reasonOf(result, console.Separator, display) +
-           undoneRename(result, display);
+    line += reasonOf(result, console.Separator, display);
+    line += undoneRename(result, display);
+    return line;
 }
 
 void writeResultLine(std::ostream& out, const HeaderResult& result, bool dryRun, const Console& console)

@@ -46,28 +46,39 @@ std::size_t utf8SequenceAt(std::string_view text)
 
 std::string escapeControls(std::string_view text)
 {
-    // Most names are printable ASCII, which passes as it is.
-    const auto plain = std::find_if(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte >= 0x7F;
-    });
-    std::string safe(text.begin(), plain);
-    text.remove_prefix(safe.size());
-    if (text.empty())
-        return safe;
-    safe.reserve(safe.size() + text.size());
-    while (!text.empty()) {
-        const auto lead = static_cast<unsigned char>(text[0]);
-        const std::size_t length = utf8SequenceAt(text);
-        if (length == 0 || (length == 1 && (lead < 0x20 || lead == 0x7F)))
-            safe += hexEscape("\\x%02x", lead);
-        else if (length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0)
-            safe += hexEscape("\\u%04x", static_cast<unsigned char>(text[1])); // C1: U+0080 to U+009F
-        else
-            safe.append(text.substr(0, length));
-        text.remove_prefix(length == 0 ? 1 : length);
-    }
+    std::string safe;
+    appendEscaped(safe, text);
     return safe;
+}
+
+// What needs no escape is added in runs, not a character at a time: most names have no
+// control in them at all.
+void appendEscaped(std::string& out, std::string_view text)
+{
+    std::size_t run = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead >= 0x20 && lead < 0x7F) {
+            ++at;
+            continue;
+        }
+        const std::size_t length = utf8SequenceAt(text.substr(at));
+        const bool control = length == 0 || (length == 1 && (lead < 0x20 || lead == 0x7F));
+        const bool c1 = length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+        if (!control && !c1) {
+            at += length;
+            continue;
+        }
+        out.append(text.substr(run, at - run));
+        if (control)
+            out += hexEscape("\\x%02x", lead);
+        else
+            out += hexEscape("\\u%04x", static_cast<unsigned char>(text[at + 1])); // C1: U+0080 to U+009F
+        at += length == 0 ? 1 : length;
+        run = at;
+    }
+    out.append(text.substr(run));
 }
 
 bool isValidUtf8(std::string_view text)

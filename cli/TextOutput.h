@@ -12,6 +12,8 @@ namespace zav::cli {
 // that rewrite the user's terminal. Control characters (C0, DEL and C1) and bytes that
 // are not UTF-8 come out as \x1b or \u009b; everything else is kept.
 std::string escapeControls(std::string_view text);
+// The same, added to the end of `out`.
+void appendEscaped(std::string& out, std::string_view text);
 
 bool isValidUtf8(std::string_view text);
 

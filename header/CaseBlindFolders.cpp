@@ -38,18 +38,6 @@ struct Hashes {
     std::uint64_t Exact;
 };
 
-// The eight bytes of `word` with A to Z made a to z: a byte gets 0x20 added where its
-// value lies from 'A' to 'Z', found for all eight at once.
-std::uint64_t foldedWord(std::uint64_t word)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    const std::uint64_t low = word & (0x7F * ones);
-    const std::uint64_t fromA = low + (0x80 - 'A') * ones;
-    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * ones;
-    const std::uint64_t upper = fromA & ~pastZ & ~word & (0x80 * ones);
-    return word | (upper >> 2);
-}
-
 Hashes hashesOf(std::string_view name)
 {
     constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
@@ -58,7 +46,7 @@ Hashes hashesOf(std::string_view name)
     for (std::size_t at = 0; at < name.size(); at += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, name.data() + at, std::min<std::size_t>(8, name.size() - at));
-        folded = std::rotl((folded ^ foldedWord(word)) * multiplier, 29);
+        folded = std::rotl((folded ^ foldAsciiCaseOfWord(word)) * multiplier, 29);
         exact = std::rotl((exact ^ word) * multiplier, 29);
     }
     return {mixed(folded) >> (64 - FoldedBits) | 1, mixed(exact) >> (64 - ExactBits)};
@@ -67,6 +55,18 @@ Hashes hashesOf(std::string_view name)
 std::uint64_t foldedHashOf(std::string_view name)
 {
     return hashesOf(name).Folded;
+}
+
+bool sameButForCase(std::string_view a, std::string_view b);
+
+// A ZAV name or a header name, the only names kept.
+bool isKept(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return false;
+    const std::string_view extension = name.substr(dot);
+    return sameButForCase(extension, ".zav") || sameButForCase(extension, ".zav_hdr");
 }
 
 bool sameButForCase(std::string_view a, std::string_view b)
@@ -163,6 +163,8 @@ CaseBlindFolders::Name CaseBlindFolders::nameOf(const std::string& path)
     const std::size_t nameStart = rules_.fileNameStart(path);
     name.FolderPath = std::string_view(path).substr(0, nameStart);
     name.Text = std::string_view(path).substr(nameStart);
+    if (!isKept(name.Text))
+        return name;
     const auto [folded, exact] = hashesOf(name.Text);
     name.Hashes = {folded, exact};
     name.Names = &namesIn(name.FolderPath);
@@ -172,7 +174,8 @@ CaseBlindFolders::Name CaseBlindFolders::nameOf(const std::string& path)
 CaseBlindFolders::Lookup CaseBlindFolders::lookUp(const Name& name) const
 {
     Lookup lookup{name};
-    lookup.Count = name.Names->Hashes.countFolded(name.Hashes, lookup.Holds);
+    if (name.Names)
+        lookup.Count = name.Names->Hashes.countFolded(name.Hashes, lookup.Holds);
     return lookup;
 }
 
@@ -195,11 +198,16 @@ CaseBlindFolders::Folder& CaseBlindFolders::namesIn(std::string_view folderPath)
     // for a header beside each name (most names are clips, and a run adds their headers).
     // A deque grows without moving what it holds, so gathering costs no second copy.
     std::deque<NameHashes> listed;
+    std::size_t allNames = 0;
     lister_(folder, [&](std::string_view name) {
+        ++allNames;
+        if (!isKept(name))
+            return;
         const auto [folded, exact] = hashesOf(name);
         listed.push_back({folded, exact});
     });
-    names.Hashes.reserve(2 * listed.size());
+    // Room for a ZAV name and a header for each name: what a folder of clips comes to.
+    names.Hashes.reserve(2 * allNames);
     std::unordered_set<std::uint64_t> shared;
     for (const NameHashes hashes : listed) {
         bool holds = false;
@@ -211,6 +219,8 @@ CaseBlindFolders::Folder& CaseBlindFolders::namesIn(std::string_view folderPath)
     // Names that differ only in case are rare: they alone are listed again, to be kept.
     if (!shared.empty())
         lister_(folder, [&](std::string_view name) {
+            if (!isKept(name))
+                return;
             if (const std::uint64_t folded = foldedHashOf(name); shared.count(folded) != 0)
                 names.Spelled[folded].emplace_back(name);
         });
@@ -277,6 +287,8 @@ bool CaseBlindFolders::holdsAnyCaseOf(const Name& name)
 
 void CaseBlindFolders::added(const Name& name)
 {
+    if (!name.Names)
+        return;
     Folder& names = *name.Names;
     // A second name of one folded form: from now on the names of the form are kept.
     if (lookUp(name).Count != 0 || names.Spelled.count(name.Hashes.Folded) != 0) {
@@ -289,6 +301,8 @@ void CaseBlindFolders::added(const Name& name)
 
 void CaseBlindFolders::removed(const Name& name)
 {
+    if (!name.Names)
+        return;
     Folder& names = *name.Names;
     names.Hashes.remove(name.Hashes);
     const auto group = names.Spelled.find(name.Hashes.Folded);

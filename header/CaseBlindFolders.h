@@ -4,10 +4,15 @@
 // once, when first needed, and then kept up to date with the run's own renames and
 // new headers, so that looking a name up costs no folder listing per clip.
 //
+// Only ZAV names and header names (".zav", ".zav_hdr" in any case) are kept: a run asks
+// about no others, and no other name is the same as one of them but for case. Asking
+// about another name finds nothing; adding or removing one changes nothing.
+//
 // A folder of many thousand clips is kept small: each name as two hashes in eight bytes,
 // 40 bits of its folded form and 24 of its exact form (which tells apart only names of
-// one folded form), and the names themselves only where two or more share a folded form. A name is spelled out from a second listing only when a lookup meets a name
-// that differs from it but for case, which an ordinary run never does.
+// one folded form), and the names themselves only where two or more share a folded form.
+// A name is spelled out from a second listing only when a lookup meets a name that
+// differs from it but for case, which an ordinary run never does.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,7 +54,7 @@ class CaseBlindFolders {
         std::string_view FolderPath;
         std::string_view Text;
         NameHashes Hashes{0, 0};
-        Folder* Names = nullptr;
+        Folder* Names = nullptr; // null for a name that is not kept
     };
 
     Name nameOf(const std::string& path);

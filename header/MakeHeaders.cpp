@@ -44,13 +44,13 @@ HeaderResult HeaderGeneration::make(const std::string& clipPath)
     result.ClipPath = clipPath;
     const bool needsRename = foldAsciiCase(rules_.extension(clipPath)) != ".zav";
     result.ZavPath = needsRename ? rules_.zavNameOf(clipPath) : clipPath;
-    result.HeaderPath = rules_.headerPathOf(result.ZavPath);
 
     ExclusiveSize clip;
     const bool renaming = findClip(result, needsRename, clip);
+    // The header goes beside the ZAV name the clip was found under.
+    result.HeaderPath = rules_.headerPathOf(result.ZavPath);
     if (result.Outcome != HeaderOutcome::Written)
         return result;
-    result.HeaderPath = rules_.headerPathOf(result.ZavPath);
     result.ClipSize = static_cast<std::int64_t>(clip.Status.Size);
     if (result.ClipSize >= FirstUnrecordableClipSize) {
         fail(result, HeaderOutcome::ClipTooLarge);

@@ -75,6 +75,26 @@ TEST(Make, RecursiveTakesSubfoldersAfterTheFolderOwnClips)
     EXPECT_EQ(folder.read("clips/sub/deeper/e.zav_hdr"), headerFileBytes(96, "e"));
 }
 
+// Names go A to Z whatever their case, however long the part they share; names that
+// differ only in case keep the order of their bytes.
+TEST(Make, AFolderSortsLongNamesByTheirWholeName)
+{
+    testing::TempFolder folder;
+    const std::string shared = "holiday-at-the-seaside-with-the-family-";
+    const std::string upper = "HOLIDAY-AT-THE-SEASIDE-WITH-THE-FAMILY-a.mp4";
+    for (const std::string& name :
+         {shared + "b.mp4", shared + "A2.mp4", upper, shared + "a.mp4", shared + "a.3gp", shared + "C.mp4", shared + "a10.mp4"})
+        folder.write("clips/" + name, "");
+    const auto run = runZavhdr({"make", "--dry-run", "clips"}, folder.root());
+    std::vector<std::string> order;
+    for (std::size_t at = 0, end; (end = run.Out.find(':', at)) != std::string::npos;
+         at = run.Out.find('\n', end) + 1)
+        order.push_back(run.Out.substr(at + 6, end - at - 6));
+    EXPECT_EQ(order, (std::vector<std::string>{shared + "a.3gp", upper, shared + "a.mp4", shared + "a10.mp4",
+                                               shared + "A2.mp4", shared + "b.mp4", shared + "C.mp4"}))
+        << run.Out;
+}
+
 // A link to a clip is taken for the clip; a link to a folder is not walked, even by
 // -r and even with a clip's name; a pipe is not taken.
 TEST(Make, AFolderWalkTakesLinkedClipsButNoLinkedFolderOrPipe)
