@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "cli/ClipCollection.h"
+#include "cli/CollectingRun.h"
 #include "cli/JsonOutput.h"
 #include "cli/ListedFolders.h"
 #include "cli/MakeReport.h"
@@ -86,16 +87,7 @@ class MakeRun final : public CollectedFiles {
 
 int runMake(const MakeOptions& options, const Console& console)
 {
-    NamedPaths paths(options.Paths);
-    if (const std::error_code error = paths.openList(options.List)) {
-        reportError(console, options.List.File, "cannot open the list of paths: " + error.message());
-        return UsageError;
-    }
-    MakeRun run(options, console);
-    collectFiles(paths, WantedFiles::MediaClips, options.Recursive, run);
-    if (const std::error_code error = paths.listError())
-        run.error(options.List.File, "cannot read the list of paths: " + error.message());
-    return run.finish();
+    return runCollecting<MakeRun>(options, console, WantedFiles::MediaClips);
 }
 
 } // namespace zav::cli

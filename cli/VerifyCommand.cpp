@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "cli/ClipCollection.h"
+#include "cli/CollectingRun.h"
 #include "cli/JsonOutput.h"
 #include "cli/Progress.h"
 #include "cli/TextOutput.h"
@@ -189,16 +190,7 @@ class VerifyRun final : public CollectedFiles {
 
 int runVerify(const VerifyOptions& options, const Console& console)
 {
-    NamedPaths paths(options.Paths);
-    if (const std::error_code error = paths.openList(options.List)) {
-        reportError(console, options.List.File, "cannot open the list of paths: " + error.message());
-        return UsageError;
-    }
-    VerifyRun run(options, console);
-    collectFiles(paths, WantedFiles::ZavClipsAndHeaders, options.Recursive, run);
-    if (const std::error_code error = paths.listError())
-        run.error(options.List.File, "cannot read the list of paths: " + error.message());
-    return run.finish();
+    return runCollecting<VerifyRun>(options, console, WantedFiles::ZavClipsAndHeaders);
 }
 
 } // namespace zav::cli
