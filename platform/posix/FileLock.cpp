@@ -1,80 +1,40 @@
 // The advisory lock on POSIX hosts: flock(2) on a lock file that is never replaced
 // (a lock on the store itself would be lost when the store is renamed over).
-#include "platform/FileLock.h"
+#include "platform/FileLockFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <thread>
 #include <unistd.h>
 
-namespace zav::platform {
-namespace {
+namespace zav::platform::lockfile {
 
-bool locksUnsupported(int error)
+std::intptr_t open(const std::string& path, std::error_code& error)
 {
-    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
-}
-
-} // namespace
-
-FileLock FileLock::acquire(const std::string& path, std::chrono::milliseconds patience, std::error_code& error)
-{
-    error.clear();
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+    if (fd < 0)
         error = {errno, std::system_category()};
-        return {};
-    }
-    FileLock lock(fd);
-    // Polling rather than a blocking flock: a copy of the program that hangs while holding
-    // the lock must not freeze this one for good.
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || locksUnsupported(errno))
-            return lock;
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            error = {errno, std::system_category()};
-            return {};
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            error = std::make_error_code(std::errc::timed_out);
-            return {};
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return fd < 0 ? InvalidHandle : fd;
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : handle_(other.handle_)
+Attempt tryLock(std::intptr_t handle, std::error_code& error)
 {
-    other.handle_ = invalidHandle;
+    if (::flock(static_cast<int>(handle), LOCK_EX | LOCK_NB) == 0 || errno == ENOLCK || errno == EOPNOTSUPP ||
+        errno == ENOSYS)
+        return Attempt::Held;
+    if (errno == EWOULDBLOCK || errno == EINTR)
+        return Attempt::Busy;
+    error = {errno, std::system_category()};
+    return Attempt::Failed;
 }
 
-FileLock& FileLock::operator=(FileLock&& other) noexcept
+void close(std::intptr_t handle)
 {
-    if (this != &other) {
-        release();
-        handle_ = other.handle_;
-        other.handle_ = invalidHandle;
-    }
-    return *this;
-}
-
-FileLock::~FileLock()
-{
-    release();
-}
-
-void FileLock::release()
-{
-    if (!isHeld())
-        return;
     // Closing the last descriptor of the open file drops its flock.
-    ::close(static_cast<int>(handle_));
-    handle_ = invalidHandle;
+    ::close(static_cast<int>(handle));
 }
 
-} // namespace zav::platform
+} // namespace zav::platform::lockfile

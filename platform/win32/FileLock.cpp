@@ -1,13 +1,11 @@
 // The advisory lock on Windows: LockFileEx on a lock file that is never replaced (a
 // lock on the store itself would stand in the way of replacing it).
-#include "platform/FileLock.h"
+#include "platform/FileLockFile.h"
 
 #include "platform/win32/WideText.h"
-
-#include <thread>
 #include "platform/win32/WindowsApi.h"
 
-namespace zav::platform {
+namespace zav::platform::lockfile {
 namespace {
 
 HANDLE handleOf(std::intptr_t handle)
@@ -15,74 +13,40 @@ HANDLE handleOf(std::intptr_t handle)
     return reinterpret_cast<HANDLE>(handle);
 }
 
-bool tryLock(HANDLE file)
-{
-    OVERLAPPED whole{};
-    return ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole) != 0;
-}
-
 } // namespace
 
-FileLock FileLock::acquire(const std::string& path, std::chrono::milliseconds patience, std::error_code& error)
+std::intptr_t open(const std::string& path, std::error_code& error)
 {
-    error.clear();
     // Sharing everything: it is the byte-range lock, not the open, that excludes other holders.
     const HANDLE file = ::CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = lastWindowsError();
-        return {};
+        return InvalidHandle;
     }
-    FileLock lock(reinterpret_cast<std::intptr_t>(file));
-    // Polling rather than a blocking lock: a copy of the program that hangs while holding
-    // the lock must not freeze this one for good.
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    for (;;) {
-        if (tryLock(file))
-            return lock;
-        const DWORD code = ::GetLastError();
-        if (code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION)
-            return lock;
-        if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
-            error = windowsError(code);
-            return {};
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            error = std::make_error_code(std::errc::timed_out);
-            return {};
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return reinterpret_cast<std::intptr_t>(file);
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : handle_(other.handle_)
+Attempt tryLock(std::intptr_t handle, std::error_code& error)
 {
-    other.handle_ = invalidHandle;
+    OVERLAPPED whole{};
+    if (::LockFileEx(handleOf(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                     &whole))
+        return Attempt::Held;
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION)
+        return Attempt::Held;
+    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING)
+        return Attempt::Busy;
+    error = windowsError(code);
+    return Attempt::Failed;
 }
 
-FileLock& FileLock::operator=(FileLock&& other) noexcept
+void close(std::intptr_t handle)
 {
-    if (this != &other) {
-        release();
-        handle_ = other.handle_;
-        other.handle_ = invalidHandle;
-    }
-    return *this;
-}
-
-FileLock::~FileLock()
-{
-    release();
-}
-
-void FileLock::release()
-{
-    if (!isHeld())
-        return;
     // Closing the handle drops its locks.
-    ::CloseHandle(handleOf(handle_));
-    handle_ = invalidHandle;
+    ::CloseHandle(handleOf(handle));
 }
 
-} // namespace zav::platform
+} // namespace zav::platform::lockfile
