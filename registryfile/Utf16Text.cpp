@@ -40,19 +40,14 @@ bool isLowSurrogate(char32_t unit)
 
 } // namespace
 
-Utf16Decoding utf8FromUtf16Le(std::string_view bytes)
+Utf16Decoding utf8FromUtf16(std::u16string_view units)
 {
     Utf16Decoding result;
-    result.clean = bytes.size() % 2 == 0;
-    const std::size_t units = bytes.size() / 2;
-    auto unitAt = [bytes](std::size_t i) {
-        return static_cast<char32_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-    };
-    for (std::size_t i = 0; i < units; ++i) {
-        const char32_t unit = unitAt(i);
-        if (isHighSurrogate(unit) && i + 1 < units && isLowSurrogate(unitAt(i + 1))) {
-            appendUtf8(result.text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
+    result.text.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char32_t unit = units[i];
+        if (isHighSurrogate(unit) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
+            appendUtf8(result.text, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
             ++i;
         } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
             appendUtf8(result.text, replacementCharacter);
@@ -61,6 +56,17 @@ Utf16Decoding utf8FromUtf16Le(std::string_view bytes)
             appendUtf8(result.text, unit);
         }
     }
+    return result;
+}
+
+Utf16Decoding utf8FromUtf16Le(std::string_view bytes)
+{
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    Utf16Decoding result = utf8FromUtf16(units);
+    result.clean = result.clean && bytes.size() % 2 == 0;
     return result;
 }
 

@@ -12,7 +12,10 @@ struct Utf16Decoding {
     bool clean = true;
 };
 
-// UTF-16LE bytes to UTF-8; a lone surrogate becomes the replacement character.
+// UTF-16 units to UTF-8; a lone surrogate becomes the replacement character.
+Utf16Decoding utf8FromUtf16(std::u16string_view units);
+
+// UTF-16LE bytes to UTF-8, the same way; an odd last byte is dropped.
 Utf16Decoding utf8FromUtf16Le(std::string_view bytes);
 
 } // namespace zav

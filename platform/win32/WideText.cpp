@@ -3,6 +3,7 @@
 #include "platform/win32/WideText.h"
 
 #include "platform/win32/WindowsApi.h"
+#include "registryfile/Utf16Text.h"
 
 namespace zav::platform {
 namespace {
@@ -12,26 +13,6 @@ constexpr wchar_t replacementCharacter = 0xFFFD;
 bool isContinuationByte(unsigned char c)
 {
     return c >= 0x80 && c <= 0xBF;
-}
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    const auto put = [&](unsigned value) { out += static_cast<char>(value); };
-    if (c < 0x80) {
-        put(c);
-    } else if (c < 0x800) {
-        put(0xC0 | (c >> 6));
-        put(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        put(0xE0 | (c >> 12));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    } else {
-        put(0xF0 | (c >> 18));
-        put(0x80 | ((c >> 12) & 0x3F));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    }
 }
 
 char32_t decodeUtf8(std::string_view character)
@@ -94,20 +75,8 @@ std::wstring wideFromUtf8(std::string_view text)
 
 std::string utf8FromWide(std::wstring_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t unit = static_cast<char16_t>(text[i]);
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const char32_t next = i + 1 < text.size() ? static_cast<char16_t>(text[i + 1]) : 0;
-        if (high && next >= 0xDC00 && next <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
-            ++i;
-        } else {
-            appendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? char32_t{replacementCharacter} : unit);
-        }
-    }
-    return out;
+    // A wchar_t is one UTF-16 unit on Windows.
+    return utf8FromUtf16(std::u16string(text.begin(), text.end())).text;
 }
 
 std::error_code windowsError(unsigned long code)
