@@ -3,12 +3,39 @@
 // list of paths is opened before anything is printed, so that a list that cannot be
 // opened is a usage error with no run begun; a list that fails part way is reported as
 // a path that gave nothing, and the run then finishes with its summary.
+#include <optional>
+#include <string>
+
 #include "cli/ClipCollection.h"
 #include "cli/Console.h"
+#include "cli/JsonOutput.h"
 #include "cli/NamedPaths.h"
+#include "cli/Progress.h"
 #include "cli/TextOutput.h"
 
 namespace zav::cli {
+
+// What such a command's run reports through: the progress line, the JSON array when one
+// is asked for, and the paths that gave nothing, each reported at once on standard error
+// (and in the JSON), which fails the run whatever else it found.
+class ReportingRun : public CollectedFiles {
+  public:
+    ReportingRun(const Console& console, bool json, std::string step);
+
+    void error(const std::string& path, const std::string& reason) override;
+
+  protected:
+    // Ends the output: the JSON array closed, or else the summary line printed.
+    void finishOutput(const std::string& summary);
+    bool aPathFailed() const { return aPathFailed_; }
+
+    const Console& console_;
+    Progress progress_;
+    std::optional<JsonArrayWriter> json_;
+
+  private:
+    bool aPathFailed_ = false;
+};
 
 // `Run` is made from (options, console) and is the CollectedFiles of the walk; its
 // finish() gives the exit status.

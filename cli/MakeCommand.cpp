@@ -17,15 +17,12 @@ namespace {
 
 // Makes each clip's header as the walk hands it out and says how it went at once; only
 // the counts are kept.
-class MakeRun final : public CollectedFiles {
+class MakeRun final : public ReportingRun {
   public:
     MakeRun(const MakeOptions& options, const Console& console)
-        : options_(options), console_(console),
-          generation_(options.DryRun ? GenerationMode::DryRun : GenerationMode::Write, files_), progress_(console)
+        : ReportingRun(console, options.Json, options.DryRun ? "checking clips" : "writing headers"),
+          options_(options), generation_(options.DryRun ? GenerationMode::DryRun : GenerationMode::Write, files_)
     {
-        progress_.begin(options.DryRun ? "checking clips" : "writing headers");
-        if (options.Json)
-            json_.emplace(console.Out);
     }
 
     void namedClip(const std::string& path) override { make(path); }
@@ -40,23 +37,10 @@ class MakeRun final : public CollectedFiles {
     }
 
     // A path that gave no clip counts for the exit status, not in the summary line.
-    void error(const std::string& path, const std::string& reason) override
-    {
-        collectionFailed_ = true;
-        progress_.beforeOutput();
-        reportError(console_, path, reason);
-        if (json_)
-            json_->add({{"path", path}, {"outcome", "error"}, {"error", reason}});
-    }
-
     int finish()
     {
-        progress_.finish();
-        if (json_)
-            json_->finish();
-        else
-            console_.Out << summaryLine(counts_, options_.DryRun) << '\n';
-        return collectionFailed_ || counts_.Failed != 0 ? SomethingFailed : AllSucceeded;
+        finishOutput(summaryLine(counts_, options_.DryRun));
+        return aPathFailed() || counts_.Failed != 0 ? SomethingFailed : AllSucceeded;
     }
 
   private:
@@ -74,13 +58,9 @@ class MakeRun final : public CollectedFiles {
     }
 
     const MakeOptions& options_;
-    const Console& console_;
     ListedFolders files_;
     HeaderGeneration generation_;
-    Progress progress_;
-    std::optional<JsonArrayWriter> json_;
     MakeCounts counts_;
-    bool collectionFailed_ = false;
 };
 
 } // namespace

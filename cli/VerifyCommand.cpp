@@ -62,13 +62,11 @@ class ClaimedHeaders {
 // counts as a clip's when a clip beside it names it (x.ZAV's header is x.zav_hdr, as
 // generation writes it), or when its companion clip is there to be checked; one that
 // has neither is reported after the clips of its folder.
-class VerifyRun final : public CollectedFiles {
+class VerifyRun final : public ReportingRun {
   public:
-    VerifyRun(const VerifyOptions& options, const Console& console) : console_(console), progress_(console)
+    VerifyRun(const VerifyOptions& options, const Console& console)
+        : ReportingRun(console, options.Json, "verifying clips")
     {
-        progress_.begin("verifying clips");
-        if (options.Json)
-            json_.emplace(console.Out);
     }
 
     void namedClip(const std::string& path) override
@@ -125,23 +123,10 @@ class VerifyRun final : public CollectedFiles {
         }
     }
 
-    void error(const std::string& path, const std::string& reason) override
-    {
-        allMatch_ = false;
-        progress_.beforeOutput();
-        reportError(console_, path, reason);
-        if (json_)
-            json_->add({{"path", path}, {"outcome", "error"}, {"error", reason}});
-    }
-
     int finish()
     {
-        progress_.finish();
-        if (json_)
-            json_->finish();
-        else
-            console_.Out << summaryLine(clips_, problems_) << '\n';
-        return allMatch_ ? AllSucceeded : SomethingFailed;
+        finishOutput(summaryLine(clips_, problems_));
+        return allMatch_ && !aPathFailed() ? AllSucceeded : SomethingFailed;
     }
 
   private:
@@ -173,10 +158,7 @@ class VerifyRun final : public CollectedFiles {
         }
     }
 
-    const Console& console_;
     const PathRules rules_ = PathRules::host();
-    Progress progress_;
-    std::optional<JsonArrayWriter> json_;
     std::size_t clips_ = 0;
     std::size_t problems_ = 0;
     bool allMatch_ = true;

@@ -1,0 +1,30 @@
+#include "cli/CollectingRun.h"
+
+namespace zav::cli {
+
+ReportingRun::ReportingRun(const Console& console, bool json, std::string step) : console_(console), progress_(console)
+{
+    progress_.begin(std::move(step));
+    if (json)
+        json_.emplace(console.Out);
+}
+
+void ReportingRun::error(const std::string& path, const std::string& reason)
+{
+    aPathFailed_ = true;
+    progress_.beforeOutput();
+    reportError(console_, path, reason);
+    if (json_)
+        json_->add({{"path", path}, {"outcome", "error"}, {"error", reason}});
+}
+
+void ReportingRun::finishOutput(const std::string& summary)
+{
+    progress_.finish();
+    if (json_)
+        json_->finish();
+    else
+        console_.Out << summary << '\n';
+}
+
+} // namespace zav::cli
