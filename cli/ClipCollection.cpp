@@ -180,7 +180,7 @@ class Collector {
         const std::error_code error =
             platform::hostFileServices().forEachName(folder, [&](std::string_view name, platform::PathKind kind) {
                 const FileRole role = roleOf(name, wanted_);
-                if (role == FileRole::Header) {
+                if (role == FileRole::Header && kind != platform::PathKind::Directory) {
                     if (isFile(files.Prefix, name, kind))
                         files.HeaderKeys.push_back(nameKeyOf(name));
                     return;

@@ -113,14 +113,17 @@ TEST(Verify, RecursiveLooksInSubfolders)
     folder.write("clips/a.zav_hdr", headerFileBytes(96, "a"));
     folder.write("clips/sub/b.zav", "");
     folder.write("clips/sub/deeper/c.zav_hdr", headerFileBytes(96, "c"));
+    // A folder is walked whatever its name.
+    folder.write("clips/odd.zav_hdr/d.zav", "");
     const auto flat = runZavhdr({"verify", "clips"}, folder.root());
     EXPECT_EQ(flat.Status, 0);
     EXPECT_EQ(flat.Out, "1 clip checked, no problems found\n");
     const auto deep = runZavhdr({"verify", "-r", "clips"}, folder.root());
     EXPECT_EQ(deep.Status, 1);
-    EXPECT_EQ(deep.Out, "clips/sub/b.zav: no header (b.zav_hdr is missing)\n"
+    EXPECT_EQ(deep.Out, "clips/odd.zav_hdr/d.zav: no header (d.zav_hdr is missing)\n"
+                        "clips/sub/b.zav: no header (b.zav_hdr is missing)\n"
                         "clips/sub/deeper/c.zav_hdr: a header with no clip (c.zav is missing)\n"
-                        "2 clips checked, 2 problems found\n");
+                        "3 clips checked, 3 problems found\n");
 }
 
 // A header is a clip's when a clip of its base names it: X.ZAV's header is X.zav_hdr,
