@@ -62,16 +62,21 @@ std::string PathRules::baseName(std::string_view path) const
 std::string foldAsciiCase(std::string_view text)
 {
     std::string folded(text);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    std::transform(folded.begin(), folded.end(), folded.begin(), foldAsciiLetter);
     return folded;
+}
+
+bool sameButForAsciiCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return foldAsciiLetter(x) == foldAsciiLetter(y);
+           });
 }
 
 bool isClipExtension(std::string_view extension)
 {
-    const std::string folded = foldAsciiCase(extension);
-    return std::find(std::begin(ClipExtensions), std::end(ClipExtensions), folded) != std::end(ClipExtensions);
+    return std::any_of(std::begin(ClipExtensions), std::end(ClipExtensions),
+                       [extension](std::string_view clip) { return sameButForAsciiCase(extension, clip); });
 }
 
 } // namespace zav

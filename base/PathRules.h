@@ -44,7 +44,13 @@ class PathRules {
 
 // Folds the ASCII letters A to Z to lower case and leaves every other byte alone,
 // as extension comparisons do.
+constexpr char foldAsciiLetter(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string foldAsciiCase(std::string_view text);
+// Whether the two are the same once folded, without making folded copies.
+bool sameButForAsciiCase(std::string_view a, std::string_view b);
 
 // The same for eight bytes at once, packed in a number: a byte gets 0x20 added where its
 // value lies from 'A' to 'Z', found for all eight together. For hashing and comparing

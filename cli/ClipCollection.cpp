@@ -15,11 +15,6 @@ namespace {
 
 enum class FileRole { Clip, Header, Other };
 
-char foldAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The extension of a name or path, from its last dot when no separator follows it.
 std::string_view extensionOf(std::string_view name)
 {
@@ -27,12 +22,9 @@ std::string_view extensionOf(std::string_view name)
     return dot == std::string_view::npos || name[dot] != '.' ? std::string_view() : name.substr(dot);
 }
 
-bool extensionIs(std::string_view name, std::string_view lowered)
+bool extensionIs(std::string_view name, std::string_view extension)
 {
-    const std::string_view extension = extensionOf(name);
-    return extension.size() == lowered.size() &&
-           std::equal(lowered.begin(), lowered.end(), extension.begin(),
-                      [](char wanted, char c) { return foldAscii(c) == wanted; });
+    return sameButForAsciiCase(extensionOf(name), extension);
 }
 
 FileRole roleOf(std::string_view name, WantedFiles wanted)
@@ -58,7 +50,7 @@ SortKey sortKeyOf(std::string_view name, FolderNames::Ref index)
     SortKey key;
     key.Index = index;
     for (std::size_t i = 0; i < KeyBytes; ++i)
-        key.Start = key.Start << 8 | (i < name.size() ? static_cast<unsigned char>(foldAscii(name[i])) : 0u);
+        key.Start = key.Start << 8 | (i < name.size() ? static_cast<unsigned char>(foldAsciiLetter(name[i])) : 0u);
     return key;
 }
 
@@ -84,8 +76,8 @@ int compareFoldedRest(std::string_view a, std::string_view b)
         }
     }
     for (; i < a.size() && i < b.size(); ++i) {
-        const auto x = static_cast<unsigned char>(foldAscii(a[i]));
-        const auto y = static_cast<unsigned char>(foldAscii(b[i]));
+        const auto x = static_cast<unsigned char>(foldAsciiLetter(a[i]));
+        const auto y = static_cast<unsigned char>(foldAsciiLetter(b[i]));
         if (x != y)
             return x < y ? -1 : 1;
     }

@@ -12,11 +12,6 @@ namespace {
 // Folded hashes are odd, so that 0 marks an empty slot.
 constexpr std::uint64_t EmptySlot = 0;
 
-char foldAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Spreads a hash so that every bit of the result depends on every bit of it.
 std::uint64_t mixed(std::uint64_t hash)
 {
@@ -57,8 +52,6 @@ std::uint64_t foldedHashOf(std::string_view name)
     return hashesOf(name).Folded;
 }
 
-bool sameButForCase(std::string_view a, std::string_view b);
-
 // A ZAV name or a header name, the only names kept.
 bool isKept(std::string_view name)
 {
@@ -66,13 +59,7 @@ bool isKept(std::string_view name)
     if (dot == std::string_view::npos)
         return false;
     const std::string_view extension = name.substr(dot);
-    return sameButForCase(extension, ".zav") || sameButForCase(extension, ".zav_hdr");
-}
-
-bool sameButForCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldAscii(x) == foldAscii(y); });
+    return sameButForAsciiCase(extension, ".zav") || sameButForAsciiCase(extension, ".zav_hdr");
 }
 
 } // namespace
@@ -235,7 +222,7 @@ std::vector<std::string>& CaseBlindFolders::spelledGroup(std::string_view folder
         return known->second;
     std::vector<std::string>& group = names.Spelled[folded];
     lister_(std::string(folder), [&](std::string_view name) {
-        if (foldedHashOf(name) == folded)
+        if (isKept(name) && foldedHashOf(name) == folded)
             group.emplace_back(name);
     });
     return group;
@@ -273,7 +260,7 @@ std::vector<std::string> CaseBlindFolders::otherCasesOf(const Lookup& lookup)
         return {};
     std::vector<std::string> others;
     for (const std::string& other : spelledGroup(name.FolderPath, *name.Names, name.Hashes.Folded))
-        if (other != name.Text && sameButForCase(other, name.Text))
+        if (other != name.Text && sameButForAsciiCase(other, name.Text))
             others.push_back(std::string(name.FolderPath) + other);
     std::sort(others.begin(), others.end());
     return others;
