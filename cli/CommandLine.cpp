@@ -92,6 +92,8 @@ int runCommand(int argc, char** argv, const Console& console)
     CLI::App app("Inspect, make and verify the headers of ZAV clips.", "zavhdr");
     app.set_version_flag("--version", "zavhdr " ZAV_VERSION);
     app.require_subcommand(1);
+    app.footer("Output is UTF-8 when redirected to a file or a pipe; a Windows console is given its\n"
+               "characters through the console itself, so any name shows whatever its code page.");
     InspectOptions inspect;
     MakeOptions make;
     VerifyOptions verify;
@@ -117,12 +119,28 @@ int runCommand(int argc, char** argv, const Console& console)
     return verify.Paths.empty() && verify.List.File.empty() ? reportMissingPath() : runVerify(verify, console);
 }
 
+// Points std::cerr at another buffer for as long as it lives.
+class ErrorsThrough {
+  public:
+    explicit ErrorsThrough(std::streambuf& buffer) : previous_(std::cerr.rdbuf(&buffer)) {}
+    ~ErrorsThrough() { std::cerr.rdbuf(previous_); }
+    ErrorsThrough(const ErrorsThrough&) = delete;
+    ErrorsThrough& operator=(const ErrorsThrough&) = delete;
+
+  private:
+    std::streambuf* previous_;
+};
+
 } // namespace
 
 int runZavhdr(int argc, char** argv)
 {
+    // Errors and progress reach standard error through the same writers as the results;
+    // std::cerr stays unit-buffered, so each message is written at once.
+    OutputBuffer errors(StandardStream::Error, false);
+    const ErrorsThrough errorsThrough(errors);
     const bool outIsTerminal = standardOutputIsTerminal();
-    OutputBuffer buffer(stdout, outIsTerminal);
+    OutputBuffer buffer(StandardStream::Output, outIsTerminal);
     std::ostream out(&buffer);
     const Console console{out, std::cerr, platform::standardErrorIsTerminal(), outIsTerminal,
                           platform::thousandsSeparator()};

@@ -6,7 +6,18 @@
 
 namespace zav::cli {
 
-OutputBuffer::OutputBuffer(std::FILE* file, bool flushEachLine) : file_(file), flushEachLine_(flushEachLine)
+ByteWriter::ByteWriter(StandardStream stream) : file_(stream == StandardStream::Output ? stdout : stderr) {}
+
+std::error_code ByteWriter::write(std::string_view text)
+{
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0)
+        return {errno != 0 ? errno : EIO, std::generic_category()};
+    return {};
+}
+
+OutputBuffer::OutputBuffer(StandardStream stream, bool flushEachLine)
+    : writer_(standardStreamWriter(stream)), flushEachLine_(flushEachLine)
 {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
@@ -19,9 +30,8 @@ OutputBuffer::~OutputBuffer()
 bool OutputBuffer::writeOut()
 {
     const auto count = static_cast<std::size_t>(pptr() - pbase());
-    errno = 0;
-    if (count > 0 && !error_ && (std::fwrite(pbase(), 1, count, file_) != count || std::fflush(file_) != 0))
-        error_ = {errno != 0 ? errno : EIO, std::generic_category()};
+    if (count > 0 && !error_)
+        error_ = writer_->write(std::string_view(pbase(), count));
     setp(buffer_.data(), buffer_.data() + buffer_.size());
     return !error_;
 }

@@ -2,9 +2,13 @@
 // Standard output as results go to it: through one large buffer, written in big blocks
 // (a line each when a person watches it on a terminal), with a failed write remembered
 // so that a full disk under a redirected output does not pass for success.
+// The program's text is UTF-8; a file or a pipe gets those bytes as they are, and a
+// Windows console gets the characters through the console's own UTF-16 writer.
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <streambuf>
+#include <string_view>
 #include <system_error>
 
 namespace zav::cli {
@@ -12,9 +16,31 @@ namespace zav::cli {
 // True when standard output goes to a terminal.
 bool standardOutputIsTerminal();
 
+enum class StandardStream { Output, Error };
+
+// Writes the UTF-8 text given to it, in pieces that may cut a character in two.
+class StreamWriter {
+  public:
+    virtual ~StreamWriter() = default;
+    virtual std::error_code write(std::string_view text) = 0;
+};
+
+// The bytes as they are, through the C library's stream.
+class ByteWriter final : public StreamWriter {
+  public:
+    explicit ByteWriter(StandardStream stream);
+    std::error_code write(std::string_view text) override;
+
+  private:
+    std::FILE* file_;
+};
+
+// The writer this host picks for the stream as it is now (console, terminal, file or pipe).
+std::unique_ptr<StreamWriter> standardStreamWriter(StandardStream stream);
+
 class OutputBuffer final : public std::streambuf {
   public:
-    OutputBuffer(std::FILE* file, bool flushEachLine);
+    OutputBuffer(StandardStream stream, bool flushEachLine);
     ~OutputBuffer() override;
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
@@ -31,7 +57,7 @@ class OutputBuffer final : public std::streambuf {
   private:
     bool writeOut();
 
-    std::FILE* file_;
+    std::unique_ptr<StreamWriter> writer_;
     bool flushEachLine_;
     std::error_code error_;
     std::array<char, 1 << 16> buffer_;

@@ -1,4 +1,4 @@
-// Whether standard output is a terminal, on POSIX hosts.
+// Standard streams on POSIX hosts: a terminal takes the same UTF-8 bytes as a file or a pipe.
 #include "cli/StandardOutput.h"
 
 #include <unistd.h>
@@ -8,6 +8,11 @@ namespace zav::cli {
 bool standardOutputIsTerminal()
 {
     return ::isatty(STDOUT_FILENO) == 1;
+}
+
+std::unique_ptr<StreamWriter> standardStreamWriter(StandardStream stream)
+{
+    return std::make_unique<ByteWriter>(stream);
 }
 
 } // namespace zav::cli
