@@ -2,6 +2,7 @@
 // lock on the store itself would stand in the way of replacing it).
 #include "platform/FileLockFile.h"
 
+#include "platform/win32/LongPath.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/WindowsApi.h"
 
@@ -18,7 +19,7 @@ HANDLE handleOf(std::intptr_t handle)
 std::intptr_t open(const std::string& path, std::error_code& error)
 {
     // Sharing everything: it is the byte-range lock, not the open, that excludes other holders.
-    const HANDLE file = ::CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+    const HANDLE file = ::CreateFileW(win32Path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

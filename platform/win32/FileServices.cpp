@@ -1,14 +1,15 @@
 // File services on Windows, through the W functions so that any name opens whatever the
-// ANSI code page. Sharing modes do here what Linux needs leases for: the size probe
-// grants no sharing, so a clip another program holds open cannot be measured. Names
-// compare without regard to case because NTFS does so itself.
+// ANSI code page, and each path in the form that opens at any length (win32Path).
+// Sharing modes do here what Linux needs leases for: the size probe grants no sharing,
+// so a clip another program holds open cannot be measured. Names compare without
+// regard to case because NTFS does so itself.
 #include "platform/FileServices.h"
 
+#include "platform/win32/LongPath.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/WindowsApi.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace zav::platform {
 namespace {
@@ -32,7 +33,7 @@ FileHandle fileHandleOf(HANDLE handle)
 
 HANDLE openHandle(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags = 0)
 {
-    return ::CreateFileW(wideFromUtf8(path).c_str(), access, share, nullptr, disposition, flags | FILE_ATTRIBUTE_NORMAL,
+    return ::CreateFileW(win32Path(path).c_str(), access, share, nullptr, disposition, flags | FILE_ATTRIBUTE_NORMAL,
                          nullptr);
 }
 
@@ -75,7 +76,7 @@ FileStatus statusFromAttributes(const std::string& path, bool linksShown)
 {
     FileStatus status;
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(wideFromUtf8(path).c_str(), GetFileExInfoStandard, &data)) {
+    if (!::GetFileAttributesExW(win32Path(path).c_str(), GetFileExInfoStandard, &data)) {
         const DWORD code = ::GetLastError();
         if (!isMissing(code))
             status.Error = windowsError(code);
@@ -115,7 +116,7 @@ std::error_code openError(const std::string& path)
 
 std::wstring wideFolderPattern(const std::string& folder)
 {
-    std::wstring pattern = wideFromUtf8(folder);
+    std::wstring pattern = win32Path(folder);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/' && pattern.back() != L':')
         pattern += L'\\';
     return pattern + L'*';
@@ -247,14 +248,14 @@ class Win32FileServices final : public FileServices {
     std::error_code renameNoReplace(const std::string& from, const std::string& to) override
     {
         // Without MOVEFILE_REPLACE_EXISTING the move is refused when anything is at `to`.
-        if (::MoveFileExW(wideFromUtf8(from).c_str(), wideFromUtf8(to).c_str(), 0))
+        if (::MoveFileExW(win32Path(from).c_str(), win32Path(to).c_str(), 0))
             return {};
         return lastWindowsError();
     }
 
     std::error_code replace(const std::string& from, const std::string& to) override
     {
-        if (::MoveFileExW(wideFromUtf8(from).c_str(), wideFromUtf8(to).c_str(),
+        if (::MoveFileExW(win32Path(from).c_str(), win32Path(to).c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return {};
         return lastWindowsError();
@@ -262,14 +263,24 @@ class Win32FileServices final : public FileServices {
 
     std::error_code remove(const std::string& path) override
     {
-        return ::DeleteFileW(wideFromUtf8(path).c_str()) ? std::error_code{} : lastWindowsError();
+        return ::DeleteFileW(win32Path(path).c_str()) ? std::error_code{} : lastWindowsError();
     }
 
     std::error_code createDirectories(const std::string& path) override
     {
-        std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(wideFromUtf8(path)), error);
-        return error;
+        // The missing folders from the outermost in; one that appears meanwhile is no failure.
+        const FileStatus status = statusOf(path, Links::Follow);
+        if (status.Kind == PathKind::Directory)
+            return {};
+        if (status.Kind != PathKind::Missing)
+            return status.Error ? status.Error : std::make_error_code(std::errc::not_a_directory);
+        const std::size_t parentEnd = path.find_last_of("\\/");
+        if (parentEnd != std::string::npos && parentEnd > 0)
+            if (const std::error_code error = createDirectories(path.substr(0, parentEnd)))
+                return error;
+        if (::CreateDirectoryW(win32Path(path).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
+            return {};
+        return lastWindowsError();
     }
 
     std::error_code checkCreatable(const std::string& folder, std::string_view name) override
@@ -330,7 +341,7 @@ class Win32FileServices final : public FileServices {
     {
         wchar_t root[MAX_PATH];
         DWORD longest = 0;
-        if (::GetVolumePathNameW(wideFromUtf8(folder).c_str(), root, MAX_PATH) &&
+        if (::GetVolumePathNameW(win32Path(folder).c_str(), root, MAX_PATH) &&
             ::GetVolumeInformationW(root, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0) && longest > 0)
             return longest;
         return longestNameAnywhere;

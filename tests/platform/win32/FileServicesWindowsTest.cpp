@@ -78,5 +78,32 @@ TEST(WindowsFileServices, CountsHardLinks)
     EXPECT_EQ(opened.status().LinkCount, 2u) << "the count a writer checks before it writes";
 }
 
+TEST(WindowsFileServices, WorksInAFolderDeeperThan260Characters)
+{
+    zav::testing::TempFolder folder;
+    std::string deep = folder.root();
+    for (int level = 0; deep.size() < 300; ++level)
+        deep += "\\" + std::string(40, static_cast<char>('a' + level));
+    ASSERT_FALSE(files.createDirectories(deep));
+    EXPECT_EQ(files.statusOf(deep, Links::Follow).Kind, PathKind::Directory);
+
+    const std::string clip = deep + "\\\xEC\x98\x81\xED\x99\x94.mp4";
+    std::error_code error;
+    {
+        OpenFile created(files, clip, OpenMode::CreateNew, error);
+        ASSERT_TRUE(created.isOpen()) << error.message();
+        EXPECT_EQ(created.write("clip", 4, error), 4u) << error.message();
+    }
+    EXPECT_EQ(files.statusOf(clip, Links::DontFollow).Size, 4u);
+    std::vector<std::string> names;
+    EXPECT_FALSE(files.forEachName(deep, [&](std::string_view n, PathKind) { names.emplace_back(n); }));
+    EXPECT_EQ(names, std::vector<std::string>{"\xEC\x98\x81\xED\x99\x94.mp4"});
+    const std::string renamed = deep + "\\..\\" + deep.substr(deep.rfind('\\') + 1) + "\\clip.zav";
+    EXPECT_FALSE(files.renameNoReplace(clip, renamed));
+    EXPECT_EQ(files.exclusiveSizeOf(deep + "\\clip.zav").Status.Size, 4u);
+    EXPECT_FALSE(files.remove(deep + "\\clip.zav"));
+    EXPECT_EQ(files.statusOf(deep + "\\clip.zav", Links::Follow).Kind, PathKind::Missing);
+}
+
 } // namespace
 } // namespace zav::platform
