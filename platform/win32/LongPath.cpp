@@ -41,7 +41,7 @@ bool isMarked(std::wstring_view path)
     return startsWith(path, extendedMark) || startsWith(path, L"\\\\.\\");
 }
 
-// The root of an absolute path ("C:" or "\\server\share") and the rest after it.
+// How long the root of an absolute path is: "C:", or "\\server\share".
 std::size_t rootLength(std::wstring_view path)
 {
     if (hasDrive(path))
