@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -80,14 +81,40 @@ FileStatus failedStatus()
     return status;
 }
 
-// Linux has no sharing modes. The nearest to "no sharing granted" is a write lease:
-// the kernel grants it only while no other descriptor of the file is open anywhere.
-// Where leases cannot be had (not the file's owner, or a file system without them)
-// nothing tells whether the file is held, so the open counts as exclusive. A lease
-// granted goes with the descriptor's close, which the probe does at once.
-bool heldByAnother(int fd)
+// The kernel tells the holder of a lease that another program opens the file with
+// SIGIO, whose default is to end the program. The probe needs no telling: it asks
+// afterwards whether its lease still stands. An owner's own handler is left in place.
+void ignoreLeaseBreaks()
 {
-    return ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0 && (errno == EAGAIN || errno == EBUSY);
+    [[maybe_unused]] static const bool ignored = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            ::signal(SIGIO, SIG_IGN);
+        return true;
+    }();
+}
+
+// Linux has no sharing modes. The nearest to "no sharing granted" is a write lease:
+// the kernel grants it only while no other descriptor of the file is open anywhere, and
+// breaks it when another program opens the file while it is held. Where leases cannot
+// be had (not the file's owner, or a file system without them) nothing tells whether
+// the file is held, so the open counts as exclusive. A lease granted goes with the
+// descriptor's close, which the probe does at once.
+enum class Lease { Granted, Refused, Unavailable };
+
+Lease takeWriteLease(int fd)
+{
+    ignoreLeaseBreaks();
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0)
+        return Lease::Granted;
+    return errno == EAGAIN || errno == EBUSY ? Lease::Refused : Lease::Unavailable;
+}
+
+// Whether the file was opened by nobody else while the lease was held: a break under
+// way (or done) leaves the lease something other than a write lease.
+bool leaseHeld(int fd)
+{
+    return ::fcntl(fd, F_GETLEASE) == F_WRLCK;
 }
 
 int openFlagsFor(OpenMode mode)
@@ -154,10 +181,16 @@ class PosixFileServices final : public FileServices {
             return probe;
         }
         struct stat info {};
-        if (::fstat(fd, &info) != 0)
+        if (::fstat(fd, &info) != 0) {
             probe.Error = lastError();
-        else if ((probe.Status = statusFrom(info)).Kind == PathKind::File && heldByAnother(fd))
-            probe.Error = std::make_error_code(std::errc::device_or_resource_busy);
+        } else if ((probe.Status = statusFrom(info)).Kind == PathKind::File) {
+            // Measured under the lease, so the size is that of a file nobody else had open.
+            const Lease lease = takeWriteLease(fd);
+            if (lease == Lease::Refused || (lease == Lease::Granted && (::fstat(fd, &info) != 0 || !leaseHeld(fd))))
+                probe.Error = std::make_error_code(std::errc::device_or_resource_busy);
+            else
+                probe.Status = statusFrom(info);
+        }
         ::close(fd);
         return probe;
     }
