@@ -2,7 +2,8 @@
 // The frame of a command that works through the files it is given (make, verify): the
 // list of paths is opened before anything is printed, so that a list that cannot be
 // opened is a usage error with no run begun; a list that fails part way is reported as
-// a path that gave nothing, and the run then finishes with its summary.
+// a path that gave nothing, and the run then finishes with its summary. A list given up
+// as no list of paths (an endless entry) ends with the summary too, as a usage error.
 #include <optional>
 #include <string>
 
@@ -43,14 +44,20 @@ template <typename Run, typename Options>
 int runCollecting(const Options& options, const Console& console, WantedFiles wanted)
 {
     NamedPaths paths(options.Paths);
-    if (const std::error_code error = paths.openList(options.List)) {
-        reportError(console, options.List.File, "cannot open the list of paths: " + error.message());
+    if (const std::string problem = paths.openList(options.List); !problem.empty()) {
+        reportError(console, options.List.File, problem);
         return UsageError;
     }
     Run run(options, console);
     collectFiles(paths, wanted, options.Recursive, run);
     if (const std::error_code error = paths.listError())
         run.error(options.List.File, "cannot read the list of paths: " + error.message());
+    // A list given up part way is a wrong list: what it gave is done and summed up.
+    if (!paths.listFault().empty()) {
+        run.error(options.List.File, paths.listFault());
+        run.finish();
+        return UsageError;
+    }
     return run.finish();
 }
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
+
+#include "platform/Device.h"
+#include "platform/PathFlavour.h"
 
 namespace zav::cli {
 namespace {
@@ -12,11 +16,17 @@ constexpr std::size_t ReadSize = 1 << 16;
 
 NamedPaths::~NamedPaths()
 {
-    if (in_ && in_ != stdin)
-        std::fclose(in_);
+    closeList();
 }
 
-std::error_code NamedPaths::openList(const PathList& list)
+void NamedPaths::closeList()
+{
+    if (in_ && in_ != stdin)
+        std::fclose(in_);
+    in_ = nullptr;
+}
+
+std::string NamedPaths::openList(const PathList& list)
 {
     list_ = list;
     if (list.File.empty())
@@ -24,7 +34,13 @@ std::error_code NamedPaths::openList(const PathList& list)
     errno = 0;
     in_ = list.File == "-" ? stdin : std::fopen(list.File.c_str(), "rb");
     if (!in_)
-        return {errno != 0 ? errno : EIO, std::generic_category()};
+        return "cannot open the list of paths: " +
+               std::error_code(errno != 0 ? errno : EIO, std::generic_category()).message();
+    // A terminal is read through standard input; a named device (/dev/zero) is no list.
+    if (in_ != stdin && platform::isDevice(in_)) {
+        closeList();
+        return "not a list of paths but a device (give - to read the paths from standard input)";
+    }
     buffer_.resize(ReadSize);
     return {};
 }
@@ -38,28 +54,47 @@ bool NamedPaths::refill()
         return true;
     if (std::ferror(in_))
         listError_ = {errno != 0 ? errno : EIO, std::generic_category()};
-    if (in_ != stdin)
-        std::fclose(in_);
-    in_ = nullptr;
+    closeList();
     return false;
+}
+
+void NamedPaths::giveUp(std::string reason)
+{
+    listFault_ = std::move(reason);
+    closeList();
 }
 
 std::optional<std::string> NamedPaths::next()
 {
     if (nextArgument_ < arguments_.size())
         return arguments_[nextArgument_++];
+    const std::size_t longest = platform::longestPath();
     std::string path;
     while (in_ && (at_ < end_ || refill())) {
         const char* begin = buffer_.data() + at_;
         const char* stop = buffer_.data() + end_;
         const char* separator = std::find(begin, stop, list_.Separator);
+        if (path.size() + static_cast<std::size_t>(separator - begin) > longest) {
+            giveUp("entry " + std::to_string(entries_ + 1) + " is longer than the longest path (" +
+                   std::to_string(longest) + " bytes)");
+            return std::nullopt;
+        }
         path.append(begin, separator);
         at_ = static_cast<std::size_t>(separator - buffer_.data());
         if (separator == stop)
             continue;
         ++at_;
-        if (!path.empty())
+        ++entries_;
+        if (!path.empty()) {
+            blanks_ = 0;
             return path;
+        }
+        // No list of paths has more blank entries in a row than a path has bytes.
+        if (++blanks_ > longest) {
+            giveUp("entries " + std::to_string(entries_ - blanks_ + 1) + " to " + std::to_string(entries_) +
+                   " are all empty: not a list of paths");
+            return std::nullopt;
+        }
     }
     if (!path.empty())
         return path;

@@ -1,5 +1,6 @@
 #pragma once
 // Which file-name rules the host follows.
+#include <cstddef>
 
 namespace zav::platform {
 
@@ -9,5 +10,8 @@ enum class PathFlavour {
 };
 
 PathFlavour hostPathFlavour();
+
+// The longest path, in bytes of UTF-8, that the host's file calls take.
+std::size_t longestPath();
 
 } // namespace zav::platform

@@ -24,8 +24,15 @@ struct FilesFromCase {
 
 class FilesFrom : public ::testing::TestWithParam<FilesFromCase> {};
 
-// The clips a.mp4, "b c.3gp" (a space in its name), sub/d.k3g and x.zav (with a header
-// that records 1 byte), and notes.txt.
+// `name` reached through as many "./" as make the path `length` bytes long.
+std::string pathOfLength(std::size_t length, const std::string& name)
+{
+    std::string path;
+    while (path.size() + 2 <= length - name.size())
+        path += "./";
+    return path + std::string(length - name.size() - path.size(), '/') + name;
+}
+
 TEST_P(FilesFrom, TakesThePathsOfTheListAfterThoseOfTheCommandLine)
 {
     const FilesFromCase& c = GetParam();
@@ -97,6 +104,31 @@ INSTANTIATE_TEST_SUITE_P(
                       2,
                       "",
                       "zavhdr: nothing-here: cannot open the list of paths: No such file or directory\n"},
+        // The longest path is taken; the list is given up at the first entry longer than
+        // any path, and what came before it is done.
+        FilesFromCase{"EntryOfTheLongestPath",
+                      {"make", "--files-from", "list"},
+                      pathOfLength(4095, "notes.txt") + "\n",
+                      false,
+                      1,
+                      "0 headers written, 0 failed\n",
+                      "zavhdr: " + pathOfLength(4095, "notes.txt") + ": not a clip (.zav, .k3g, .3gp or .mp4)\n"},
+        FilesFromCase{"EntryLongerThanAnyPath",
+                      {"make", "--files-from", "list"},
+                      "b c.3gp\n\n" + pathOfLength(4096, "a.mp4") + "\nsub/d.k3g\n",
+                      false,
+                      2,
+                      "b c.3gp: renamed to b c.zav, header b c.zav_hdr written\n"
+                      "1 header written, 0 failed\n",
+                      "zavhdr: list: entry 3 is longer than the longest path (4095 bytes)\n"},
+        FilesFromCase{"NamedDevice",
+                      {"make", "--files-from", "/dev/null"},
+                      "",
+                      false,
+                      2,
+                      "",
+                      "zavhdr: /dev/null: not a list of paths but a device (give - to read the paths from "
+                      "standard input)\n"},
         FilesFromCase{"NulNeedsAList",
                       {"make", "-0", "a.mp4"},
                       "",
@@ -113,6 +145,30 @@ INSTANTIATE_TEST_SUITE_P(
                       "1 clip checked, 1 problem found\n",
                       "zavhdr: a.mp4: neither a .zav clip nor a .zav_hdr header\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A list without end is given up, on standard input too, with no more memory than the
+// longest path; a named device is refused before anything is done.
+TEST(FilesFrom, AnEndlessListEndsAsAUsageError)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"make", "--files-from", "-"}, "zavhdr: -: entry 1 is longer than the longest path (4095 bytes)\n"},
+        {{"verify", "-0", "--files-from", "-"}, "zavhdr: -: entries 1 to 4096 are all empty: not a list of paths\n"},
+        {{"make", "-0", "--files-from", "/dev/zero"},
+         "zavhdr: /dev/zero: not a list of paths but a device (give - to read the paths from standard input)\n"},
+    };
+    testing::TempFolder folder;
+    testing::RunStreams streams;
+    streams.Input = "/dev/zero";
+    for (const Case& c : cases) {
+        const auto run = runZavhdr(c.arguments, folder.root(), streams);
+        EXPECT_EQ(run.Status, 2) << c.arguments[0];
+        EXPECT_EQ(run.Err, c.err);
+    }
+}
 
 } // namespace
 } // namespace zav
