@@ -130,7 +130,7 @@ class Collector {
         }
         const platform::PathKind kind = platform::hostFileServices().kindOf(path);
         if (kind == platform::PathKind::Directory)
-            addFolder(path);
+            addNamedFolder(path);
         else if (wanted_ == WantedFiles::MediaClips)
             addNamedClip(path);
         else if (kind == platform::PathKind::Missing)
@@ -166,49 +166,77 @@ class Collector {
         }
     }
 
-    // Lists the folder; false (with the error reported) when it cannot be listed whole.
-    bool list(const std::string& folder, FolderFiles& files, std::vector<FolderNames::Ref>& subfolders)
+    void addNamedFolder(const std::string& path)
     {
-        const std::error_code error =
-            platform::hostFileServices().forEachName(folder, [&](std::string_view name, platform::PathKind kind) {
-                const FileRole role = roleOf(name, wanted_);
-                if (role == FileRole::Header && kind != platform::PathKind::Directory) {
-                    if (isFile(files.Prefix, name, kind))
-                        files.HeaderKeys.push_back(nameKeyOf(name));
-                    return;
-                }
-                const FolderNames::Ref index = files.Names.add(name, kind);
-                if (kind == platform::PathKind::Directory)
-                    subfolders.push_back(index);
-                else if (role == FileRole::Clip && isFile(files.Prefix, name, kind))
-                    files.Clips.push_back(index);
-            });
-        files.Clips.shrink_to_fit();
-        files.HeaderKeys.shrink_to_fit();
+        std::error_code error;
+        const platform::OpenFolder folder(path, error);
         if (error)
-            collected_.error(folder, "cannot list the folder: " + error.message());
-        return !error;
+            collected_.error(path, "cannot list the folder: " + error.message());
+        else
+            addFolder(path, folder);
     }
 
-    void addFolder(const std::string& folder)
+    // Lists the folder; why it could not be listed whole.
+    std::error_code list(const platform::OpenFolder& folder, FolderFiles& files,
+                         std::vector<FolderNames::Ref>& subfolders)
     {
-        std::vector<std::string> subfolderPaths;
-        {
-            FolderFiles files;
-            files.Prefix = prefixOf(folder);
-            std::vector<FolderNames::Ref> subfolders;
-            if (!list(folder, files, subfolders))
+        const std::error_code error = folder.forEachName([&](std::string_view name, platform::PathKind kind) {
+            const FileRole role = roleOf(name, wanted_);
+            if (role == FileRole::Header && kind != platform::PathKind::Directory) {
+                if (isFile(files.Prefix, name, kind))
+                    files.HeaderKeys.push_back(nameKeyOf(name));
                 return;
+            }
+            const FolderNames::Ref index = files.Names.add(name, kind);
+            if (kind == platform::PathKind::Directory)
+                subfolders.push_back(index);
+            else if (role == FileRole::Clip && isFile(files.Prefix, name, kind))
+                files.Clips.push_back(index);
+        });
+        files.Clips.shrink_to_fit();
+        files.HeaderKeys.shrink_to_fit();
+        return error;
+    }
+
+    // The folder is listed and worked in through its handle (anchored, so that the
+    // command's own calls reach it the same way); then each subfolder is opened from it.
+    void addFolder(const std::string& path, const platform::OpenFolder& folder)
+    {
+        const std::string prefix = prefixOf(path);
+        std::vector<std::string> subfolderNames;
+        {
+            const platform::FolderAnchor anchor(prefix, folder);
+            FolderFiles files;
+            files.Prefix = prefix;
+            std::vector<FolderNames::Ref> subfolders;
+            if (const std::error_code error = list(folder, files, subfolders)) {
+                collected_.error(path, "cannot list the folder: " + error.message());
+                return;
+            }
             sortByName(files.Names, files.Clips);
             sortByName(files.Names, subfolders);
             collected_.folder(files);
             if (!recursive_)
                 return;
             for (const FolderNames::Ref subfolder : subfolders)
-                subfolderPaths.push_back(files.pathOf(subfolder));
+                subfolderNames.emplace_back(files.Names[subfolder]);
         }
-        for (const std::string& subfolder : subfolderPaths)
-            addFolder(subfolder);
+        for (const std::string& name : subfolderNames)
+            addSubfolder(folder, prefix + name, name);
+    }
+
+    void addSubfolder(const platform::OpenFolder& parent, const std::string& path, const std::string& name)
+    {
+        std::error_code error;
+        const platform::OpenFolder folder(parent, name, error);
+        if (error == std::errc::too_many_symbolic_link_levels)
+            collected_.error(path, "not walked: a symbolic link took the folder's place after it was listed");
+        else if (error == std::errc::not_a_directory)
+            collected_.error(path, "not walked: no longer a folder since it was listed");
+        else if (error)
+            collected_.error(path, "cannot list the folder: " + error.message());
+        else
+            addFolder(path, folder);
     }
 
     WantedFiles wanted_;

@@ -104,7 +104,10 @@ class CollectedFiles {
 };
 
 // Files come in the order of `paths`; within a folder its own files come first, by name,
-// then each subfolder's, by name. Links to folders are not followed, so no loop is walked.
+// then each subfolder's, by name. Links to folders are not followed, so no loop is walked;
+// each subfolder is opened from its parent's handle, so one that a link took the place of
+// after it was listed is reported and not walked. While the command works in a folder
+// (`folder`), its calls reach the folder that was listed.
 void collectFiles(NamedPaths& paths, WantedFiles wanted, bool recursive, CollectedFiles& collected);
 
 } // namespace zav::cli

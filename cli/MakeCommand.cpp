@@ -29,7 +29,6 @@ class MakeRun final : public ReportingRun {
 
     void folder(const FolderFiles& files) override
     {
-        const platform::FolderAnchor anchor(files.Prefix);
         files_.remember(&files);
         for (const std::uint32_t clip : files.Clips)
             make(files.pathOf(clip));

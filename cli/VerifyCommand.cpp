@@ -95,7 +95,6 @@ class VerifyRun final : public ReportingRun {
     {
         if (!walkedFolders_.insert(sameFileKey(files.Prefix)).second)
             return;
-        const platform::FolderAnchor anchor(files.Prefix);
         for (const FolderNames::Ref clip : files.Clips) {
             const std::string path = files.pathOf(clip);
             if (namedClips_.empty() || namedClips_.count(sameFileKey(path)) == 0)

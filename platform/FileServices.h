@@ -97,15 +97,41 @@ class FileServices {
 // The host's own file services.
 FileServices& hostFileServices();
 
+// A folder held open while a walk lists it and works in it. A subfolder is opened from
+// its parent's handle by its name, never through a link and never by walking its path
+// again, so that a folder swapped for a link (or a junction) after it was listed is
+// refused rather than entered.
+class OpenFolder {
+  public:
+    // The folder at `path` ("" for the current one); a link there is followed, as the
+    // user named it.
+    OpenFolder(const std::string& path, std::error_code& error);
+    // The folder `name` directly in `parent`; a link there is refused with
+    // too_many_symbolic_link_levels, anything else but a folder with not_a_directory.
+    OpenFolder(const OpenFolder& parent, std::string_view name, std::error_code& error);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    bool isOpen() const { return handle_ != InvalidHandle; }
+    // As FileServices::forEachName, for this folder.
+    std::error_code forEachName(const FileServices::EachName& each) const;
+
+  private:
+    friend class FolderAnchor;
+    std::string path_;
+    FileHandle handle_ = InvalidHandle;
+};
+
 // While one lives, the host's file services reach the files directly in `folder` (a path
-// ending in a separator, as "clips/") from that folder, opened once, instead of walking
-// the whole path again for each call: a run over a folder of many clips spends far less
-// in the system. Paths elsewhere are walked as always. It holds for the thread that made
-// it; a run makes one for the folder it is working through, so the folder it listed is
-// the folder it works in. Hosts without such opens take it as a no-op.
+// ending in a separator, as "clips/") through the folder's handle instead of walking the
+// whole path again for each call: a run over a folder of many clips spends far less in
+// the system, and the folder it works in is the one it opened and listed, whatever
+// becomes of the path meanwhile. Paths elsewhere are walked as always. It holds for the
+// thread that made it. Hosts without such opens take it as a no-op.
 class FolderAnchor {
   public:
-    explicit FolderAnchor(const std::string& folder);
+    FolderAnchor(const std::string& folder, const OpenFolder& opened);
     ~FolderAnchor();
     FolderAnchor(const FolderAnchor&) = delete;
     FolderAnchor& operator=(const FolderAnchor&) = delete;

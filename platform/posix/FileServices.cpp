@@ -158,6 +158,30 @@ PathKind kindOfEntry(DIR& listing, const dirent& entry)
     return seen ? kindOfMode(info.st_mode) : PathKind::Other;
 }
 
+// Lists the folder `name` reached from `base`, through a descriptor of its own, so that
+// the listing's position is shared with no other handle of the folder.
+std::error_code listFolder(int base, const char* name, const FileServices::EachName& each)
+{
+    const int fd = ::openat(base, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!listing) {
+        const std::error_code error = lastError();
+        if (fd >= 0)
+            ::close(fd);
+        return error;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            each(name, kindOfEntry(*listing, *entry));
+        errno = 0;
+    }
+    const std::error_code error = errno != 0 ? lastError() : std::error_code{};
+    ::closedir(listing);
+    return error;
+}
+
 class PosixFileServices final : public FileServices {
   public:
     FileStatus statusOf(const std::string& path, Links links) override
@@ -322,19 +346,9 @@ class PosixFileServices final : public FileServices {
 
     std::error_code forEachName(const std::string& folder, const EachName& each) override
     {
-        DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-        if (!listing)
-            return lastError();
-        errno = 0;
-        while (const dirent* entry = ::readdir(listing)) {
-            const std::string_view name = entry->d_name;
-            if (name != "." && name != "..")
-                each(name, kindOfEntry(*listing, *entry));
-            errno = 0;
-        }
-        const std::error_code error = errno != 0 ? lastError() : std::error_code{};
-        ::closedir(listing);
-        return error;
+        // The anchored folder is listed through its handle, as the walk listed it.
+        const int base = anchor.Descriptor >= 0 && folder == anchor.Folder ? anchor.Descriptor : AT_FDCWD;
+        return listFolder(base, base == AT_FDCWD && !folder.empty() ? folder.c_str() : ".", each);
     }
 
     std::string userConfigDirectory() override
@@ -354,13 +368,46 @@ FileServices& hostFileServices()
     return host;
 }
 
-// One anchor at a time: one made while another lives leaves the first in place. A folder
-// that cannot be opened gets none, and its paths are walked as always.
-FolderAnchor::FolderAnchor(const std::string& folder)
+OpenFolder::OpenFolder(const std::string& path, std::error_code& error) : path_(path)
 {
-    if (anchor.Descriptor >= 0 || folder.empty() || folder.back() != '/')
+    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    error = fd < 0 ? lastError() : std::error_code{};
+    handle_ = fd;
+}
+
+OpenFolder::OpenFolder(const OpenFolder& parent, std::string_view name, std::error_code& error)
+{
+    const std::string child(name);
+    const int base = static_cast<int>(parent.handle_);
+    // O_NOFOLLOW: a link put in the folder's place is not entered. Linux then says only
+    // that it is no folder; the reason is told apart for the report.
+    const int fd = ::openat(base, child.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    error = fd < 0 ? lastError() : std::error_code{};
+    struct stat info {};
+    if (fd < 0 && errno == ENOTDIR && ::fstatat(base, child.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(info.st_mode))
+        error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    handle_ = fd;
+}
+
+OpenFolder::~OpenFolder()
+{
+    if (handle_ != InvalidHandle)
+        ::close(static_cast<int>(handle_));
+}
+
+std::error_code OpenFolder::forEachName(const FileServices::EachName& each) const
+{
+    return listFolder(static_cast<int>(handle_), ".", each);
+}
+
+// One anchor at a time: one made while another lives leaves the first in place. A folder
+// that is not open gets none, and its paths are walked as always.
+FolderAnchor::FolderAnchor(const std::string& folder, const OpenFolder& opened)
+{
+    if (anchor.Descriptor >= 0 || !opened.isOpen() || folder.empty() || folder.back() != '/')
         return;
-    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::fcntl(static_cast<int>(opened.handle_), F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
         return;
     anchor.Folder = folder;

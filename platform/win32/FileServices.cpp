@@ -122,6 +122,50 @@ std::wstring wideFolderPattern(const std::string& folder)
     return pattern + L'*';
 }
 
+std::error_code listFolder(const std::string& folder, const FileServices::EachName& each)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileExW(wideFolderPattern(folder).c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        return code == ERROR_FILE_NOT_FOUND ? std::error_code{} : windowsError(code);
+    }
+    std::error_code error;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..")
+            each(utf8FromWide(name), listedKindOf(found));
+    } while (::FindNextFileW(search, &found));
+    if (::GetLastError() != ERROR_NO_MORE_FILES)
+        error = lastWindowsError();
+    ::FindClose(search);
+    return error;
+}
+
+// A folder held open for a walk. Others are granted no FILE_SHARE_DELETE, so while it is
+// held it cannot be renamed, removed or replaced by a junction; as a walk holds each
+// folder above it too, its path keeps leading to it. With `linksFollowed` false a reparse
+// point (a link or junction) is opened itself, and refused.
+HANDLE openFolderHandle(const std::string& path, bool linksFollowed, std::error_code& error)
+{
+    const HANDLE handle = openHandle(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, shareReadWrite, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS | (linksFollowed ? 0 : FILE_FLAG_OPEN_REPARSE_POINT));
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = lastWindowsError();
+        return handle;
+    }
+    const FileStatus status = statusOfHandle(handle, !linksFollowed);
+    error = status.Error                         ? status.Error
+            : status.Kind == PathKind::Link      ? std::make_error_code(std::errc::too_many_symbolic_link_levels)
+            : status.Kind != PathKind::Directory ? std::make_error_code(std::errc::not_a_directory)
+                                                 : std::error_code{};
+    if (!error)
+        return handle;
+    ::CloseHandle(handle);
+    return INVALID_HANDLE_VALUE;
+}
+
 class Win32FileServices final : public FileServices {
   public:
     FileStatus statusOf(const std::string& path, Links links) override
@@ -309,23 +353,7 @@ class Win32FileServices final : public FileServices {
 
     std::error_code forEachName(const std::string& folder, const EachName& each) override
     {
-        WIN32_FIND_DATAW found{};
-        const HANDLE search = ::FindFirstFileExW(wideFolderPattern(folder).c_str(), FindExInfoBasic, &found,
-                                                 FindExSearchNameMatch, nullptr, 0);
-        if (search == INVALID_HANDLE_VALUE) {
-            const DWORD code = ::GetLastError();
-            return code == ERROR_FILE_NOT_FOUND ? std::error_code{} : windowsError(code);
-        }
-        std::error_code error;
-        do {
-            const std::wstring_view name = found.cFileName;
-            if (name != L"." && name != L"..")
-                each(utf8FromWide(name), listedKindOf(found));
-        } while (::FindNextFileW(search, &found));
-        if (::GetLastError() != ERROR_NO_MORE_FILES)
-            error = lastWindowsError();
-        ::FindClose(search);
-        return error;
+        return listFolder(folder, each);
     }
 
     std::string userConfigDirectory() override
@@ -356,8 +384,34 @@ FileServices& hostFileServices()
     return services;
 }
 
-// Win32 paths are opened whole; the anchor changes nothing there.
-FolderAnchor::FolderAnchor(const std::string&) {}
+OpenFolder::OpenFolder(const std::string& path, std::error_code& error) : path_(path)
+{
+    handle_ = fileHandleOf(openFolderHandle(path.empty() ? "." : path, true, error));
+}
+
+OpenFolder::OpenFolder(const OpenFolder& parent, std::string_view name, std::error_code& error)
+    : path_(parent.path_.empty() || parent.path_.back() == '\\' || parent.path_.back() == '/'
+                ? parent.path_ + std::string(name)
+                : parent.path_ + '\\' + std::string(name))
+{
+    handle_ = fileHandleOf(openFolderHandle(path_, false, error));
+}
+
+OpenFolder::~OpenFolder()
+{
+    if (handle_ != InvalidHandle)
+        ::CloseHandle(handleOf(handle_));
+}
+
+// Listed by its path, which the held handle keeps leading to this folder.
+std::error_code OpenFolder::forEachName(const FileServices::EachName& each) const
+{
+    return listFolder(path_, each);
+}
+
+// Win32 paths are opened whole, and a held folder cannot be moved; the anchor changes
+// nothing there.
+FolderAnchor::FolderAnchor(const std::string&, const OpenFolder&) {}
 
 FolderAnchor::~FolderAnchor() = default;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 #include "platform/FileServices.h"
 #include "support/TempFolder.h"
@@ -22,14 +23,16 @@ TEST(FolderAnchor, AnchoredCallsDoWhatTheirPathsSay)
     folder.write("clips/sub/b.mp4", "deeper");
     folder.write("other.mp4", "elsewhere");
 
-    const FolderAnchor anchor(clips);
+    std::error_code error;
+    const OpenFolder opened(clips, error);
+    ASSERT_FALSE(error) << error.message();
+    const FolderAnchor anchor(clips, opened);
     EXPECT_EQ(files.exclusiveSizeOf(clips + "a.mp4").Status.Size, 4u);
     EXPECT_EQ(files.renameNoReplace(clips + "a.mp4", clips + "a.zav"), std::error_code{});
     EXPECT_EQ(files.renameNoReplace(clips + "sub/b.mp4", clips + "a.zav"), std::errc::file_exists);
     EXPECT_EQ(files.renameNoReplace(clips + "sub/b.mp4", clips + "sub/b.zav"), std::error_code{})
         << "a name in a subfolder is reached by its path";
     EXPECT_EQ(files.renameNoReplace(folder.path("other.mp4"), folder.path("other.zav")), std::error_code{});
-    std::error_code error;
     {
         OpenFile header(files, clips + "a.zav_hdr", OpenMode::CreateNew, error);
         ASSERT_TRUE(header.isOpen()) << error.message();
@@ -50,18 +53,50 @@ TEST(FolderAnchor, TheFolderWorkedInIsTheOneTheRunBeganWith)
     const std::string clips = folder.makeFolder("clips") + "/";
     folder.write("clips/a.mp4", "clip");
     {
-        const FolderAnchor anchor(clips);
+        std::error_code error;
+        const OpenFolder opened(clips, error);
+        const FolderAnchor anchor(clips, opened);
         // Another program moves the folder away and puts a new one in its place.
         ASSERT_EQ(std::rename(clips.c_str(), folder.path("moved").c_str()), 0);
         folder.makeFolder("clips");
         folder.write("clips/a.mp4", "stranger");
         EXPECT_EQ(files.renameNoReplace(clips + "a.mp4", clips + "a.zav"), std::error_code{});
+        std::vector<std::string> names;
+        EXPECT_FALSE(files.forEachName(clips, [&](std::string_view name, PathKind) { names.emplace_back(name); }));
+        EXPECT_EQ(names, std::vector<std::string>{"a.zav"}) << "the anchored folder is listed through its handle";
         EXPECT_EQ(folder.read("moved/a.zav"), "clip");
         EXPECT_EQ(folder.read("clips/a.mp4"), "stranger");
     }
     EXPECT_EQ(files.renameNoReplace(clips + "a.mp4", clips + "a.zav"), std::error_code{})
         << "without an anchor the path is walked again";
     EXPECT_EQ(folder.read("clips/a.zav"), "stranger");
+}
+
+// A subfolder is opened from its parent's handle: it is found there whatever became of
+// the parent's path, and a link or a file in its place is refused.
+TEST(OpenFolder, OpensASubfolderFromItsParentAndNeverThroughALink)
+{
+    zav::testing::TempFolder folder;
+    folder.write("clips/sub/b.mp4", "deeper");
+    folder.write("clips/file", "");
+    folder.write("elsewhere/c.mp4", "outside");
+    ASSERT_EQ(::symlink(folder.path("elsewhere").c_str(), folder.path("clips/link").c_str()), 0);
+    std::error_code error;
+    const OpenFolder clips(folder.path("clips"), error);
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_EQ(std::rename(folder.path("clips").c_str(), folder.path("moved").c_str()), 0);
+
+    const OpenFolder sub(clips, "sub", error);
+    EXPECT_FALSE(error) << error.message();
+    std::vector<std::string> names;
+    EXPECT_FALSE(sub.forEachName([&](std::string_view name, PathKind) { names.emplace_back(name); }));
+    EXPECT_EQ(names, std::vector<std::string>{"b.mp4"});
+
+    const OpenFolder link(clips, "link", error);
+    EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels);
+    EXPECT_FALSE(link.isOpen());
+    const OpenFolder file(clips, "file", error);
+    EXPECT_EQ(error, std::errc::not_a_directory);
 }
 
 } // namespace
