@@ -153,6 +153,11 @@ HANDLE openFolderHandle(const std::string& path, bool linksFollowed, std::error_
                                      FILE_FLAG_BACKUP_SEMANTICS | (linksFollowed ? 0 : FILE_FLAG_OPEN_REPARSE_POINT));
     if (handle == INVALID_HANDLE_VALUE) {
         error = lastWindowsError();
+        // Some hosts (Wine) cannot open a link to a folder itself; the reason is told apart
+        // for the report.
+        const DWORD attributes = ::GetFileAttributesW(wideFromUtf8(path).c_str());
+        if (!linksFollowed && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
         return handle;
     }
     const FileStatus status = statusOfHandle(handle, !linksFollowed);
