@@ -204,16 +204,16 @@ class PosixFileServices final : public FileServices {
                 probe.Error = lastError();
             return probe;
         }
+        // The lease comes first, so that the size is measured under it: that of a file
+        // nobody else had open. Only a regular file takes one.
+        const Lease lease = takeWriteLease(fd);
         struct stat info {};
         if (::fstat(fd, &info) != 0) {
             probe.Error = lastError();
-        } else if ((probe.Status = statusFrom(info)).Kind == PathKind::File) {
-            // Measured under the lease, so the size is that of a file nobody else had open.
-            const Lease lease = takeWriteLease(fd);
-            if (lease == Lease::Refused || (lease == Lease::Granted && (::fstat(fd, &info) != 0 || !leaseHeld(fd))))
+        } else {
+            probe.Status = statusFrom(info);
+            if (lease == Lease::Refused || (lease == Lease::Granted && !leaseHeld(fd)))
                 probe.Error = std::make_error_code(std::errc::device_or_resource_busy);
-            else
-                probe.Status = statusFrom(info);
         }
         ::close(fd);
         return probe;
