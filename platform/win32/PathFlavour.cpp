@@ -1,6 +1,5 @@
 #include "platform/PathFlavour.h"
 
-#include "platform/win32/WindowsApi.h"
 
 namespace zav::platform {
 
@@ -9,11 +8,11 @@ PathFlavour hostPathFlavour()
     return PathFlavour::Windows;
 }
 
-// Paths are opened without the \\?\ prefix, so MAX_PATH holds: 259 UTF-16 units and the
-// NUL, each unit at most three bytes of UTF-8.
+// A long path reaches the file calls in its \\?\ form, which takes 32,767 UTF-16 units
+// less the NUL; each unit is at most three bytes of UTF-8.
 std::size_t longestPath()
 {
-    return (MAX_PATH - 1) * 3;
+    return 32766 * 3;
 }
 
 } // namespace zav::platform
