@@ -1,6 +1,5 @@
 #include "platform/PathFlavour.h"
 
-
 namespace zav::platform {
 
 PathFlavour hostPathFlavour()
