@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/NameHashes.h"
 #include "base/PathRules.h"
 #include "platform/FileServices.h"
 
@@ -264,13 +265,7 @@ FolderNames::Ref FolderNames::add(std::string_view name, platform::PathKind kind
 
 std::uint64_t nameKeyOf(std::string_view name)
 {
-    const std::string_view extension = extensionOf(name);
-    const std::string_view base = name.substr(0, name.size() - extension.size());
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : base)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    const bool lowerCase = extension == ".zav" || extension == ".zav_hdr";
-    return (hash & ~std::uint64_t{1}) | (lowerCase ? 1 : 0);
+    return nameHashesOf(name, runSeed()).packed();
 }
 
 std::vector<std::string> FolderFiles::headersKeyed(const std::unordered_set<std::uint64_t>& keys) const

@@ -71,8 +71,9 @@ class FolderNames {
     std::size_t used_ = BlockSize; // bytes taken in the last block
 };
 
-// A name's base as a hash, its lowest bit telling whether the extension is spelled in
-// lower case (".zav", ".zav_hdr"): what pairing a header with its clips looks at.
+// A name as a number: its hashes under this run's seed (NameHashes::packed), so that
+// names of one folded form have neighbouring keys. What pairing headers with clips,
+// whatever their case, looks at.
 std::uint64_t nameKeyOf(std::string_view name);
 
 // The files that one folder gives.

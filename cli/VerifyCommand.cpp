@@ -6,12 +6,14 @@
 #include <unordered_set>
 
 #include "cli/ClipCollection.h"
+#include "cli/FolderPairing.h"
 #include "cli/CollectingRun.h"
 #include "cli/JsonOutput.h"
 #include "cli/Progress.h"
 #include "cli/TextOutput.h"
 #include "cli/VerifyReport.h"
 #include "base/PathRules.h"
+#include "header/CaseBlindFolders.h"
 #include "platform/FileServices.h"
 
 namespace zav::cli {
@@ -32,40 +34,19 @@ std::string folderKeyOf(const std::string& fileKey)
     return folder.empty() ? "." : folder;
 }
 
-// Whether a header is some clip's: a clip of its base names it (the header's extension
-// is ".zav_hdr" as generation writes it, or the clip is base + ".zav"). Compared by the
-// keys of their names, so that no header name needs to be kept.
-class ClaimedHeaders {
-  public:
-    explicit ClaimedHeaders(const FolderFiles& files)
-    {
-        clipKeys_.reserve(files.Clips.size());
-        for (const FolderNames::Ref clip : files.Clips)
-            clipKeys_.push_back(nameKeyOf(files.Names[clip]));
-        std::sort(clipKeys_.begin(), clipKeys_.end());
-    }
-
-    bool claim(std::uint64_t headerKey) const
-    {
-        const std::uint64_t base = headerKey & ~std::uint64_t{1};
-        const bool lowerCaseClip = std::binary_search(clipKeys_.begin(), clipKeys_.end(), base | 1);
-        const bool lowerCaseHeader = (headerKey & 1) != 0;
-        return lowerCaseClip || (lowerCaseHeader && std::binary_search(clipKeys_.begin(), clipKeys_.end(), base));
-    }
-
-  private:
-    std::vector<std::uint64_t> clipKeys_;
-};
-
 // Checks each clip as the walk hands it out and reports at once; only counts are kept,
-// and the keys of files named one by one, so that none is checked twice. A header
-// counts as a clip's when a clip beside it names it (x.ZAV's header is x.zav_hdr, as
-// generation writes it), or when its companion clip is there to be checked; one that
-// has neither is reported after the clips of its folder.
+// and the keys of files named one by one, so that none is checked twice. Clips and
+// headers pair as generation pairs them, whatever the case of their names (x.zav's
+// header may be X.ZAV_HDR); a header no clip takes is reported after the clips of its
+// folder.
 class VerifyRun final : public ReportingRun {
   public:
     VerifyRun(const VerifyOptions& options, const Console& console)
-        : ReportingRun(console, options.Json, "verifying clips")
+        : ReportingRun(console, options.Json, "verifying clips"),
+          namedFolders_(rules_, [](const std::string& folder, const std::function<void(std::string_view)>& each) {
+              platform::hostFileServices().forEachName(
+                  folder, [&each](std::string_view name, platform::PathKind) { each(name); });
+          })
     {
     }
 
@@ -74,8 +55,18 @@ class VerifyRun final : public ReportingRun {
         const std::string key = sameFileKey(path);
         if (walkedFolders_.count(folderKeyOf(key)) != 0 || !namedClips_.insert(key).second)
             return;
-        claimedHeaders_.insert(sameFileKey(rules_.headerPathOf(path)));
-        check(path);
+        // The header named after it, or else one that differs from that only in case, as
+        // the folder spells them; the first is found missing only when the file system
+        // says so.
+        const std::string header = rules_.headerPathOf(path);
+        const std::vector<std::string> cases = namedFolders_.casesOf(header);
+        ClipVerification verification = verifyClip(
+            path, cases.empty() || std::binary_search(cases.begin(), cases.end(), header) ? header : cases.front());
+        if (verification.has(ClipProblem::HeaderMissing) && verification.HeaderPath == header)
+            if (const std::vector<std::string> others = namedFolders_.casesOfMissing(header); !others.empty())
+                verification = verifyClip(path, others.front());
+        claimedHeaders_.insert(sameFileKey(verification.HeaderPath));
+        report(verification);
     }
 
     void namedHeader(const std::string& path) override
@@ -84,10 +75,18 @@ class VerifyRun final : public ReportingRun {
         if (walkedFolders_.count(folderKeyOf(key)) != 0 || claimedHeaders_.count(key) != 0 ||
             !namedHeaders_.insert(key).second)
             return;
-        const std::string companion = rules_.companionClipOf(path);
-        if (platform::hostFileServices().kindOf(companion) == platform::PathKind::File)
-            namedClip(companion);
-        else
+        // As the folder spells it: a file system blind to case opens it by another.
+        const std::vector<std::string> spellings = namedFolders_.casesOf(path);
+        const std::string header =
+            spellings.size() == 1 && !std::binary_search(spellings.begin(), spellings.end(), path) ? spellings.front()
+                                                                                                   : path;
+        const std::string headerKey = sameFileKey(header);
+        for (const std::string& clip : namedFolders_.casesOf(rules_.companionClipOf(header))) {
+            if (claimedHeaders_.count(headerKey) != 0)
+                return;
+            namedClip(clip);
+        }
+        if (claimedHeaders_.count(headerKey) == 0)
             orphan(path);
     }
 
@@ -95,31 +94,20 @@ class VerifyRun final : public ReportingRun {
     {
         if (!walkedFolders_.insert(sameFileKey(files.Prefix)).second)
             return;
+        FolderPairing pairing(files);
         for (const FolderNames::Ref clip : files.Clips) {
             const std::string path = files.pathOf(clip);
-            if (namedClips_.empty() || namedClips_.count(sameFileKey(path)) == 0)
-                check(path);
-        }
-        // The headers no clip claims are rare: only they are listed again, by name.
-        std::unordered_set<std::uint64_t> unclaimed;
-        {
-            const ClaimedHeaders claimed(files);
-            for (const std::uint64_t header : files.HeaderKeys)
-                if (!claimed.claim(header))
-                    unclaimed.insert(header);
-        }
-        if (unclaimed.empty())
-            return;
-        for (const std::string& header : files.headersKeyed(unclaimed)) {
-            if (!namedHeaders_.empty() && namedHeaders_.count(sameFileKey(header)) != 0)
+            if (!namedClips_.empty() && namedClips_.count(sameFileKey(path)) != 0)
                 continue;
-            // Its companion clip is here but was not checked (a .ZAV clip beside x.ZAV_HDR).
-            const std::string companion = rules_.companionClipOf(header);
-            if (platform::hostFileServices().kindOf(companion) == platform::PathKind::File)
-                check(companion);
-            else
-                orphan(header);
+            ClipVerification verification = verifyClip(path, pairing.headerOf(clip));
+            if (verification.has(ClipProblem::HeaderMissing))
+                if (const std::optional<std::string> header = pairing.respelled(clip))
+                    verification = verifyClip(path, *header);
+            report(verification);
         }
+        for (const std::string& header : pairing.unclaimed())
+            if (claimedHeaders_.count(sameFileKey(header)) == 0 && namedHeaders_.count(sameFileKey(header)) == 0)
+                orphan(header);
     }
 
     int finish()
@@ -129,9 +117,8 @@ class VerifyRun final : public ReportingRun {
     }
 
   private:
-    void check(const std::string& clip)
+    void report(const ClipVerification& verification)
     {
-        const ClipVerification verification = verifyClip(clip);
         ++clips_;
         problems_ += verification.Problems.size();
         allMatch_ = allMatch_ && verification.matches();
@@ -158,6 +145,8 @@ class VerifyRun final : public ReportingRun {
     }
 
     const PathRules rules_ = PathRules::host();
+    // The folders of clips and headers named one by one, listed when first needed.
+    CaseBlindFolders namedFolders_;
     std::size_t clips_ = 0;
     std::size_t problems_ = 0;
     bool allMatch_ = true;

@@ -1,8 +1,6 @@
 #include "header/CaseBlindFolders.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <deque>
 #include <unordered_set>
 
@@ -12,45 +10,7 @@ namespace {
 // Folded hashes are odd, so that 0 marks an empty slot.
 constexpr std::uint64_t EmptySlot = 0;
 
-// Spreads a hash so that every bit of the result depends on every bit of it.
-std::uint64_t mixed(std::uint64_t hash)
-{
-    hash ^= hash >> 33;
-    hash *= 0xff51afd7ed558ccdull;
-    hash ^= hash >> 33;
-    hash *= 0xc4ceb9fe1a85ec53ull;
-    return hash ^ (hash >> 33);
-}
-
 constexpr unsigned FoldedBits = 40;
-constexpr unsigned ExactBits = 24;
-
-// A name is hashed eight bytes at a time, folded and as it is, in one pass; each hash is
-// then spread so that every bit depends on every byte, and cut to the bits a slot keeps.
-// Folded hashes are made odd.
-struct Hashes {
-    std::uint64_t Folded;
-    std::uint64_t Exact;
-};
-
-Hashes hashesOf(std::string_view name)
-{
-    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
-    std::uint64_t folded = name.size();
-    std::uint64_t exact = name.size() ^ 0x6c62272e07bb0142ull;
-    for (std::size_t at = 0; at < name.size(); at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, name.data() + at, std::min<std::size_t>(8, name.size() - at));
-        folded = std::rotl((folded ^ foldAsciiCaseOfWord(word)) * multiplier, 29);
-        exact = std::rotl((exact ^ word) * multiplier, 29);
-    }
-    return {mixed(folded) >> (64 - FoldedBits) | 1, mixed(exact) >> (64 - ExactBits)};
-}
-
-std::uint64_t foldedHashOf(std::string_view name)
-{
-    return hashesOf(name).Folded;
-}
 
 // A ZAV name or a header name, the only names kept.
 bool isKept(std::string_view name)
@@ -152,8 +112,7 @@ CaseBlindFolders::Name CaseBlindFolders::nameOf(const std::string& path)
     name.Text = std::string_view(path).substr(nameStart);
     if (!isKept(name.Text))
         return name;
-    const auto [folded, exact] = hashesOf(name.Text);
-    name.Hashes = {folded, exact};
+    name.Hashes = nameHashesOf(name.Text, seed_);
     name.Names = &namesIn(name.FolderPath);
     return name;
 }
@@ -190,8 +149,7 @@ CaseBlindFolders::Folder& CaseBlindFolders::namesIn(std::string_view folderPath)
         ++allNames;
         if (!isKept(name))
             return;
-        const auto [folded, exact] = hashesOf(name);
-        listed.push_back({folded, exact});
+        listed.push_back(nameHashesOf(name, seed_));
     });
     // Room for a ZAV name and a header for each name: what a folder of clips comes to.
     names.Hashes.reserve(2 * allNames);
@@ -208,7 +166,7 @@ CaseBlindFolders::Folder& CaseBlindFolders::namesIn(std::string_view folderPath)
         lister_(folder, [&](std::string_view name) {
             if (!isKept(name))
                 return;
-            if (const std::uint64_t folded = foldedHashOf(name); shared.count(folded) != 0)
+            if (const std::uint64_t folded = nameHashesOf(name, seed_).Folded; shared.count(folded) != 0)
                 names.Spelled[folded].emplace_back(name);
         });
     return names;
@@ -222,7 +180,7 @@ std::vector<std::string>& CaseBlindFolders::spelledGroup(std::string_view folder
         return known->second;
     std::vector<std::string>& group = names.Spelled[folded];
     lister_(std::string(folder), [&](std::string_view name) {
-        if (isKept(name) && foldedHashOf(name) == folded)
+        if (isKept(name) && nameHashesOf(name, seed_).Folded == folded)
             group.emplace_back(name);
     });
     return group;
@@ -231,6 +189,17 @@ std::vector<std::string>& CaseBlindFolders::spelledGroup(std::string_view folder
 std::vector<std::string> CaseBlindFolders::otherCasesOf(const std::string& path)
 {
     return otherCasesOf(nameOf(path));
+}
+
+// Where one name of the form is kept and its exact hash is the path's, that name is the
+// path's own; otherwise the names of the form are spelled out and compared.
+std::vector<std::string> CaseBlindFolders::casesOf(const std::string& path)
+{
+    const Name name = nameOf(path);
+    const Lookup lookup = lookUp(name);
+    if (lookup.Count == 1 && lookup.Holds)
+        return {path};
+    return spelledCases(lookup, true);
 }
 
 bool CaseBlindFolders::holdsAnyCaseOf(const std::string& path)
@@ -253,17 +222,36 @@ std::vector<std::string> CaseBlindFolders::otherCasesOf(const Name& name)
     return otherCasesOf(lookUp(name));
 }
 
+std::vector<std::string> CaseBlindFolders::casesOfMissing(const std::string& path)
+{
+    return casesOfMissing(nameOf(path));
+}
+
+// Whatever the exact hashes say, the name is not there: a name of its folded form whose
+// hash matches is compared too, and never taken for it.
+std::vector<std::string> CaseBlindFolders::casesOfMissing(const Name& name)
+{
+    return spelledCases(lookUp(name), false);
+}
+
 std::vector<std::string> CaseBlindFolders::otherCasesOf(const Lookup& lookup)
 {
-    const Name& name = lookup.Of;
-    if (lookup.Count == 0 || (lookup.Count == 1 && lookup.Holds))
+    if (lookup.Count == 1 && lookup.Holds)
         return {};
-    std::vector<std::string> others;
+    return spelledCases(lookup, false);
+}
+
+std::vector<std::string> CaseBlindFolders::spelledCases(const Lookup& lookup, bool withItself)
+{
+    const Name& name = lookup.Of;
+    if (lookup.Count == 0)
+        return {};
+    std::vector<std::string> cases;
     for (const std::string& other : spelledGroup(name.FolderPath, *name.Names, name.Hashes.Folded))
-        if (other != name.Text && sameButForAsciiCase(other, name.Text))
-            others.push_back(std::string(name.FolderPath) + other);
-    std::sort(others.begin(), others.end());
-    return others;
+        if ((withItself || other != name.Text) && sameButForAsciiCase(other, name.Text))
+            cases.push_back(std::string(name.FolderPath) + other);
+    std::sort(cases.begin(), cases.end());
+    return cases;
 }
 
 bool CaseBlindFolders::holdsAnyCaseOf(const Name& name)

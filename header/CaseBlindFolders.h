@@ -8,11 +8,12 @@
 // about no others, and no other name is the same as one of them but for case. Asking
 // about another name finds nothing; adding or removing one changes nothing.
 //
-// A folder of many thousand clips is kept small: each name as two hashes in eight bytes,
-// 40 bits of its folded form and 24 of its exact form (which tells apart only names of
-// one folded form), and the names themselves only where two or more share a folded form.
-// A name is spelled out from a second listing only when a lookup meets a name that
-// differs from it but for case, which an ordinary run never does.
+// A folder of many thousand clips is kept small: each name as two hashes in eight bytes
+// (NameHashes, seeded for each index), and the names themselves only where two or more
+// share a folded form. A name is spelled out from a second listing only when a lookup
+// meets a name that differs from it but for case, which an ordinary run never does.
+// The exact hash only tells a name from the others of its folded form; where the caller
+// has found the name missing as spelled, the others are compared by their spelling.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/NameHashes.h"
 #include "base/PathRules.h"
 
 namespace zav {
@@ -28,11 +30,21 @@ class CaseBlindFolders {
   public:
     using NameLister = std::function<void(const std::string& folder, const std::function<void(std::string_view)>&)>;
 
-    CaseBlindFolders(PathRules rules, NameLister lister) : rules_(rules), lister_(std::move(lister)) {}
+    // `seed` places the names in their tables: a new one for each index unless given.
+    CaseBlindFolders(PathRules rules, NameLister lister, std::uint64_t seed = randomSeed())
+        : rules_(rules), lister_(std::move(lister)), seed_(seed)
+    {
+    }
 
     // The paths in `path`'s folder whose names are the same as its file name but for
     // case, `path` itself left out; sorted.
     std::vector<std::string> otherCasesOf(const std::string& path);
+    // The same for a path the caller has just found missing under its exact name: every
+    // name of the folder that is the same but for case, each compared by its spelling.
+    std::vector<std::string> casesOfMissing(const std::string& path);
+    // The paths in `path`'s folder whose names are the same as its file name whatever
+    // their case, `path` itself included when the folder holds it; sorted.
+    std::vector<std::string> casesOf(const std::string& path);
     // Whether any name in the folder is the same as `path`'s but for case, itself included.
     bool holdsAnyCaseOf(const std::string& path);
 
@@ -40,10 +52,6 @@ class CaseBlindFolders {
     void removed(const std::string& path);
 
   private:
-    struct NameHashes {
-        std::uint64_t Folded : 40;
-        std::uint64_t Exact : 24;
-    };
     struct Folder;
 
   public:
@@ -59,12 +67,12 @@ class CaseBlindFolders {
 
     Name nameOf(const std::string& path);
     std::vector<std::string> otherCasesOf(const Name& name);
+    std::vector<std::string> casesOfMissing(const Name& name);
     bool holdsAnyCaseOf(const Name& name);
     void added(const Name& name);
     void removed(const Name& name);
 
   private:
-
     // The hashes of one folder's names in an open-addressing table.
     class HashTable {
       public:
@@ -100,11 +108,15 @@ class CaseBlindFolders {
 
     Lookup lookUp(const Name& name) const;
     std::vector<std::string> otherCasesOf(const Lookup& lookup);
+    // The names of the lookup's folded form that are the same as its name but for case,
+    // compared by their spelling; with `withItself` the name itself too.
+    std::vector<std::string> spelledCases(const Lookup& lookup, bool withItself);
     Folder& namesIn(std::string_view folderPath);
     std::vector<std::string>& spelledGroup(std::string_view folder, Folder& names, std::uint64_t folded);
 
     PathRules rules_;
     NameLister lister_;
+    std::uint64_t seed_;
     std::unordered_map<std::string, Folder> folders_;
     // The folder of the last look-up: a run works in one folder for many clips in a row.
     const std::string* lastFolder_ = nullptr;

@@ -23,7 +23,7 @@ void measureCompanionClip(const PathRules& rules, InspectedHeader& inspected)
         CaseBlindFolders folders(rules, [&files](const std::string& folder, const auto& each) {
             files.forEachName(folder, [&each](std::string_view name, platform::PathKind) { each(name); });
         });
-        if (const std::vector<std::string> others = folders.otherCasesOf(inspected.CompanionClip); !others.empty()) {
+        if (const std::vector<std::string> others = folders.casesOfMissing(inspected.CompanionClip); !others.empty()) {
             inspected.CompanionClip = others.front();
             probe = files.exclusiveSizeOf(inspected.CompanionClip);
         }

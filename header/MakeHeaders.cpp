@@ -77,7 +77,8 @@ bool HeaderGeneration::findClip(HeaderResult& result, bool needsRename, Exclusiv
     if (clip.Status.Kind == PathKind::Missing && !clip.Error) {
         // The names on disk first: on a host whose file system ignores case, the ZAV name
         // as we spell it would find the clip too, but not the spelling its header follows.
-        std::vector<std::string> candidates = folders_.otherCasesOf(result.ZavPath);
+        std::vector<std::string> candidates =
+            needsRename ? folders_.otherCasesOf(result.ZavPath) : folders_.casesOfMissing(result.ZavPath);
         if (needsRename)
             candidates.push_back(result.ZavPath);
         for (const std::string& candidate : candidates) {
@@ -121,7 +122,7 @@ bool HeaderGeneration::checkHeaderPlace(HeaderResult& result, CaseBlindFolders::
         return true;
     header = disk_->statusOf(result.HeaderPath);
     if (header.Kind == PathKind::Missing && !header.Error) {
-        const std::vector<std::string> others = folders_.otherCasesOf(headerName);
+        const std::vector<std::string> others = folders_.casesOfMissing(headerName);
         if (!others.empty()) {
             result.HeaderPath = others.front();
             headerName = folders_.nameOf(result.HeaderPath);

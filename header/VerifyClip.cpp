@@ -45,7 +45,8 @@ void measureClip(ClipVerification& check)
 // Reads up to 96 bytes; false (with the problem noted) when the header is not there whole.
 bool readWholeHeader(ClipVerification& check, HeaderBytes& bytes)
 {
-    platform::OpenFile file(platform::hostFileServices(), check.HeaderPath, platform::OpenMode::SharedRead, check.Error);
+    platform::OpenFile file(platform::hostFileServices(), check.HeaderPath, platform::OpenMode::SharedRead,
+                            check.Error);
     if (!file.isOpen()) {
         const bool missing = check.Error == std::errc::no_such_file_or_directory;
         check.Problems.push_back(missing ? ClipProblem::HeaderMissing : ClipProblem::HeaderUnreadable);
@@ -94,9 +95,14 @@ bool ClipVerification::has(ClipProblem problem) const
 
 ClipVerification verifyClip(const std::string& clipPath)
 {
+    return verifyClip(clipPath, PathRules::host().headerPathOf(clipPath));
+}
+
+ClipVerification verifyClip(const std::string& clipPath, const std::string& headerPath)
+{
     ClipVerification check;
     check.ClipPath = clipPath;
-    check.HeaderPath = PathRules::host().headerPathOf(clipPath);
+    check.HeaderPath = headerPath;
     measureClip(check);
     const bool sizeKnown = check.Problems.empty();
     HeaderBytes actual{};

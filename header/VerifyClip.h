@@ -39,7 +39,9 @@ struct ClipVerification {
 };
 
 // Reads the clip's whole header (sharing it with other programs) and measures the
-// clip; changes nothing.
+// clip; changes nothing. The header is the one named after the clip unless another is
+// given (a header whose name differs from that only in case).
 ClipVerification verifyClip(const std::string& clipPath);
+ClipVerification verifyClip(const std::string& clipPath, const std::string& headerPath);
 
 } // namespace zav

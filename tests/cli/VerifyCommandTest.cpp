@@ -126,10 +126,10 @@ TEST(Verify, RecursiveLooksInSubfolders)
                         "3 clips checked, 3 problems found\n");
 }
 
-// A header is a clip's when a clip of its base names it: X.ZAV's header is X.zav_hdr,
-// and Y.ZAV_HDR is claimed by a clip spelled Y.zav (which still looks for Y.zav_hdr).
-// Headers no clip claims come after the clips, by name whatever the case.
-TEST(Verify, HeadersArePairedWithTheClipsThatNameThem)
+// Clips and headers pair as make pairs them, whatever their case: a clip's header is the
+// one named after it, or else the first by its bytes of those named so but for case. A
+// header no clip takes comes after the clips, by name whatever the case.
+TEST(Verify, HeadersArePairedWithClipsWhateverTheirCase)
 {
     testing::TempFolder folder;
     folder.write("clips/X.ZAV", "");
@@ -138,17 +138,66 @@ TEST(Verify, HeadersArePairedWithTheClipsThatNameThem)
     folder.write("clips/Y.ZAV_HDR", headerFileBytes(96, "Y"));
     folder.write("clips/W.ZAV", "");
     folder.write("clips/W.ZAV_HDR", headerFileBytes(96, "W"));
+    folder.write("clips/w.Zav_hdr", headerFileBytes(96, "W"));
+    // Two clips of one name but for case: one header is the first's alone.
+    folder.write("clips/z.zav", "");
+    folder.write("clips/Z.zav", "");
+    folder.write("clips/z.zav_hdr", headerFileBytes(96, "z"));
     folder.write("clips/b.zav_hdr", headerFileBytes(96, "b"));
     folder.write("clips/A.zav_hdr", headerFileBytes(96, "A"));
     const auto run = runZavhdr({"verify", "clips"}, folder.root());
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "clips/W.ZAV: no header (W.zav_hdr is missing)\n"
-                       "clips/Y.zav: no header (Y.zav_hdr is missing)\n"
+    EXPECT_EQ(run.Out, "clips/Z.zav: no header (Z.zav_hdr is missing)\n"
                        "clips/A.zav_hdr: a header with no clip (A.zav is missing)\n"
                        "clips/b.zav_hdr: a header with no clip (b.zav is missing)\n"
-                       "clips/W.ZAV_HDR: a header with no clip (W.zav is missing)\n"
-                       "3 clips checked, 5 problems found\n");
+                       "clips/w.Zav_hdr: a header with no clip (w.zav is missing)\n"
+                       "5 clips checked, 4 problems found\n");
 }
+
+// What make does beside headers spelled in another case, verify agrees with: whether
+// given the folder or each file by name, every clip checked once against the header
+// make wrote, and only a header make did not write is reported.
+struct CaseVariant {
+    const char* name;
+    std::vector<std::string> clipsAndHeaders; // under "clips"; headers hold 10 stale bytes
+    std::string out;
+
+    friend void PrintTo(const CaseVariant& c, std::ostream* os) { *os << c.name; }
+};
+
+class VerifyAfterMake : public ::testing::TestWithParam<CaseVariant> {};
+
+TEST_P(VerifyAfterMake, AgreesAboutCase)
+{
+    const CaseVariant& c = GetParam();
+    testing::TempFolder folder;
+    std::vector<std::string> named = {"verify"};
+    for (const std::string& name : c.clipsAndHeaders)
+        folder.write("clips/" + name, name.find("_") == std::string::npos ? "clip" : "stale data");
+    ASSERT_EQ(runZavhdr({"make", "clips"}, folder.root()).Status, 0);
+    for (const std::string& name : folder.list("clips"))
+        named.push_back("clips/" + name);
+    for (const auto& arguments : {std::vector<std::string>{"verify", "clips"}, named}) {
+        const auto run = runZavhdr(arguments, folder.root());
+        EXPECT_EQ(run.Out, c.out) << arguments.size();
+        EXPECT_EQ(run.Status, c.out.find("no problems") == std::string::npos ? 1 : 0);
+    }
+}
+
+const std::string oneClipFine = "1 clip checked, no problems found\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, VerifyAfterMake,
+    ::testing::Values(CaseVariant{"RenamedBesideUpperCaseHeader", {"y.mp4", "Y.ZAV_HDR"}, oneClipFine},
+                      CaseVariant{"ZavBesideUpperCaseHeader", {"y.zav", "Y.ZAV_HDR"}, oneClipFine},
+                      CaseVariant{"UpperCaseZavBesideLowerCaseHeader", {"Y.ZAV", "y.zav_hdr"}, oneClipFine},
+                      CaseVariant{"UpperCaseBoth", {"Y.ZAV", "Y.ZAV_HDR"}, oneClipFine},
+                      CaseVariant{"MixedCase", {"y.Zav", "Y.zAV_hdr"}, oneClipFine},
+                      CaseVariant{"KoreanBaseUpperCaseExtensions", {"노래 1.MP4", "노래 1.ZAV_HDR"}, oneClipFine},
+                      CaseVariant{"TwoHeadersOfOtherCases",
+                                  {"y.zav", "y.ZAV_HDR", "Y.ZAV_HDR"},
+                                  "clips/y.ZAV_HDR: a header with no clip (y.zav is missing)\n"
+                                  "1 clip checked, 1 problem found\n"}));
 
 TEST(Verify, WhatMakeWritesVerifies)
 {

@@ -1,0 +1,27 @@
+#pragma once
+// Hashes of a file name for tables that hold many names in little room: 40 bits of its
+// folded form (A to Z taken as a to z) and 24 of its exact spelling, in eight bytes.
+// Both depend on a seed drawn at random, so that nobody can choose names that pile up
+// in one corner of a table or pass for one another: the same names fall elsewhere on
+// every run.
+#include <cstdint>
+#include <string_view>
+
+namespace zav {
+
+struct NameHashes {
+    std::uint64_t Folded : 40; // odd, so that 0 can mark an empty slot
+    std::uint64_t Exact : 24;
+
+    // Both in one number: names of one folded form sort next to each other.
+    std::uint64_t packed() const { return std::uint64_t{Folded} << 24 | Exact; }
+};
+
+NameHashes nameHashesOf(std::string_view name, std::uint64_t seed);
+
+// A new seed from the system's source of randomness.
+std::uint64_t randomSeed();
+// The seed of this run, drawn on first use: for tables that must agree with each other.
+std::uint64_t runSeed();
+
+} // namespace zav

@@ -1,0 +1,135 @@
+#include "cli/FolderPairing.h"
+
+#include <algorithm>
+
+#include "base/PathRules.h"
+
+namespace zav::cli {
+namespace {
+
+// The folded form's part of a key: names that differ only in case share it.
+constexpr unsigned ExactKeyBits = 24;
+
+std::uint64_t formOf(std::uint64_t key)
+{
+    return key >> ExactKeyBits;
+}
+
+// As a folder's names are sorted: A to Z whatever the case, ties broken by the bytes.
+bool beforeByName(const std::string& a, const std::string& b)
+{
+    const std::string foldedA = foldAsciiCase(a);
+    const std::string foldedB = foldAsciiCase(b);
+    return foldedA != foldedB ? foldedA < foldedB : a < b;
+}
+
+} // namespace
+
+FolderPairing::FolderPairing(const FolderFiles& files) : files_(files), headerKeys_(files.HeaderKeys)
+{
+    std::sort(headerKeys_.begin(), headerKeys_.end());
+    std::vector<std::uint64_t> clipKeys;
+    clipKeys.reserve(files.Clips.size());
+    for (const FolderNames::Ref clip : files.Clips)
+        clipKeys.push_back(nameKeyOf(headerNameOf(clip)));
+    std::sort(clipKeys.begin(), clipKeys.end());
+    std::unordered_set<std::uint64_t> byName;
+    for (std::size_t first = 0; first < headerKeys_.size();) {
+        const std::uint64_t form = formOf(headerKeys_[first]);
+        const auto [from, to] = headersOfForm(form);
+        const auto clipsFrom = std::lower_bound(clipKeys.begin(), clipKeys.end(), form << ExactKeyBits);
+        const auto clipsTo = std::lower_bound(clipsFrom, clipKeys.end(), (form + 1) << ExactKeyBits);
+        const bool oneSpelledAsItsClip = to - from == 1 && clipsTo - clipsFrom == 1 && *clipsFrom == headerKeys_[from];
+        if (!oneSpelledAsItsClip)
+            byName.insert(form);
+        first = to;
+    }
+    if (!byName.empty())
+        pairByName(byName);
+}
+
+std::pair<std::size_t, std::size_t> FolderPairing::headersOfForm(std::uint64_t form) const
+{
+    const auto from = std::lower_bound(headerKeys_.begin(), headerKeys_.end(), form << ExactKeyBits);
+    const auto to = std::lower_bound(from, headerKeys_.end(), (form + 1) << ExactKeyBits);
+    return {static_cast<std::size_t>(from - headerKeys_.begin()), static_cast<std::size_t>(to - headerKeys_.begin())};
+}
+
+const std::string& FolderPairing::headerNameOf(FolderNames::Ref clip)
+{
+    const std::string_view name = files_.Names[clip];
+    headerName_.assign(name.substr(0, name.rfind('.')));
+    headerName_ += ".zav_hdr";
+    return headerName_;
+}
+
+void FolderPairing::pairByName(const std::unordered_set<std::uint64_t>& forms)
+{
+    std::unordered_set<std::uint64_t> keys;
+    for (const std::uint64_t form : forms) {
+        const auto [from, to] = headersOfForm(form);
+        keys.insert(headerKeys_.begin() + static_cast<std::ptrdiff_t>(from),
+                    headerKeys_.begin() + static_cast<std::ptrdiff_t>(to));
+        listedForms_.insert(form);
+    }
+    const PathRules rules = PathRules::host();
+    std::unordered_map<std::uint64_t, std::vector<std::string>> headersByForm;
+    for (std::string& header : files_.headersKeyed(keys)) {
+        headersByForm[formOf(nameKeyOf(rules.fileName(header)))].push_back(header);
+        listed_.push_back(std::move(header));
+    }
+    // The clips of these forms, in their order; first each takes the header named after
+    // it, then one that differs from that name only in case.
+    std::vector<std::pair<FolderNames::Ref, std::string>> clips;
+    for (const FolderNames::Ref clip : files_.Clips)
+        if (const std::string& name = headerNameOf(clip); forms.count(formOf(nameKeyOf(name))) != 0)
+            clips.emplace_back(clip, files_.Prefix + name);
+    for (const bool exactly : {true, false})
+        for (const auto& [clip, wanted] : clips) {
+            if (paired_.count(clip) != 0)
+                continue;
+            const std::vector<std::string>& headers = headersByForm[formOf(nameKeyOf(rules.fileName(wanted)))];
+            const std::string* taken = nullptr;
+            for (const std::string& header : headers)
+                if (claimed_.count(header) == 0 && (exactly ? header == wanted : sameButForAsciiCase(header, wanted)) &&
+                    (!taken || header < *taken))
+                    taken = &header;
+            if (taken) {
+                claimed_.insert(*taken);
+                paired_[clip] = *taken;
+            }
+        }
+}
+
+std::string FolderPairing::headerOf(FolderNames::Ref clip)
+{
+    if (const auto paired = paired_.find(clip); paired != paired_.end())
+        return paired->second;
+    return files_.Prefix + headerNameOf(clip);
+}
+
+std::optional<std::string> FolderPairing::respelled(FolderNames::Ref clip)
+{
+    if (paired_.count(clip) != 0)
+        return std::nullopt;
+    const std::uint64_t form = formOf(nameKeyOf(headerNameOf(clip)));
+    const auto [from, to] = headersOfForm(form);
+    if (from == to || listedForms_.count(form) != 0)
+        return std::nullopt;
+    pairByName({form});
+    if (const auto paired = paired_.find(clip); paired != paired_.end())
+        return paired->second;
+    return std::nullopt;
+}
+
+std::vector<std::string> FolderPairing::unclaimed() const
+{
+    std::vector<std::string> headers;
+    for (const std::string& header : listed_)
+        if (claimed_.count(header) == 0)
+            headers.push_back(header);
+    std::sort(headers.begin(), headers.end(), beforeByName);
+    return headers;
+}
+
+} // namespace zav::cli

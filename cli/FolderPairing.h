@@ -1,0 +1,51 @@
+#pragma once
+// Which header each clip of a walked folder is checked against, and which headers no
+// clip takes, paired as header generation pairs them whatever the case of either name:
+// a clip's header is the one named after it with ".zav_hdr"; where there is none, the
+// first (by its bytes) of those named so but for case that no other clip is named for.
+//
+// Worked out from the keys of the names (nameKeyOf), so that no header name is kept:
+// where a folded form has one clip and one header, spelled as that clip's header, the
+// clip's header name is taken as it is, and opening it tells whether it is there. Only
+// the headers of other forms (more names of the form, another spelling, no clip) are
+// listed again, once for the folder, and compared by their names.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "cli/ClipCollection.h"
+
+namespace zav::cli {
+
+class FolderPairing {
+  public:
+    explicit FolderPairing(const FolderFiles& files);
+
+    // The header to check `clip` against.
+    std::string headerOf(FolderNames::Ref clip);
+    // For a clip whose header was missing under the name headerOf gave: its header
+    // found by name among those of its folded form, listed again, or none.
+    std::optional<std::string> respelled(FolderNames::Ref clip);
+    // The headers that no clip takes, sorted by name.
+    std::vector<std::string> unclaimed() const;
+
+  private:
+    const std::string& headerNameOf(FolderNames::Ref clip);
+    // Lists the headers of these forms and pairs them with the clips of the forms.
+    void pairByName(const std::unordered_set<std::uint64_t>& forms);
+    // The headers of `form` as keys, from the sorted keys.
+    std::pair<std::size_t, std::size_t> headersOfForm(std::uint64_t form) const;
+
+    const FolderFiles& files_;
+    std::vector<std::uint64_t> headerKeys_;                    // sorted
+    std::unordered_map<FolderNames::Ref, std::string> paired_; // the clips of forms paired by name
+    std::vector<std::string> listed_;                          // the headers listed again
+    std::unordered_set<std::string> claimed_;                  // those of them a clip takes
+    std::unordered_set<std::uint64_t> listedForms_;
+    std::string headerName_; // the last header name made, reused
+};
+
+} // namespace zav::cli

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/NameHashes.h"
+
+namespace zav {
+namespace {
+
+bool inFirstCorner(const NameHashes& hashes)
+{
+    // The top 8 of the 40 folded bits: where a table places the name, to 1/256 of it.
+    return hashes.Folded >> 32 == 0;
+}
+
+// Names chosen to crowd one corner of every table under one seed spread out under the
+// seeds that tables draw, so that nobody who can name files can slow a run down.
+TEST(NameHashes, NamesCrowdedUnderOneSeedSpreadUnderAnother)
+{
+    std::vector<std::string> crowded;
+    for (int i = 0; crowded.size() < 1000; ++i)
+        if (std::string name = "c" + std::to_string(i) + ".zav"; inFirstCorner(nameHashesOf(name, 0)))
+            crowded.push_back(std::move(name));
+    const std::uint64_t seed = randomSeed();
+    ASSERT_NE(seed, randomSeed());
+    const auto stillCrowded = std::count_if(crowded.begin(), crowded.end(), [&](const std::string& name) {
+        return inFirstCorner(nameHashesOf(name, seed));
+    });
+    // About 4 of the 1000 fall there by chance.
+    EXPECT_LT(stillCrowded, 40);
+}
+
+TEST(NameHashes, NamesOfOneFoldedFormShareTheirFoldedHash)
+{
+    constexpr std::uint64_t seed = 20261214;
+    const NameHashes lower = nameHashesOf("clip 1 of a long name.zav_hdr", seed);
+    const NameHashes mixed = nameHashesOf("Clip 1 OF a long NAME.ZAV_HDR", seed);
+    EXPECT_EQ(lower.Folded, mixed.Folded);
+    EXPECT_NE(lower.Exact, mixed.Exact);
+    EXPECT_NE(lower.Folded, nameHashesOf("clip 2 of a long name.zav_hdr", seed).Folded);
+    EXPECT_EQ(lower.Folded & 1, 1u);
+}
+
+} // namespace
+} // namespace zav
