@@ -25,34 +25,30 @@ bool beforeByName(const std::string& a, const std::string& b)
 
 } // namespace
 
-FolderPairing::FolderPairing(const FolderFiles& files) : files_(files), headerKeys_(files.HeaderKeys)
+FolderPairing::FolderPairing(const FolderFiles& files) : files_(files)
 {
-    std::sort(headerKeys_.begin(), headerKeys_.end());
-    std::vector<std::uint64_t> clipKeys;
-    clipKeys.reserve(files.Clips.size());
+    clipKeys_.reserve(files.Clips.size());
     for (const FolderNames::Ref clip : files.Clips)
-        clipKeys.push_back(nameKeyOf(headerNameOf(clip)));
-    std::sort(clipKeys.begin(), clipKeys.end());
+        clipKeys_.push_back(nameKeyOf(headerNameOf(clip)));
+    std::sort(clipKeys_.begin(), clipKeys_.end());
+    headersSpelledAsClip_.assign(clipKeys_.size(), 0);
     std::unordered_set<std::uint64_t> byName;
-    for (std::size_t first = 0; first < headerKeys_.size();) {
-        const std::uint64_t form = formOf(headerKeys_[first]);
-        const auto [from, to] = headersOfForm(form);
-        const auto clipsFrom = std::lower_bound(clipKeys.begin(), clipKeys.end(), form << ExactKeyBits);
-        const auto clipsTo = std::lower_bound(clipsFrom, clipKeys.end(), (form + 1) << ExactKeyBits);
-        const bool oneSpelledAsItsClip = to - from == 1 && clipsTo - clipsFrom == 1 && *clipsFrom == headerKeys_[from];
-        if (!oneSpelledAsItsClip)
-            byName.insert(form);
-        first = to;
+    for (const std::uint64_t header : files.HeaderKeys) {
+        const auto [from, to] = clipsOfForm(formOf(header));
+        if (to - from == 1 && clipKeys_[from] == header && headersSpelledAsClip_[from] == 0)
+            headersSpelledAsClip_[from] = 1;
+        else
+            byName.insert(formOf(header));
     }
     if (!byName.empty())
         pairByName(byName);
 }
 
-std::pair<std::size_t, std::size_t> FolderPairing::headersOfForm(std::uint64_t form) const
+std::pair<std::size_t, std::size_t> FolderPairing::clipsOfForm(std::uint64_t form) const
 {
-    const auto from = std::lower_bound(headerKeys_.begin(), headerKeys_.end(), form << ExactKeyBits);
-    const auto to = std::lower_bound(from, headerKeys_.end(), (form + 1) << ExactKeyBits);
-    return {static_cast<std::size_t>(from - headerKeys_.begin()), static_cast<std::size_t>(to - headerKeys_.begin())};
+    const auto from = std::lower_bound(clipKeys_.begin(), clipKeys_.end(), form << ExactKeyBits);
+    const auto to = std::lower_bound(from, clipKeys_.end(), (form + 1) << ExactKeyBits);
+    return {static_cast<std::size_t>(from - clipKeys_.begin()), static_cast<std::size_t>(to - clipKeys_.begin())};
 }
 
 const std::string& FolderPairing::headerNameOf(FolderNames::Ref clip)
@@ -66,12 +62,10 @@ const std::string& FolderPairing::headerNameOf(FolderNames::Ref clip)
 void FolderPairing::pairByName(const std::unordered_set<std::uint64_t>& forms)
 {
     std::unordered_set<std::uint64_t> keys;
-    for (const std::uint64_t form : forms) {
-        const auto [from, to] = headersOfForm(form);
-        keys.insert(headerKeys_.begin() + static_cast<std::ptrdiff_t>(from),
-                    headerKeys_.begin() + static_cast<std::ptrdiff_t>(to));
-        listedForms_.insert(form);
-    }
+    for (const std::uint64_t header : files_.HeaderKeys)
+        if (forms.count(formOf(header)) != 0)
+            keys.insert(header);
+    listedForms_.insert(forms.begin(), forms.end());
     const PathRules rules = PathRules::host();
     std::unordered_map<std::uint64_t, std::vector<std::string>> headersByForm;
     for (std::string& header : files_.headersKeyed(keys)) {
@@ -108,13 +102,14 @@ std::string FolderPairing::headerOf(FolderNames::Ref clip)
     return files_.Prefix + headerNameOf(clip);
 }
 
+// Only a clip whose one header the keys said was spelled as its own can have one.
 std::optional<std::string> FolderPairing::respelled(FolderNames::Ref clip)
 {
     if (paired_.count(clip) != 0)
         return std::nullopt;
     const std::uint64_t form = formOf(nameKeyOf(headerNameOf(clip)));
-    const auto [from, to] = headersOfForm(form);
-    if (from == to || listedForms_.count(form) != 0)
+    const auto [from, to] = clipsOfForm(form);
+    if (to - from != 1 || headersSpelledAsClip_[from] == 0 || listedForms_.count(form) != 0)
         return std::nullopt;
     pairByName({form});
     if (const auto paired = paired_.find(clip); paired != paired_.end())

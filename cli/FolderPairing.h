@@ -36,11 +36,13 @@ class FolderPairing {
     const std::string& headerNameOf(FolderNames::Ref clip);
     // Lists the headers of these forms and pairs them with the clips of the forms.
     void pairByName(const std::unordered_set<std::uint64_t>& forms);
-    // The headers of `form` as keys, from the sorted keys.
-    std::pair<std::size_t, std::size_t> headersOfForm(std::uint64_t form) const;
+    // Where the keys of `form`'s clips lie in clipKeys_.
+    std::pair<std::size_t, std::size_t> clipsOfForm(std::uint64_t form) const;
 
     const FolderFiles& files_;
-    std::vector<std::uint64_t> headerKeys_;                    // sorted
+    std::vector<std::uint64_t> clipKeys_; // the keys of the clips' header names, sorted
+    // For each of clipKeys_: whether the one header of its form has that key.
+    std::vector<std::uint8_t> headersSpelledAsClip_;
     std::unordered_map<FolderNames::Ref, std::string> paired_; // the clips of forms paired by name
     std::vector<std::string> listed_;                          // the headers listed again
     std::unordered_set<std::string> claimed_;                  // those of them a clip takes
