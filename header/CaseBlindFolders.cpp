@@ -172,18 +172,28 @@ CaseBlindFolders::Folder& CaseBlindFolders::namesIn(std::string_view folderPath)
     return names;
 }
 
-// The names of one folded form, listed again the first time they are needed.
+// The names of one folded form, listed again the first time they are needed. A folder
+// whose names often differ from what is asked but for case (headers all in capitals,
+// say) is listed a few times at most: then every name is spelled out at once.
 std::vector<std::string>& CaseBlindFolders::spelledGroup(std::string_view folder, Folder& names, std::uint64_t folded)
 {
+    constexpr std::size_t listingsBeforeAll = 16;
     const auto known = names.Spelled.find(folded);
-    if (known != names.Spelled.end())
-        return known->second;
-    std::vector<std::string>& group = names.Spelled[folded];
+    if (known != names.Spelled.end() || names.AllSpelled)
+        return known != names.Spelled.end() ? known->second : names.Spelled[folded];
+    names.AllSpelled = ++names.Listings > listingsBeforeAll;
+    std::unordered_set<std::uint64_t> alreadySpelled;
+    if (names.AllSpelled)
+        for (const auto& [form, group] : names.Spelled)
+            alreadySpelled.insert(form);
     lister_(std::string(folder), [&](std::string_view name) {
-        if (isKept(name) && nameHashesOf(name, seed_).Folded == folded)
-            group.emplace_back(name);
+        if (!isKept(name))
+            return;
+        const std::uint64_t form = nameHashesOf(name, seed_).Folded;
+        if (form == folded || (names.AllSpelled && alreadySpelled.count(form) == 0))
+            names.Spelled[form].emplace_back(name);
     });
-    return group;
+    return names.Spelled[folded];
 }
 
 std::vector<std::string> CaseBlindFolders::otherCasesOf(const std::string& path)
@@ -266,7 +276,7 @@ void CaseBlindFolders::added(const Name& name)
         return;
     Folder& names = *name.Names;
     // A second name of one folded form: from now on the names of the form are kept.
-    if (lookUp(name).Count != 0 || names.Spelled.count(name.Hashes.Folded) != 0) {
+    if (lookUp(name).Count != 0 || names.Spelled.count(name.Hashes.Folded) != 0 || names.AllSpelled) {
         std::vector<std::string>& group = spelledGroup(name.FolderPath, names, name.Hashes.Folded);
         if (std::find(group.begin(), group.end(), name.Text) == group.end())
             group.emplace_back(name.Text);

@@ -94,8 +94,13 @@ class CaseBlindFolders {
 
     struct Folder {
         HashTable Hashes;
-        // The names of each folded form that more than one name has had, by its hash.
+        // The names of each folded form that more than one name has had, or that a
+        // lookup needed spelled out, by its hash.
         std::unordered_map<std::uint64_t, std::vector<std::string>> Spelled;
+        // How often the folder was listed again for one form; past a few times, every
+        // name is kept spelled out, so that no folder is listed once per clip.
+        std::size_t Listings = 0;
+        bool AllSpelled = false;
     };
 
     // One name looked up: how many names of its folder have its folded form, and

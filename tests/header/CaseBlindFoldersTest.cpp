@@ -92,7 +92,10 @@ TEST(CaseBlindFolders, AgreesWithAPlainSetOfNamesThroughAddsAndRemoves)
             folders.added(path);
         }
     }
+    // Listed at first (twice, for the names that differ only in case), then again for a
+    // few forms at most, not once for each name asked about.
     EXPECT_GE(listings, 1);
+    EXPECT_LE(listings, 2 + 17);
 }
 
 // Two spellings of one name whose exact hashes agree under `seed`, found among the case
