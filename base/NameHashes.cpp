@@ -20,9 +20,6 @@ std::uint64_t mixed(std::uint64_t hash)
     return hash ^ (hash >> 33);
 }
 
-constexpr unsigned FoldedBits = 40;
-constexpr unsigned ExactBits = 24;
-
 } // namespace
 
 // A name is hashed eight bytes at a time, folded and as it is, in one pass, from states
@@ -39,7 +36,7 @@ NameHashes nameHashesOf(std::string_view name, std::uint64_t seed)
         folded = std::rotl((folded ^ foldAsciiCaseOfWord(word)) * multiplier, 29);
         exact = std::rotl((exact ^ word) * multiplier, 29);
     }
-    return {mixed(folded) >> (64 - FoldedBits) | 1, mixed(exact) >> (64 - ExactBits)};
+    return {mixed(folded) >> (64 - FoldedHashBits) | 1, mixed(exact) >> (64 - ExactHashBits)};
 }
 
 std::uint64_t randomSeed()

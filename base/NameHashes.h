@@ -9,12 +9,16 @@
 
 namespace zav {
 
-struct NameHashes {
-    std::uint64_t Folded : 40; // odd, so that 0 can mark an empty slot
-    std::uint64_t Exact : 24;
+inline constexpr unsigned FoldedHashBits = 40;
+inline constexpr unsigned ExactHashBits = 64 - FoldedHashBits;
 
-    // Both in one number: names of one folded form sort next to each other.
-    std::uint64_t packed() const { return std::uint64_t{Folded} << 24 | Exact; }
+struct NameHashes {
+    std::uint64_t Folded : FoldedHashBits; // odd, so that 0 can mark an empty slot
+    std::uint64_t Exact : ExactHashBits;
+
+    // Both in one number, the folded hash above: names of one folded form sort next to
+    // each other.
+    std::uint64_t packed() const { return std::uint64_t{Folded} << ExactHashBits | Exact; }
 };
 
 NameHashes nameHashesOf(std::string_view name, std::uint64_t seed);

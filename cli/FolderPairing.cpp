@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
+#include "base/NameHashes.h"
 #include "base/PathRules.h"
 
 namespace zav::cli {
 namespace {
 
 // The folded form's part of a key: names that differ only in case share it.
-constexpr unsigned ExactKeyBits = 24;
-
 std::uint64_t formOf(std::uint64_t key)
 {
-    return key >> ExactKeyBits;
+    return key >> ExactHashBits;
 }
 
 // As a folder's names are sorted: A to Z whatever the case, ties broken by the bytes.
@@ -46,8 +45,8 @@ FolderPairing::FolderPairing(const FolderFiles& files) : files_(files)
 
 std::pair<std::size_t, std::size_t> FolderPairing::clipsOfForm(std::uint64_t form) const
 {
-    const auto from = std::lower_bound(clipKeys_.begin(), clipKeys_.end(), form << ExactKeyBits);
-    const auto to = std::lower_bound(from, clipKeys_.end(), (form + 1) << ExactKeyBits);
+    const auto from = std::lower_bound(clipKeys_.begin(), clipKeys_.end(), form << ExactHashBits);
+    const auto to = std::lower_bound(from, clipKeys_.end(), (form + 1) << ExactHashBits);
     return {static_cast<std::size_t>(from - clipKeys_.begin()), static_cast<std::size_t>(to - clipKeys_.begin())};
 }
 

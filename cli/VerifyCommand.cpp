@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 #include "cli/ClipCollection.h"
-#include "cli/FolderPairing.h"
 #include "cli/CollectingRun.h"
+#include "cli/FolderPairing.h"
 #include "cli/JsonOutput.h"
 #include "cli/Progress.h"
 #include "cli/TextOutput.h"

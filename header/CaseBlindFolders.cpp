@@ -10,8 +10,6 @@ namespace {
 // Folded hashes are odd, so that 0 marks an empty slot.
 constexpr std::uint64_t EmptySlot = 0;
 
-constexpr unsigned FoldedBits = 40;
-
 // A ZAV name or a header name, the only names kept.
 bool isKept(std::string_view name)
 {
@@ -29,7 +27,7 @@ bool isKept(std::string_view name)
 // give the first slot to try.
 std::size_t CaseBlindFolders::HashTable::firstSlot(std::uint64_t folded) const
 {
-    return static_cast<std::size_t>((folded >> (FoldedBits - 24)) * slots_.size() >> 24);
+    return static_cast<std::size_t>((folded >> (FoldedHashBits - 24)) * slots_.size() >> 24);
 }
 
 std::size_t CaseBlindFolders::HashTable::nextSlot(std::size_t at) const
