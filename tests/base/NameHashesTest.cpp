@@ -20,9 +20,13 @@ bool inFirstCorner(const NameHashes& hashes)
 TEST(NameHashes, NamesCrowdedUnderOneSeedSpreadUnderAnother)
 {
     std::vector<std::string> crowded;
-    for (int i = 0; crowded.size() < 1000; ++i)
-        if (std::string name = "c" + std::to_string(i) + ".zav"; inFirstCorner(nameHashesOf(name, 0)))
+    for (int i = 0; crowded.size() < 1000; ++i) {
+        // Appended rather than added up: g++ 12 at -O3 takes "c" + ... for an overlapping copy.
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'c').append(".zav");
+        if (inFirstCorner(nameHashesOf(name, 0)))
             crowded.push_back(std::move(name));
+    }
     const std::uint64_t seed = randomSeed();
     ASSERT_NE(seed, randomSeed());
     const auto stillCrowded = std::count_if(crowded.begin(), crowded.end(), [&](const std::string& name) {
