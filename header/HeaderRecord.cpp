@@ -36,8 +36,8 @@ THeaderRecord buildHeader(std::int32_t clipSize, std::string_view titleBytes)
 HeaderBytes packHeader(const THeaderRecord& record)
 {
     HeaderBytes bytes{};
-    putUint32LittleEndian(&bytes[0], record.RecordedSize);
-    putUint32LittleEndian(&bytes[4], record.FixedWord);
+    putUint32LittleEndian(&bytes[THeaderRecord::RecordedSizeOffset], record.RecordedSize);
+    putUint32LittleEndian(&bytes[THeaderRecord::FixedWordOffset], record.FixedWord);
     std::copy(record.Title.begin(), record.Title.end(), bytes.begin() + THeaderRecord::TitleOffset);
     std::copy(record.FixedTail.begin(), record.FixedTail.end(), bytes.begin() + THeaderRecord::FixedTailOffset);
     return bytes;
@@ -46,7 +46,7 @@ HeaderBytes packHeader(const THeaderRecord& record)
 HeaderReading readHeader(const std::array<std::uint8_t, THeaderRecord::ReadSize>& firstBytes)
 {
     HeaderReading reading;
-    reading.RecordedSize = getUint32LittleEndian(&firstBytes[0]);
+    reading.RecordedSize = getUint32LittleEndian(&firstBytes[THeaderRecord::RecordedSizeOffset]);
     const auto titleBegin = firstBytes.begin() + THeaderRecord::TitleOffset;
     const auto titleEnd = std::find(titleBegin, titleBegin + THeaderRecord::TitleLength, std::uint8_t{0});
     reading.Title.assign(titleBegin, titleEnd);

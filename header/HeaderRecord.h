@@ -9,14 +9,24 @@
 
 namespace zav {
 
+// Where each field lies, in byte offsets from the start of the header:
+//    0  RecordedSize   4 bytes, the clip's size + 96
+//    4  FixedWord      4 bytes, always 11
+//    8  Title         30 bytes, the base name in code page 949, zero-padded
+//   38  (zero gap)    22 bytes, zero in every header written
+//   60  FixedTail     36 bytes, the same in every header
 struct THeaderRecord {
     static constexpr std::size_t Size = 96;
-    // Only the first 38 bytes are read back: they hold everything that is shown.
-    static constexpr std::size_t ReadSize = 38;
+    static constexpr std::size_t RecordedSizeOffset = 0;
+    static constexpr std::size_t FixedWordOffset = 4;
     static constexpr std::size_t TitleOffset = 8;
     static constexpr std::size_t TitleLength = 30;
-    static constexpr std::size_t FixedTailOffset = 60;
+    static constexpr std::size_t ZeroGapOffset = TitleOffset + TitleLength;
+    static constexpr std::size_t ZeroGapLength = 22;
+    static constexpr std::size_t FixedTailOffset = ZeroGapOffset + ZeroGapLength;
     static constexpr std::size_t FixedTailLength = 36;
+    // Only the bytes up to the zero gap are read back: they hold everything that is shown.
+    static constexpr std::size_t ReadSize = ZeroGapOffset;
     static constexpr std::uint32_t FixedWordValue = 11;
     // The same in every header; stored byte for byte and never interpreted.
     static constexpr std::array<std::uint8_t, FixedTailLength> FixedTailBytes = {
@@ -29,6 +39,8 @@ struct THeaderRecord {
     std::array<std::uint8_t, TitleLength> Title{};
     std::array<std::uint8_t, FixedTailLength> FixedTail{};
 };
+static_assert(THeaderRecord::FixedTailOffset == 60 && THeaderRecord::ReadSize == 38 &&
+              THeaderRecord::FixedTailOffset + THeaderRecord::FixedTailLength == THeaderRecord::Size);
 
 using HeaderBytes = std::array<std::uint8_t, THeaderRecord::Size>;
 

@@ -21,8 +21,7 @@ HeaderReading readingOf(const HeaderBytes& bytes)
 // The first offset at which the fixed word or the fixed tail differ, or 0 when none does.
 std::size_t firstFixedByteMismatch(const HeaderBytes& actual, const HeaderBytes& expected)
 {
-    constexpr std::size_t fixedWordOffset = 4;
-    for (std::size_t at = fixedWordOffset; at < THeaderRecord::TitleOffset; ++at)
+    for (std::size_t at = THeaderRecord::FixedWordOffset; at < THeaderRecord::TitleOffset; ++at)
         if (actual[at] != expected[at])
             return at;
     for (std::size_t at = THeaderRecord::FixedTailOffset; at < THeaderRecord::Size; ++at)
