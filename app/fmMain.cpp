@@ -3,7 +3,7 @@
 #include "header/InspectHeader.h"
 #include "header/MakeHeaders.h"
 #include "base/PathRules.h"
-#include "medialist/ClipFolder.h"
+#include "medialist/ClipCollection.h"
 #include "platform/FileServices.h"
 #include "platform/Locale.h"
 #include "settings/RegistrySettings.h"
@@ -150,7 +150,8 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    OpenDialog1.Filter = "ZAV Files (*.zav;*.k3g;*.3gp;*.mp4)|*.zav;*.k3g;*.3gp;*.mp4";
+    const std::string patterns = clipExtensionsJoined("*", ";", ";");
+    OpenDialog1.Filter = "ZAV Files (" + patterns + ")|" + patterns;
     OpenDialog1.Options = {ofHideReadOnly, ofAllowMultiSelect, ofEnableSizing};
     if (!OpenDialog1.Execute())
         return;

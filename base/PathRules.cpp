@@ -39,12 +39,12 @@ std::string PathRules::fileName(std::string_view path) const
     return std::string(path.substr(fileNameStart(path)));
 }
 
-std::string PathRules::extension(std::string_view path) const
+std::string_view PathRules::extensionIn(std::string_view path) const
 {
     const std::size_t last = lastDelimiter(path, true);
     if (last == std::string_view::npos || path[last] != '.')
         return {};
-    return std::string(path.substr(last));
+    return path.substr(last);
 }
 
 std::string PathRules::changeExtension(std::string_view path, std::string_view newExtension) const
@@ -59,6 +59,16 @@ std::string PathRules::baseName(std::string_view path) const
     return changeExtension(fileName(path), "");
 }
 
+std::string PathRules::withSeparator(std::string_view folder) const
+{
+    std::string prefix(folder);
+    // A Windows path may end in '/' as well: the system takes it for a separator.
+    if (prefix.empty() || isDirectoryDelimiter(prefix.back()) || prefix.back() == '/')
+        return prefix;
+    prefix += flavour_ == PathFlavour::Windows ? '\\' : '/';
+    return prefix;
+}
+
 std::string foldAsciiCase(std::string_view text)
 {
     std::string folded(text);
@@ -68,15 +78,27 @@ std::string foldAsciiCase(std::string_view text)
 
 bool sameButForAsciiCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return foldAsciiLetter(x) == foldAsciiLetter(y);
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return foldAsciiLetter(x) == foldAsciiLetter(y); });
 }
 
 bool isClipExtension(std::string_view extension)
 {
     return std::any_of(std::begin(ClipExtensions), std::end(ClipExtensions),
                        [extension](std::string_view clip) { return sameButForAsciiCase(extension, clip); });
+}
+
+std::string clipExtensionsJoined(std::string_view before, std::string_view between, std::string_view beforeLast)
+{
+    std::string joined;
+    const std::size_t count = std::size(ClipExtensions);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            joined += i + 1 == count ? beforeLast : between;
+        joined += before;
+        joined += ClipExtensions[i];
+    }
+    return joined;
 }
 
 } // namespace zav

@@ -24,11 +24,16 @@ class PathRules {
     // What follows the last directory delimiter.
     std::string fileName(std::string_view path) const;
     // From the last '.' to the end, when that '.' is the last delimiter of all; else empty.
-    std::string extension(std::string_view path) const;
+    std::string extension(std::string_view path) const { return std::string(extensionIn(path)); }
+    // The same, as a view into `path`: for names met by the thousand in a folder listing.
+    std::string_view extensionIn(std::string_view path) const;
     // Drops the extension, if any, and appends `newExtension` (which may be empty).
     std::string changeExtension(std::string_view path, std::string_view newExtension) const;
     // The file name without its extension.
     std::string baseName(std::string_view path) const;
+    // A folder's path made ready to have a file name appended: with the host's separator
+    // added unless it already ends in a directory delimiter (or is empty).
+    std::string withSeparator(std::string_view folder) const;
 
     std::string zavNameOf(std::string_view clip) const { return changeExtension(clip, ".zav"); }
     std::string headerPathOf(std::string_view clip) const { return changeExtension(clip, ".zav_hdr"); }
@@ -71,5 +76,9 @@ inline constexpr std::string_view ClipExtensions[] = {".zav", ".k3g", ".3gp", ".
 
 // Whether `extension` (with its dot) is one of ClipExtensions, whatever its ASCII case.
 bool isClipExtension(std::string_view extension);
+
+// ClipExtensions written out, each after `before`, joined by `between` and the last by
+// `beforeLast`: ".zav, .k3g, .3gp or .mp4", or a dialog's patterns "*.zav;*.k3g;*.3gp;*.mp4".
+std::string clipExtensionsJoined(std::string_view before, std::string_view between, std::string_view beforeLast);
 
 } // namespace zav

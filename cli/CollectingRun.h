@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/ClipCollection.h"
+#include "medialist/ClipCollection.h"
 #include "cli/Console.h"
 #include "cli/JsonOutput.h"
 #include "cli/NamedPaths.h"
@@ -49,7 +49,8 @@ int runCollecting(const Options& options, const Console& console, WantedFiles wa
         return UsageError;
     }
     Run run(options, console);
-    collectFiles(paths, wanted, options.Recursive, run);
+    ClipCollector collector(wanted, options.Recursive, run);
+    collectFiles(paths, collector);
     if (const std::error_code error = paths.listError())
         run.error(options.List.File, "cannot read the list of paths: " + error.message());
     // A list given up part way is a wrong list: what it gave is done and summed up.

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "base/PathRules.h"
 #include "cli/InspectCommand.h"
 #include "cli/MakeCommand.h"
 #include "cli/StandardOutput.h"
@@ -45,8 +46,8 @@ CLI::App* addInspect(CLI::App& app, InspectOptions& options)
 
 CLI::App* addMake(CLI::App& app, MakeOptions& options)
 {
-    CLI::App* command = app.add_subcommand(
-        "make", "Rename clips to .zav and write their headers; a folder gives its .zav, .k3g, .3gp and .mp4 clips");
+    CLI::App* command = app.add_subcommand("make", "Rename clips to .zav and write their headers; a folder gives its " +
+                                                       clipExtensionsJoined("", ", ", " and ") + " clips");
     addPaths(*command, options.Paths, options.List, "A clip, or a folder of clips");
     command->add_flag("--dry-run", options.DryRun, "Say what would happen, and change nothing");
     command->add_flag("-r,--recursive", options.Recursive, "Take the clips in subfolders too");

@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "cli/ClipCollection.h"
+#include "medialist/ClipCollection.h"
 
 namespace zav::cli {
 

@@ -2,7 +2,7 @@
 // The host's file services with one difference: the folder that the walk has just listed
 // is not listed again when header generation looks at its names without regard to case;
 // generation is given the walk's listing instead, so each folder is read once per run.
-#include "cli/ClipCollection.h"
+#include "medialist/ClipCollection.h"
 #include "platform/FileServices.h"
 
 namespace zav::cli {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "cli/ClipCollection.h"
+#include "medialist/ClipCollection.h"
 #include "cli/CollectingRun.h"
 #include "cli/JsonOutput.h"
 #include "cli/ListedFolders.h"

@@ -101,4 +101,10 @@ std::optional<std::string> NamedPaths::next()
     return std::nullopt;
 }
 
+void collectFiles(NamedPaths& paths, ClipCollector& collector)
+{
+    while (const std::optional<std::string> path = paths.next())
+        collector.addNamed(*path);
+}
+
 } // namespace zav::cli

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "medialist/ClipCollection.h"
+
 namespace zav::cli {
 
 struct PathList {
@@ -56,5 +58,8 @@ class NamedPaths {
     std::error_code listError_;
     std::string listFault_;
 };
+
+// Hands every path, in order, to `collector`.
+void collectFiles(NamedPaths& paths, ClipCollector& collector);
 
 } // namespace zav::cli

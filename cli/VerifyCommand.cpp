@@ -5,7 +5,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "cli/ClipCollection.h"
+#include "medialist/ClipCollection.h"
 #include "cli/CollectingRun.h"
 #include "cli/FolderPairing.h"
 #include "cli/JsonOutput.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "medialist/ClipFolder.h"
+#include "medialist/ClipCollection.h"
 #include "support/TempFolder.h"
 
 namespace zav {

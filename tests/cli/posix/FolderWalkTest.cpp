@@ -7,7 +7,7 @@
 #include <functional>
 #include <unistd.h>
 
-#include "cli/ClipCollection.h"
+#include "medialist/ClipCollection.h"
 #include "cli/NamedPaths.h"
 #include "header/MakeHeaders.h"
 #include "header/VerifyClip.h"
@@ -36,7 +36,8 @@ class RecordedWalk final : public CollectedFiles {
     {
         const std::vector<std::string> arguments{path};
         NamedPaths paths(arguments);
-        collectFiles(paths, WantedFiles::MediaClips, true, *this);
+        ClipCollector collector(WantedFiles::MediaClips, true, *this);
+        collectFiles(paths, collector);
     }
 };
 

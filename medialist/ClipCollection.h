@@ -1,21 +1,21 @@
 #pragma once
-// Turns the paths a command is given into the files it works on, handed out as they are
-// met: a named file is taken when it is of a kind the command wants, a folder gives the
-// files in it that the command wants, sorted by name, and with `Recursive` then those of
-// each subfolder. Only one folder's names are held at a time, so a tree of any size
-// costs no more memory than its largest folder.
+// Which clips a path gives, for the window and the command line alike: a named file is
+// taken when it is of a kind wanted, a folder gives the files in it that are wanted,
+// sorted by name, and with `Recursive` then those of each subfolder. Files are handed
+// out as they are met, and only one folder's names are held at a time, so a tree of any
+// size costs no more memory than its largest folder.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
-#include "cli/NamedPaths.h"
 #include "platform/FileServices.h"
 
-namespace zav::cli {
+namespace zav {
 
 enum class WantedFiles {
     MediaClips,         // ".zav", ".k3g", ".3gp" and ".mp4": what header generation takes
@@ -91,11 +91,11 @@ struct FolderFiles {
     std::vector<std::string> headersKeyed(const std::unordered_set<std::uint64_t>& keys) const;
 };
 
-// What a command does with the files as they are met.
+// What is done with the files as they are met.
 class CollectedFiles {
   public:
     virtual ~CollectedFiles() = default;
-    // A clip named on the command line or in the list.
+    // A clip named by itself (on the command line, in a list, dropped on the window).
     virtual void namedClip(const std::string& path) = 0;
     // A header so named; only for ZavClipsAndHeaders.
     virtual void namedHeader(const std::string&) {}
@@ -104,11 +104,39 @@ class CollectedFiles {
     virtual void error(const std::string& path, const std::string& reason) = 0;
 };
 
-// Files come in the order of `paths`; within a folder its own files come first, by name,
-// then each subfolder's, by name. Links to folders are not followed, so no loop is walked;
-// each subfolder is opened from its parent's handle, so one that a link took the place of
-// after it was listed is reported and not walked. While the command works in a folder
-// (`folder`), its calls reach the folder that was listed.
-void collectFiles(NamedPaths& paths, WantedFiles wanted, bool recursive, CollectedFiles& collected);
+// Hands out the files that the paths it is given lead to. Within a folder its own files
+// come first, by name, then each subfolder's, by name. Links to folders are not followed,
+// so no loop is walked; each subfolder is opened from its parent's handle, so one that a
+// link took the place of after it was listed is reported and not walked. While files are
+// worked on in a folder (`CollectedFiles::folder`), calls reach the folder that was listed.
+class ClipCollector {
+  public:
+    ClipCollector(WantedFiles wanted, bool recursive, CollectedFiles& collected)
+        : wanted_(wanted), recursive_(recursive), collected_(collected)
+    {
+    }
 
-} // namespace zav::cli
+    void addNamed(const std::string& path);
+
+  private:
+    void addNamedClip(const std::string& path);
+    void addVerifiable(const std::string& path);
+    void addNamedFolder(const std::string& path);
+    std::error_code list(const platform::OpenFolder& folder, FolderFiles& files,
+                         std::vector<FolderNames::Ref>& subfolders);
+    void addFolder(const std::string& path, const platform::OpenFolder& folder);
+    void addSubfolder(const platform::OpenFolder& parent, const std::string& path, const std::string& name);
+
+    WantedFiles wanted_;
+    bool recursive_;
+    CollectedFiles& collected_;
+};
+
+// Whether a path names a clip by its extension (ClipExtensions, whatever the ASCII case).
+bool isMediaClipName(std::string_view path);
+
+// The clips directly in `folder`, as `zavhdr make FOLDER` takes them: by name from A to Z
+// whatever the case, ties broken by the bytes. Empty when the folder cannot be listed.
+std::vector<std::string> clipsInFolder(const std::string& folder);
+
+} // namespace zav

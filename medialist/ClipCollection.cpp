@@ -1,0 +1,293 @@
+#include "medialist/ClipCollection.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "base/NameHashes.h"
+#include "base/PathRules.h"
+#include "platform/FileServices.h"
+
+namespace zav {
+namespace {
+
+enum class FileRole { Clip, Header, Other };
+
+std::string_view extensionOf(std::string_view name)
+{
+    static const PathRules rules = PathRules::host();
+    return rules.extensionIn(name);
+}
+
+bool extensionIs(std::string_view name, std::string_view extension)
+{
+    return sameButForAsciiCase(extensionOf(name), extension);
+}
+
+FileRole roleOf(std::string_view name, WantedFiles wanted)
+{
+    if (wanted == WantedFiles::MediaClips)
+        return isClipExtension(extensionOf(name)) ? FileRole::Clip : FileRole::Other;
+    if (extensionIs(name, ".zav"))
+        return FileRole::Clip;
+    return extensionIs(name, ".zav_hdr") ? FileRole::Header : FileRole::Other;
+}
+
+// The first eight bytes of a name with A to Z folded, as a number that compares as those
+// bytes do, made once for each name before the sort.
+struct SortKey {
+    std::uint64_t Start = 0;
+    FolderNames::Ref Index = 0;
+};
+
+constexpr std::size_t KeyBytes = 8;
+
+SortKey sortKeyOf(std::string_view name, FolderNames::Ref index)
+{
+    SortKey key;
+    key.Index = index;
+    for (std::size_t i = 0; i < KeyBytes; ++i)
+        key.Start = key.Start << 8 | (i < name.size() ? static_cast<unsigned char>(foldAsciiLetter(name[i])) : 0u);
+    return key;
+}
+
+// The folded names compared from byte 8 on, folding as it goes: only names that agree
+// in their first eight folded bytes come here. Where a byte's place in a number is its
+// place in memory (little-endian hosts), eight bytes are compared at a time.
+int compareFoldedRest(std::string_view a, std::string_view b)
+{
+    std::size_t i = KeyBytes;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= a.size() && i + 8 <= b.size(); i += 8) {
+            std::uint64_t x = 0;
+            std::uint64_t y = 0;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            x = foldAsciiCaseOfWord(x);
+            y = foldAsciiCaseOfWord(y);
+            if (x != y) {
+                // The first byte that differs is the lowest.
+                const int shift = std::countr_zero(x ^ y) / 8 * 8;
+                return (x >> shift & 0xFF) < (y >> shift & 0xFF) ? -1 : 1;
+            }
+        }
+    }
+    for (; i < a.size() && i < b.size(); ++i) {
+        const auto x = static_cast<unsigned char>(foldAsciiLetter(a[i]));
+        const auto y = static_cast<unsigned char>(foldAsciiLetter(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+// Names in the order a user expects: A to Z whatever the case, ties broken by the bytes.
+void sortByName(const FolderNames& names, std::vector<FolderNames::Ref>& indices)
+{
+    std::vector<SortKey> keys;
+    keys.reserve(indices.size());
+    for (const FolderNames::Ref index : indices)
+        keys.push_back(sortKeyOf(names[index], index));
+    std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+        if (a.Start != b.Start)
+            return a.Start < b.Start;
+        const int rest = compareFoldedRest(names[a.Index], names[b.Index]);
+        return rest != 0 ? rest < 0 : names[a.Index] < names[b.Index];
+    });
+    std::transform(keys.begin(), keys.end(), indices.begin(), [](const SortKey& key) { return key.Index; });
+}
+
+// A link to a file is taken for the file; a link to a folder is not walked.
+bool isFile(const std::string& prefix, std::string_view name, platform::PathKind kind)
+{
+    return kind == platform::PathKind::File ||
+           (kind == platform::PathKind::Link &&
+            platform::hostFileServices().kindOf(prefix + std::string(name)) == platform::PathKind::File);
+}
+
+} // namespace
+
+FolderNames::Ref FolderNames::add(std::string_view name, platform::PathKind kind)
+{
+    // A name is at most a few hundred bytes, far less than a block.
+    if (used_ + name.size() + 2 > BlockSize) {
+        blocks_.push_back(std::make_unique<char[]>(BlockSize));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    at[0] = static_cast<char>(name.size() & 0xFF);
+    at[1] = static_cast<char>(name.size() >> 8 | static_cast<std::size_t>(kind) << 4);
+    std::copy(name.begin(), name.end(), at + 2);
+    const auto ref = static_cast<Ref>((blocks_.size() - 1) << BlockBits | (used_ + 2));
+    used_ += name.size() + 2;
+    return ref;
+}
+
+std::uint64_t nameKeyOf(std::string_view name)
+{
+    return nameHashesOf(name, runSeed()).packed();
+}
+
+std::vector<std::string> FolderFiles::headersKeyed(const std::unordered_set<std::uint64_t>& keys) const
+{
+    FolderNames names;
+    std::vector<FolderNames::Ref> headers;
+    platform::hostFileServices().forEachName(Prefix, [&](std::string_view name, platform::PathKind kind) {
+        if (extensionIs(name, ".zav_hdr") && keys.count(nameKeyOf(name)) != 0 && isFile(Prefix, name, kind))
+            headers.push_back(names.add(name, kind));
+    });
+    sortByName(names, headers);
+    std::vector<std::string> paths;
+    for (const FolderNames::Ref header : headers)
+        paths.push_back(Prefix + std::string(names[header]));
+    return paths;
+}
+
+void ClipCollector::addNamed(const std::string& path)
+{
+    if (path.find('\0') != std::string::npos) {
+        collected_.error(path, "not a path: it holds a NUL byte (a list written by find -print0 needs -0)");
+        return;
+    }
+    const platform::PathKind kind = platform::hostFileServices().kindOf(path);
+    if (kind == platform::PathKind::Directory)
+        addNamedFolder(path);
+    else if (wanted_ == WantedFiles::MediaClips)
+        addNamedClip(path);
+    else if (kind == platform::PathKind::Missing)
+        collected_.error(path, "no such file or folder");
+    else
+        addVerifiable(path);
+}
+
+// A clip that is missing is listed, as in the window, and generation says so. A file
+// that is no clip is refused: a shell pattern such as * must not rename notes.txt
+// or a header to .zav.
+void ClipCollector::addNamedClip(const std::string& path)
+{
+    if (roleOf(path, wanted_) == FileRole::Clip)
+        collected_.namedClip(path);
+    else
+        collected_.error(path, "not a clip (" + clipExtensionsJoined("", ", ", " or ") + ")");
+}
+
+void ClipCollector::addVerifiable(const std::string& path)
+{
+    switch (roleOf(path, wanted_)) {
+    case FileRole::Clip:
+        collected_.namedClip(path);
+        break;
+    case FileRole::Header:
+        collected_.namedHeader(path);
+        break;
+    case FileRole::Other:
+        collected_.error(path, "neither a .zav clip nor a .zav_hdr header");
+        break;
+    }
+}
+
+void ClipCollector::addNamedFolder(const std::string& path)
+{
+    std::error_code error;
+    const platform::OpenFolder folder(path, error);
+    if (error)
+        collected_.error(path, "cannot list the folder: " + error.message());
+    else
+        addFolder(path, folder);
+}
+
+// Lists the folder; why it could not be listed whole.
+std::error_code ClipCollector::list(const platform::OpenFolder& folder, FolderFiles& files,
+                                    std::vector<FolderNames::Ref>& subfolders)
+{
+    const std::error_code error = folder.forEachName([&](std::string_view name, platform::PathKind kind) {
+        const FileRole role = roleOf(name, wanted_);
+        if (role == FileRole::Header && kind != platform::PathKind::Directory) {
+            if (isFile(files.Prefix, name, kind))
+                files.HeaderKeys.push_back(nameKeyOf(name));
+            return;
+        }
+        const FolderNames::Ref index = files.Names.add(name, kind);
+        if (kind == platform::PathKind::Directory)
+            subfolders.push_back(index);
+        else if (role == FileRole::Clip && isFile(files.Prefix, name, kind))
+            files.Clips.push_back(index);
+    });
+    files.Clips.shrink_to_fit();
+    files.HeaderKeys.shrink_to_fit();
+    return error;
+}
+
+// The folder is listed and worked in through its handle (anchored, so that the
+// command's own calls reach it the same way); then each subfolder is opened from it.
+void ClipCollector::addFolder(const std::string& path, const platform::OpenFolder& folder)
+{
+    const std::string prefix = PathRules::host().withSeparator(path);
+    std::vector<std::string> subfolderNames;
+    {
+        const platform::FolderAnchor anchor(prefix, folder);
+        FolderFiles files;
+        files.Prefix = prefix;
+        std::vector<FolderNames::Ref> subfolders;
+        if (const std::error_code error = list(folder, files, subfolders)) {
+            collected_.error(path, "cannot list the folder: " + error.message());
+            return;
+        }
+        sortByName(files.Names, files.Clips);
+        sortByName(files.Names, subfolders);
+        collected_.folder(files);
+        if (!recursive_)
+            return;
+        for (const FolderNames::Ref subfolder : subfolders)
+            subfolderNames.emplace_back(files.Names[subfolder]);
+    }
+    for (const std::string& name : subfolderNames)
+        addSubfolder(folder, prefix + name, name);
+}
+
+void ClipCollector::addSubfolder(const platform::OpenFolder& parent, const std::string& path, const std::string& name)
+{
+    std::error_code error;
+    const platform::OpenFolder folder(parent, name, error);
+    if (error == std::errc::too_many_symbolic_link_levels)
+        collected_.error(path, "not walked: a symbolic link took the folder's place after it was listed");
+    else if (error == std::errc::not_a_directory)
+        collected_.error(path, "not walked: no longer a folder since it was listed");
+    else if (error)
+        collected_.error(path, "cannot list the folder: " + error.message());
+    else
+        addFolder(path, folder);
+}
+
+bool isMediaClipName(std::string_view path)
+{
+    return isClipExtension(extensionOf(path));
+}
+
+namespace {
+
+// Keeps the clips of the folder, in the order they come.
+class FolderClips final : public CollectedFiles {
+  public:
+    std::vector<std::string> Paths;
+
+    void namedClip(const std::string&) override {}
+    void folder(const FolderFiles& files) override
+    {
+        Paths.reserve(files.Clips.size());
+        for (const FolderNames::Ref clip : files.Clips)
+            Paths.push_back(files.pathOf(clip));
+    }
+    void error(const std::string&, const std::string&) override {}
+};
+
+} // namespace
+
+std::vector<std::string> clipsInFolder(const std::string& folder)
+{
+    FolderClips clips;
+    ClipCollector(WantedFiles::MediaClips, false, clips).addNamed(folder);
+    return std::move(clips.Paths);
+}
+
+} // namespace zav
