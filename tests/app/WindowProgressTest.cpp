@@ -95,8 +95,11 @@ TEST_F(WindowProgress, TheMessageCountsWrittenFailedAndNotAttempted)
     useProgress(2);
     form.ProgressDelay = std::chrono::milliseconds(0);
     form.Button2.Click();
-    EXPECT_EQ(messages(), std::vector{plain("헤더 1개를 만들었네요. 1개는 만들지 못했어요. 2개는 하지 않았어요.\n" +
-                                            clips[1] + " : 이미 같은 이름의 .zav 파일이 있음")});
+    const std::string failed = clips[1] + " : 이미 같은 이름의 .zav 파일이 있음";
+    testing::ShownMessage expected =
+        plain("헤더 1개를 만들었네요. 1개는 만들지 못했어요. 2개는 하지 않았어요.\n" + failed);
+    expected.details = failed;
+    EXPECT_EQ(messages(), std::vector{expected});
     EXPECT_EQ(folder.read("clips/b.zav"), "another clip");
     EXPECT_TRUE(folder.exists("clips/c.mp4"));
 }
