@@ -59,8 +59,6 @@ std::string thousandsSeparator()
     return utf8FromWide(std::wstring_view(separator, static_cast<std::size_t>(length - 1)));
 }
 
-} // namespace zav::platform
-
 std::string systemErrorText(const std::error_code& error)
 {
     const DWORD code = windowsCodeOf(error);
@@ -79,3 +77,5 @@ std::string systemErrorText(const std::error_code& error)
         message.pop_back();
     return utf8FromWide(message);
 }
+
+} // namespace zav::platform
