@@ -90,9 +90,10 @@ std::wstring fittedInMiddle(HWND list, const std::wstring& text, int width)
         GetTextExtentPoint32W(dc, candidate.c_str(), static_cast<int>(candidate.size()), &size);
         return static_cast<int>(size.cx);
     };
-    // Half of what is kept comes from the start, half from the end.
+    // A third of what is kept comes from the start (a drive and a user's folder say
+    // little), the rest from the end, where the file name is.
     const auto keeping = [&text](std::size_t kept) {
-        const std::size_t head = (kept + 1) / 2;
+        const std::size_t head = kept / 3;
         return text.substr(0, head) + L"\u2026" + text.substr(text.size() - (kept - head));
     };
     std::wstring fitted = text;

@@ -14,8 +14,9 @@ namespace zav::widgets {
 namespace {
 
 // The dialog's layout at 96 pixels per inch.
-constexpr int Width = 480, Margin = 12, DetailsHeight = 220, ButtonWidth = 80, ButtonHeight = 26, Gap = 10;
+constexpr int Width = 560, Margin = 12, DetailsHeight = 220, ButtonWidth = 80, ButtonHeight = 26, Gap = 10;
 constexpr int DetailsId = 100;
+constexpr UINT SettleMessage = WM_APP + 1;
 
 struct DetailsBox {
     std::wstring title;
@@ -96,13 +97,28 @@ void layOut(HWND dialog, DetailsBox& box)
     SetFocus(ok);
 }
 
+// Once the dialog is up (showing it focuses the text box, which then selects all and
+// scrolls to its end): the focus on OK, the list from its first line.
+void settle(HWND dialog)
+{
+    HWND details = GetDlgItem(dialog, DetailsId);
+    SendMessageW(details, EM_SETSEL, 0, 0);
+    SendMessageW(details, WM_VSCROLL, SB_TOP, 0);
+    SendMessageW(details, WM_HSCROLL, SB_LEFT, 0);
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDOK)), TRUE);
+}
+
 INT_PTR CALLBACK detailsProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
         SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
         layOut(dialog, *reinterpret_cast<DetailsBox*>(lParam));
+        PostMessageW(dialog, SettleMessage, 0, 0);
         return FALSE; // the focus is on OK already
+    case SettleMessage:
+        settle(dialog);
+        return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
             EndDialog(dialog, IDOK);
