@@ -1,9 +1,15 @@
-// ZavHdrInfo's start-up: the application object, the main window, the message loop.
+// ZavHdrInfo's start-up: --help and --version answered before any toolkit starts, then
+// the application object, the main window, the message loop.
+#include <iostream>
+
+#include "app/InfoOptions.h"
 #include "app/fmMain.h"
 #include "widgets/Application.h"
 
 int main(int argc, char** argv)
 {
+    if (const auto status = zav::answerInfoOption(argc, argv, std::cout))
+        return *status;
     zav::widgets::TApplication application(argc, argv);
     zav::TForm1 Form1;
     return application.Run(Form1);

@@ -73,6 +73,7 @@ void TForm1::setUpListView()
 {
     ListView1.SetBounds(8, 104, 289, 201);
     ListView1.SetReadOnly(true);
+    ListView1.SetEllipsisInMiddle(true);
     ListView1.AddColumn({"파일명", 190, taLeftJustify});
     ListView1.AddColumn({"사이즈", 80, taRightJustify});
     ListView1.SetSource(rows_);
@@ -97,9 +98,20 @@ bool TForm1::MediaRows::RowWarns(int index) const
     return entry(index).State == TEntryState::Failed;
 }
 
+// The full path, which the column may show shortened; a failed row's reason under it; a
+// written row's new path in its place.
 std::string TForm1::MediaRows::RowHint(int index) const
 {
-    return entry(index).Remark;
+    const TMediaEntry& row = entry(index);
+    switch (row.State) {
+    case TEntryState::Written:
+        return row.Remark;
+    case TEntryState::Failed:
+        return row.Path + "\n" + row.Remark;
+    case TEntryState::Listed:
+        break;
+    }
+    return row.Path;
 }
 
 void TForm1::FormCreate()
@@ -121,9 +133,10 @@ void TForm1::Button1Click()
             Label3.SetCaption((*lines)[2]);
         }
     }
-    // Stored whether or not a file was chosen: the folder of the last file chosen in this run.
-    WriteRegString(RegistryRoot::CurrentUser, SettingsKeyPath, InitDirectoryValueName,
-                   PathRules::host().directoryPart(OpenDialog1.FileName));
+    // Stored whether or not a file was chosen: the folder of the last file chosen in this
+    // run. Before any, there is none, and the folder remembered from an earlier run stays.
+    if (const std::string folder = PathRules::host().directoryPart(OpenDialog1.FileName); !folder.empty())
+        WriteRegString(RegistryRoot::CurrentUser, SettingsKeyPath, InitDirectoryValueName, folder);
 }
 
 void TForm1::Button2Click()
@@ -145,7 +158,7 @@ void TForm1::Button2Click()
             MediaList.mark(i, TEntryState::Failed, failureDescription(results[i]));
     }
     ListView1.RowsChanged();
-    ShowMessage(completionMessage(results, entries.size() - done));
+    ShowMessage(completionMessage(results, entries.size() - done), failureList(results));
 }
 
 void TForm1::Button3Click()

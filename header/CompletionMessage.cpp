@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "header/MakeHeaders.h"
+#include "platform/Locale.h"
 
 namespace zav {
 namespace {
@@ -19,17 +20,48 @@ bool showsSystemError(HeaderOutcome outcome)
            outcome == HeaderOutcome::CannotRename || outcome == HeaderOutcome::ClipUnmeasurable;
 }
 
+// The system's words in brackets, where it has some in the user's language.
+std::string inBrackets(const std::error_code& error)
+{
+    const std::string text = platform::systemErrorText(error);
+    return text.empty() ? text : " (" + text + ")";
+}
+
+// A clip that another program holds open (Windows lets nobody else read it).
+bool heldByAnotherProgram(const HeaderResult& result)
+{
+    return result.Outcome == HeaderOutcome::ClipUnmeasurable && result.Error == std::errc::device_or_resource_busy;
+}
+
+// Where a path is longer than a message line should be, its middle gives way, so that
+// its start and its file name stay.
+std::string shortenedPath(const std::string& path)
+{
+    constexpr std::size_t Head = 16;
+    constexpr std::size_t Tail = 44;
+    // Counted in characters, never cutting one of UTF-8's multi-byte sequences.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if ((static_cast<unsigned char>(path[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    if (starts.size() <= Head + Tail + 1)
+        return path;
+    return path.substr(0, starts[Head]) + "…" + path.substr(starts[starts.size() - Tail]);
+}
+
 } // namespace
 
 std::string failureDescription(const HeaderResult& result)
 {
+    if (heldByAnotherProgram(result))
+        return "다른 프로그램이 쓰고 있어서 크기를 읽을 수 없음";
     std::string line = failureReason(result.Outcome);
-    if (showsSystemError(result.Outcome) && result.Error)
-        line += " (" + result.Error.message() + ")";
+    if (showsSystemError(result.Outcome))
+        line += inBrackets(result.Error);
     if (result.RenameUndone)
         line += " - 이름은 원래대로 돌려놓았음";
     else if (result.UndoError)
-        line += " - .zav로 바뀐 이름을 되돌리지 못했음 (" + result.UndoError.message() + ")";
+        line += " - .zav로 바뀐 이름을 되돌리지 못했음" + inBrackets(result.UndoError);
     return line;
 }
 
@@ -80,13 +112,29 @@ std::string completionMessage(const std::vector<HeaderResult>& results, std::siz
         message.append(" ").append(std::to_string(failed)).append("개는 만들지 못했어요.");
     if (notAttempted > 0)
         message.append(" ").append(std::to_string(notAttempted)).append("개는 하지 않았어요.");
+    std::size_t named = 0;
     for (const HeaderResult& result : results) {
-        if (!succeeded(result)) {
+        if (!succeeded(result) && named++ < NamedFailures) {
             message += '\n';
-            message += result.ClipPath + " : " + failureDescription(result);
+            message += shortenedPath(result.ClipPath) + " : " + failureDescription(result);
         }
     }
+    if (named > NamedFailures)
+        message.append("\n… 외 ").append(std::to_string(named - NamedFailures)).append("개");
     return message;
+}
+
+std::string failureList(const std::vector<HeaderResult>& results)
+{
+    std::string list;
+    for (const HeaderResult& result : results) {
+        if (!succeeded(result)) {
+            if (!list.empty())
+                list += '\n';
+            list += result.ClipPath + " : " + failureDescription(result);
+        }
+    }
+    return list;
 }
 
 } // namespace zav

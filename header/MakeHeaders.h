@@ -75,11 +75,19 @@ using HeaderMade = std::function<void(const HeaderResult&)>;
 std::vector<HeaderResult> MakeHeaders(const std::vector<TMediaEntry>& entries,
                                       GenerationMode mode = GenerationMode::Write, const HeaderMade& headerMade = {});
 
+// How many failed clips the completion message names; it counts the others.
+constexpr std::size_t NamedFailures = 5;
+
 // "잘 만들었네요" when every entry succeeded (an empty list included); otherwise how
-// many headers were written and each failed clip with its reason.
+// many headers were written and the first failed clips with their reasons (a long path
+// shortened in its middle), then "… 외 N개" for the rest: a message that fits a screen.
 std::string completionMessage(const std::vector<HeaderResult>& results);
 // The same for a run stopped early: `notAttempted` entries after these were not tried.
 std::string completionMessage(const std::vector<HeaderResult>& results, std::size_t notAttempted);
+
+// Every failed clip with its full path and reason, one a line: the whole list behind
+// the completion message; empty when none failed.
+std::string failureList(const std::vector<HeaderResult>& results);
 
 // Why one clip failed, as its line of the completion message says it after the path.
 std::string failureDescription(const HeaderResult& result);

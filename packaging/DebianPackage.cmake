@@ -1,13 +1,13 @@
 # `cpack -G DEB` makes zavhdrinfo_VERSION-RELEASE_ARCH.deb from the install rules.
 set(CPACK_PACKAGE_NAME zavhdrinfo)
-set(CPACK_PACKAGE_VENDOR "ZavHdrInfo developers")
-set(CPACK_PACKAGE_CONTACT "ZavHdrInfo developers" CACHE STRING "Maintainer named in the Debian package")
+set(CPACK_PACKAGE_VENDOR "ZavHdrInfo maintainers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZAV_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "inspect, make and verify the headers of ZAV media clips")
 set(CPACK_PACKAGE_DESCRIPTION
   "ZavHdrInfo looks after the 96-byte .zav_hdr header beside every ZAV clip.\n"
-  "The window (ZavHdrInfo) and the command line (zavhdr) show what a header records,\n"
-  "rename .mp4, .3gp and .k3g clips to .zav and write their headers, and check\n"
-  "folders of clips against their headers.")
+  "The window (ZavHdrInfo) and the command line (zavhdr) show what a header\n"
+  "records, rename .mp4, .3gp and .k3g clips to .zav and write their headers,\n"
+  "and check folders of clips against their headers.")
 list(JOIN CPACK_PACKAGE_DESCRIPTION "" CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_STRIP_FILES ON)
 # The package lands in the build tree, wherever cpack is run from.

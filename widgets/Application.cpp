@@ -37,7 +37,7 @@ int TApplication::Run(TForm& mainForm)
 
 void TApplication::ShowException(const std::exception& error)
 {
-    messageBox_->Show(title_, error.what(), TMessageKind::Error);
+    messageBox_->Show(title_, error.what(), TMessageKind::Error, {});
 }
 
 void TApplication::UseHostDialogs()
@@ -54,10 +54,10 @@ TApplication& Application()
     return *theApplication;
 }
 
-void ShowMessage(const std::string& text)
+void ShowMessage(const std::string& text, const std::string& details)
 {
     TApplication& application = Application();
-    application.MessageBox().Show(application.Title(), text, TMessageKind::Plain);
+    application.MessageBox().Show(application.Title(), text, TMessageKind::Plain, details);
 }
 
 void dispatchEvent(const std::function<void()>& handler)

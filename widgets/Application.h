@@ -54,8 +54,8 @@ class TApplication {
 // The one application object of the run.
 TApplication& Application();
 
-// A plain message box captioned with the application's title.
-void ShowMessage(const std::string& text);
+// A plain message box captioned with the application's title, with details to scroll through.
+void ShowMessage(const std::string& text, const std::string& details = {});
 
 // Runs an event handler; an error that escapes it goes to the default error handler.
 void dispatchEvent(const std::function<void()>& handler);

@@ -33,7 +33,7 @@ class TListSource {
     virtual TListItem Row(int index) const = 0;
     // A row that warns shows the warning sign before its caption.
     virtual bool RowWarns(int) const { return false; }
-    // The row's tooltip; none when empty.
+    // The row's tooltip, lines separated by '\n'; none when empty.
     virtual std::string RowHint(int) const { return {}; }
 };
 
@@ -43,6 +43,9 @@ class TListView : public TControl {
 
     // Whether the user may edit a row's text in place.
     void SetReadOnly(bool readOnly);
+    // Cells too wide for their column lose characters from the middle rather than the
+    // end, so that a path keeps its file name in view.
+    void SetEllipsisInMiddle(bool inMiddle);
     void AddColumn(const TListColumn& column);
     void AddItem(const TListItem& item);
 

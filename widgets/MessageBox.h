@@ -1,5 +1,7 @@
 #pragma once
-// The plain modal message box: a text, the application's title and one OK button.
+// The plain modal message box: a text, the application's title and one OK button, and
+// below the text, where there is more to say than fits a screen, details the user can
+// scroll through.
 // The window only ever talks to this interface, so a test can put a recording box in
 // place of the real one.
 #include <string>
@@ -14,8 +16,9 @@ enum class TMessageKind {
 class TMessageBox {
   public:
     virtual ~TMessageBox() = default;
-    // Returns when the user has pressed OK.
-    virtual void Show(const std::string& title, const std::string& text, TMessageKind kind) = 0;
+    // Returns when the user has pressed OK. Empty details show none.
+    virtual void Show(const std::string& title, const std::string& text, TMessageKind kind,
+                      const std::string& details) = 0;
 };
 
 } // namespace zav::widgets

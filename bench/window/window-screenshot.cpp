@@ -41,7 +41,7 @@ class ChooseOnce : public zav::widgets::TFileChooser {
 // The completion message is shown in the picture by the failed row instead.
 class NoMessage : public zav::widgets::TMessageBox {
   public:
-    void Show(const std::string&, const std::string&, zav::widgets::TMessageKind) override {}
+    void Show(const std::string&, const std::string&, zav::widgets::TMessageKind, const std::string&) override {}
 };
 
 void write(const fs::path& path, const std::string& bytes)

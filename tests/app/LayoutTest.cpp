@@ -1,5 +1,6 @@
 // The window as it appears: caption, place, size, colour, font, the controls' places
-// and texts, the list's columns and the order in which the focus moves.
+// and texts, the list's columns, the order in which the focus moves and the keys that
+// press a button.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
 
 #include "WindowTesting.h"
@@ -102,6 +104,21 @@ TEST_F(Layout, TheFocusMovesThroughTheControlsInOrder)
         widget = widget->nextInFocusChain();
     } while (widget != &control<QPushButton>("Button1"));
     EXPECT_EQ(order, (std::vector<QString>{"Button1", "Button2", "ListView1", "Button3"}));
+}
+
+TEST_F(Layout, EnterSpaceAndTheKeypadsEnterPressTheFocusedButton)
+{
+    TForm1 form(",");
+    form.Show();
+    QPushButton& button = control<QPushButton>("Button2");
+    const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> presses{
+        {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Space, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : presses)
+        QTest::keyClick(&button, key, modifiers);
+    EXPECT_EQ(messages(), std::vector(presses.size(), plain("잘 만들었네요"))) << "the empty list written once a press";
+
+    QTest::keyClick(&button, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(messages().size(), presses.size()) << "Ctrl+Enter is not a press";
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -66,6 +68,35 @@ class QtWindowList : public testing::WindowTest {
     {
         const QAbstractItemModel& model = *view(form).model();
         return model.data(model.index(row, 0), role);
+    }
+    // The row's tooltip as the user reads it.
+    std::string tooltip(const TForm1& form, int row) const
+    {
+        return QTextDocumentFragment::fromHtml(cell(form, row, Qt::ToolTipRole).toString()).toPlainText().toStdString();
+    }
+    // A right click at `at` in the list; whether it brought up the menu. The menu's
+    // command is chosen when it does.
+    bool rightClick(const TForm1& form, QPoint at) const
+    {
+        QTreeView& list = view(form);
+        QMenu* menu = list.findChild<QMenu*>();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = menu->isVisible();
+            if (shown) {
+                menu->actions()[0]->trigger();
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &event);
+        QApplication::processEvents();
+        return shown;
+    }
+    QPoint pointOnRow(const TForm1& form, int row) const
+    {
+        QTreeView& list = view(form);
+        return list.visualRect(list.model()->index(row, 0)).center();
     }
 };
 
@@ -148,18 +179,65 @@ TEST_F(QtWindowList, RowsShowWhatWritingDidWithTheirClips)
     TForm1 form(",");
     willChoose({good, taken});
     form.Button3.Click();
-    EXPECT_TRUE(cell(form, 0, Qt::ToolTipRole).isNull()) << "nothing to say before a run";
+    EXPECT_EQ(tooltip(form, 0), good) << "before a run, the full path";
 
     form.Button2.Click();
     EXPECT_EQ(view(form).model()->columnCount(), 2);
     EXPECT_TRUE(cell(form, 0, Qt::DecorationRole).isNull());
-    EXPECT_EQ(cell(form, 0, Qt::ToolTipRole).toString().toStdString(), folder.path("clips/good.zav"));
+    EXPECT_EQ(tooltip(form, 0), folder.path("clips/good.zav"));
     EXPECT_FALSE(cell(form, 1, Qt::DecorationRole).value<QIcon>().isNull()) << "a warning sign on the failed row";
-    const std::string reason = cell(form, 1, Qt::ToolTipRole).toString().toStdString();
-    EXPECT_EQ(reason, "이미 같은 이름의 .zav 파일이 있음");
+    const std::string reason = "이미 같은 이름의 .zav 파일이 있음";
+    EXPECT_EQ(tooltip(form, 1), taken + "\n" + reason) << "the path, and under it why";
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].text.find(taken + " : " + reason), std::string::npos) << "the message's own words";
     EXPECT_EQ(rows(form), (std::vector<TListItem>{{good, {"1"}}, {taken, {"1"}}})) << "the cells stay as listed";
+}
+
+TEST_F(QtWindowList, LongPathsGiveWayInTheMiddleAndTheirTooltipsShowThemWhole)
+{
+    const std::string deep = "a-long-folder-name/another-long-folder-name/card/";
+    std::vector<std::string> clips;
+    for (const char* name : {"clip0001.mp4", "clip0002.mp4", "<b>clip0003</b>.mp4"})
+        clips.push_back(folder.write(deep + name, "c"));
+    TForm1 form(",");
+    willChoose(clips);
+    form.Button3.Click();
+
+    QTreeView& list = view(form);
+    EXPECT_EQ(list.textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(list.columnWidth(0), 190) << "the column keeps its width";
+    const QString shown =
+        list.fontMetrics().elidedText(QString::fromStdString(clips[1]), list.textElideMode(), list.columnWidth(0) - 24);
+    EXPECT_TRUE(shown.endsWith("0002.mp4")) << shown.toStdString() << ": each row shows its own file name";
+    for (std::size_t row = 0; row < clips.size(); ++row)
+        EXPECT_EQ(tooltip(form, static_cast<int>(row)), clips[row]) << "the whole path, never markup";
+    EXPECT_EQ(rows(form)[0].Caption, clips[0]) << "the row's text is the path itself";
+}
+
+TEST_F(QtWindowList, TheContextMenuIsOfferedOnRowsAndActsOnTheRowUnderIt)
+{
+    std::vector<std::string> clips;
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4", "d.mp4", "e.mp4"})
+        clips.push_back(folder.write(std::string("clips/") + name, name));
+    TForm1 form(",");
+    willChoose(clips);
+    form.Button3.Click();
+    QTreeView& list = view(form);
+
+    select(form, {0});
+    EXPECT_FALSE(rightClick(form, QPoint(10, list.viewport()->height() - 5))) << "below the last row: no menu";
+    EXPECT_EQ(rows(form).size(), clips.size()) << "and the selected row stays";
+
+    select(form, {0, 1});
+    EXPECT_TRUE(rightClick(form, pointOnRow(form, 3)));
+    EXPECT_EQ(rows(form),
+              (std::vector<TListItem>{{clips[0], {"5"}}, {clips[1], {"5"}}, {clips[2], {"5"}}, {clips[4], {"5"}}}))
+        << "a row outside the selection is taken alone";
+
+    select(form, {0, 2});
+    EXPECT_TRUE(rightClick(form, pointOnRow(form, 2)));
+    EXPECT_EQ(rows(form), (std::vector<TListItem>{{clips[1], {"5"}}, {clips[4], {"5"}}}))
+        << "a row in the selection takes the selection with it";
 }
 
 } // namespace

@@ -95,8 +95,11 @@ TEST_F(WindowProgress, TheMessageCountsWrittenFailedAndNotAttempted)
     useProgress(2);
     form.ProgressDelay = std::chrono::milliseconds(0);
     form.Button2.Click();
-    EXPECT_EQ(messages(), std::vector{plain("헤더 1개를 만들었네요. 1개는 만들지 못했어요. 2개는 하지 않았어요.\n" +
-                                            clips[1] + " : 이미 같은 이름의 .zav 파일이 있음")});
+    ASSERT_EQ(messages().size(), 1u);
+    const std::string& text = messages()[0].text;
+    EXPECT_TRUE(text.starts_with("헤더 1개를 만들었네요. 1개는 만들지 못했어요. 2개는 하지 않았어요.\n")) << text;
+    EXPECT_TRUE(text.ends_with("b.mp4 : 이미 같은 이름의 .zav 파일이 있음")) << text;
+    EXPECT_EQ(messages()[0].details, clips[1] + " : 이미 같은 이름의 .zav 파일이 있음") << "the whole path";
     EXPECT_EQ(folder.read("clips/b.zav"), "another clip");
     EXPECT_TRUE(folder.exists("clips/c.mp4"));
 }

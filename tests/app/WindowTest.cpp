@@ -74,7 +74,7 @@ TEST_F(Window, CancellingTheInspectionStillStoresTheLastChosenFolder)
 
     willCancel();
     form.Button1.Click();
-    EXPECT_EQ(storedDirectory(), "") << "nothing was chosen in this run yet";
+    EXPECT_EQ(storedDirectory(), "/from/last/run/") << "nothing was chosen in this run yet: nothing to store";
     EXPECT_EQ(labels(form), (std::vector<std::string>{"", "", ""}));
 
     const std::string first = folder.write("one/b.zav", "bb");
@@ -194,7 +194,11 @@ TEST_F(Window, AStoredValueOfTheWrongTypeIsReportedAtStartUp)
     EXPECT_TRUE(form.Visible());
     willCancel();
     form.Button1.Click();
-    EXPECT_EQ(storedDirectory(), "") << "the next write mends the store";
+    EXPECT_THROW(storedDirectory(), std::exception) << "nothing chosen: nothing is stored over the value";
+    const std::string header = folder.write("h/x.zav_hdr", "short");
+    willChoose({header});
+    form.Button1.Click();
+    EXPECT_EQ(storedDirectory(), folder.path("h/")) << "the next folder chosen mends the store";
 }
 
 } // namespace

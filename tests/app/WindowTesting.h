@@ -45,19 +45,23 @@ struct ShownMessage {
     std::string title;
     std::string text;
     widgets::TMessageKind kind;
+    std::string details = {};
 
     bool operator==(const ShownMessage&) const = default;
     friend void PrintTo(const ShownMessage& m, std::ostream* os)
     {
         *os << "[" << m.title << "] " << m.text << (m.kind == widgets::TMessageKind::Error ? " (error)" : "");
+        if (!m.details.empty())
+            *os << " [details] " << m.details;
     }
 };
 
 class RecordingMessageBox : public widgets::TMessageBox {
   public:
-    void Show(const std::string& title, const std::string& text, widgets::TMessageKind kind) override
+    void Show(const std::string& title, const std::string& text, widgets::TMessageKind kind,
+              const std::string& details) override
     {
-        shown.push_back({title, text, kind});
+        shown.push_back({title, text, kind, details});
     }
 
     std::vector<ShownMessage> shown;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "header/GenerationTesting.h"
 #include "header/HeaderBytes.h"
 #include "header/MakeHeaders.h"
+#include "platform/Locale.h"
 #include "support/HeldOpen.h"
 #include "support/TempFolder.h"
 
@@ -281,8 +283,44 @@ TEST(CompletionMessage, CountsTheHeadersAndListsEachFailedClip)
     EXPECT_EQ(completionMessage({written, taken, missing}), "헤더 1개를 만들었네요. 2개는 만들지 못했어요.\n"
                                                             "/c/b.mp4 : 이미 같은 이름의 .zav 파일이 있음\n"
                                                             "/c/c.mp4 : 파일 없음");
-    EXPECT_EQ(completionMessage({full}),
-              "헤더를 하나도 만들지 못했네요.\n/c/d.zav : 헤더를 쓸 수 없음 (" + full.Error.message() + ")");
+    EXPECT_EQ(completionMessage({full}), "헤더를 하나도 만들지 못했네요.\n/c/d.zav : 헤더를 쓸 수 없음 (" +
+                                             platform::systemErrorText(full.Error) + ")");
+}
+
+TEST(CompletionMessage, NamesTheFirstFailuresAndCountsTheRestWhileTheListHoldsThemAll)
+{
+    std::vector<HeaderResult> results(400);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        results[i].ClipPath = "/media/card/" + std::string(60, 'x') + "/clip" + std::to_string(1000 + i) + ".mp4";
+        results[i].Outcome = O::ClipMissing;
+    }
+    results[0].Outcome = O::Written;
+    // Each shown path keeps 16 characters of its start and 44 of its end.
+    std::string expected = "헤더 1개를 만들었네요. 399개는 만들지 못했어요. 3개는 하지 않았어요.";
+    for (int clip = 1001; clip <= 1005; ++clip)
+        expected += "\n/media/card/xxxx…" + std::string(31, 'x') + "/clip" + std::to_string(clip) + ".mp4 : 파일 없음";
+    EXPECT_EQ(completionMessage(results, 3), expected + "\n… 외 394개");
+
+    const std::string list = failureList(results);
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 398) << "399 lines, one a failed clip";
+    EXPECT_EQ(list.substr(0, list.find('\n')), results[1].ClipPath + " : 파일 없음") << "each path whole";
+    EXPECT_EQ(failureList({results[0]}), "");
+
+    HeaderResult hangul;
+    hangul.ClipPath = "/영상/" + std::string(80, 'y') + "/끝.mp4";
+    hangul.Outcome = O::ClipMissing;
+    EXPECT_EQ(completionMessage({hangul}), "헤더를 하나도 만들지 못했네요.\n/영상/" + std::string(12, 'y') + "…" +
+                                               std::string(38, 'y') + "/끝.mp4 : 파일 없음")
+        << "shortened by characters, never inside one";
+}
+
+TEST(CompletionMessage, AClipHeldByAnotherProgramSaysSoInKorean)
+{
+    HeaderResult held;
+    held.ClipPath = "/c/held.mp4";
+    held.Outcome = O::ClipUnmeasurable;
+    held.Error = std::make_error_code(std::errc::device_or_resource_busy);
+    EXPECT_EQ(failureDescription(held), "다른 프로그램이 쓰고 있어서 크기를 읽을 수 없음");
 }
 
 TEST(CompletionMessage, EveryFailureHasItsOwnReason)

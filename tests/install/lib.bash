@@ -44,8 +44,11 @@ app_id=$(sed -n 's/^ZAV_APP_ID:STRING=//p' "$build/CMakeCache.txt")
 # Every file an install holds, relative to its prefix, sorted.
 expected_files()
 {
+    echo share/doc/zavhdrinfo/copyright
+    echo share/doc/zavhdrinfo/changelog.Debian.gz
     if is_on "$gui"; then
         echo bin/ZavHdrInfo
+        echo share/man/man1/ZavHdrInfo.1.gz
         echo "share/applications/$app_id.desktop"
         echo "share/metainfo/$app_id.metainfo.xml"
         local size
@@ -56,7 +59,7 @@ expected_files()
     if is_on "$cli"; then
         echo bin/zavhdr
         echo share/bash-completion/completions/zavhdr
-        echo share/man/man1/zavhdr.1
+        echo share/man/man1/zavhdr.1.gz
     fi
 }
 

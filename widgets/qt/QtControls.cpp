@@ -1,4 +1,5 @@
 // Buttons and labels as Qt widgets on their form's window.
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -17,6 +18,25 @@ template <typename Widget> std::unique_ptr<TControl::Impl> makeImpl(TForm& owner
     widget->setObjectName(qtText(name));
     return std::make_unique<TControl::Impl>(owner, widget);
 }
+
+// A push button that Enter and the keypad's Enter press when it has the focus, as Space
+// does; Qt's buttons take Enter only in dialogs.
+class PushButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
 
 // The label keeps its left and top and takes the width of its text; it is never
 // lower than it was laid out, nor lower than a line of its font.
@@ -44,7 +64,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
         sizeToText(*label, impl_->laidOutHeight);
 }
 
-TButton::TButton(TForm& owner, const std::string& name) : TControl(name, makeImpl<QPushButton>(owner, name))
+TButton::TButton(TForm& owner, const std::string& name) : TControl(name, makeImpl<PushButton>(owner, name))
 {
     auto& button = widgetOf<QPushButton>(*this);
     button.setAutoDefault(false);

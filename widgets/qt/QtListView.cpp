@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
@@ -110,7 +111,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         if (source_)
             if (const std::string hint = source_->RowHint(index.row()); !hint.empty())
-                return qtText(hint);
+                // A tooltip that looks like markup is taken for it: a path is shown as it is.
+                return Qt::convertFromPlainText(qtText(hint), Qt::WhiteSpaceNoWrap);
         return {};
     default:
         return {};
@@ -246,12 +248,24 @@ void ListWidget::keyPressEvent(QKeyEvent* event)
     QTreeView::keyPressEvent(event);
 }
 
+// The menu is about rows: a click on a row outside the selection selects that row alone,
+// a click where there is no row offers nothing, and from the keyboard it takes the selection.
 void ListWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     if (menu_->actions().isEmpty())
         return QTreeView::contextMenuEvent(event);
-    menu_->exec(event->globalPos());
     event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const QModelIndex row = indexAt(event->pos()); // in the viewport, where the click was
+        if (!row.isValid())
+            return;
+        if (!selectionModel()->isRowSelected(row.row(), {}))
+            selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+    } else if (!selectionModel()->hasSelection()) {
+        return;
+    }
+    menu_->exec(event->globalPos());
 }
 
 std::vector<std::string> ListWidget::localFiles(const QMimeData* data)
@@ -322,6 +336,11 @@ void TListView::SetReadOnly(bool readOnly)
     list.setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                                   : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     list.model().setEditable(!readOnly);
+}
+
+void TListView::SetEllipsisInMiddle(bool inMiddle)
+{
+    listOf(*this).setTextElideMode(inMiddle ? Qt::ElideMiddle : Qt::ElideRight);
 }
 
 void TListView::AddColumn(const TListColumn& column)

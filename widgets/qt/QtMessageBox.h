@@ -6,7 +6,8 @@ namespace zav::widgets {
 
 class QtMessageBox : public TMessageBox {
   public:
-    void Show(const std::string& title, const std::string& text, TMessageKind kind) override;
+    void Show(const std::string& title, const std::string& text, TMessageKind kind,
+              const std::string& details) override;
 };
 
 } // namespace zav::widgets

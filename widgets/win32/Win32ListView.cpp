@@ -25,6 +25,7 @@ struct ListRows {
     const TListSource* source = nullptr;
     int columns = 0;
     bool editable = false;
+    bool ellipsisInMiddle = false;
     std::vector<std::pair<std::wstring, std::function<void()>>> menu;
     std::wstring cell; // the text last handed to the list, which it reads after we return
     HIMAGELIST images = nullptr;
@@ -78,12 +79,57 @@ void handOver(const std::wstring& text, wchar_t* buffer, int size)
     buffer[length] = L'\0';
 }
 
-void showCell(ListRows& rows, LVITEMW& item)
+// `text` with characters taken from its middle until it fits `width` in the list's font.
+// The list would otherwise cut it at the end, where a path keeps its file name.
+std::wstring fittedInMiddle(HWND list, const std::wstring& text, int width)
+{
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    const auto widthOf = [dc](const std::wstring& candidate) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, candidate.c_str(), static_cast<int>(candidate.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    // A third of what is kept comes from the start (a drive and a user's folder say
+    // little), the rest from the end, where the file name is.
+    const auto keeping = [&text](std::size_t kept) {
+        const std::size_t head = kept / 3;
+        return text.substr(0, head) + L"\u2026" + text.substr(text.size() - (kept - head));
+    };
+    std::wstring fitted = text;
+    if (widthOf(text) > width) {
+        std::size_t low = 0, high = text.size() - 1; // the most characters that fit lies in [low, high]
+        while (low < high) {
+            const std::size_t middle = (low + high + 1) / 2;
+            if (widthOf(keeping(middle)) <= width)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        fitted = keeping(low);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return fitted;
+}
+
+// The room for text in a column's cells: the column less the list's margins and, in the
+// first column, the room of the warning sign.
+int textRoom(HWND list, int column)
+{
+    constexpr int Margins = 16;
+    const auto width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+    return width - Margins - (column == 0 ? GetSystemMetrics(SM_CXSMICON) : 0);
+}
+
+void showCell(HWND list, ListRows& rows, LVITEMW& item)
 {
     if (item.iItem < 0 || item.iItem >= rows.count())
         return;
     if (item.mask & LVIF_TEXT) {
         rows.cell = platform::wideFromUtf8(cellOf(rows.row(item.iItem), item.iSubItem));
+        if (rows.ellipsisInMiddle && !rows.cell.empty())
+            rows.cell = fittedInMiddle(list, rows.cell, textRoom(list, item.iSubItem));
         handOver(rows.cell, item.pszText, item.cchTextMax);
     }
     if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) {
@@ -97,7 +143,8 @@ LRESULT onListNotify(TListView& list, const NMHDR& header)
     ListRows& rows = rowsOf(list.impl());
     switch (header.code) {
     case LVN_GETDISPINFOW:
-        showCell(rows, const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)).item);
+        showCell(list.impl().window, rows,
+                 const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)).item);
         return 0;
     case LVN_GETINFOTIPW: {
         auto& tip = const_cast<NMLVGETINFOTIPW&>(reinterpret_cast<const NMLVGETINFOTIPW&>(header));
@@ -136,13 +183,27 @@ POINT keyboardMenuPoint(HWND list)
     return point;
 }
 
+// The menu is about rows: a right click selects the row under it (the list does so before
+// it asks for the menu), a click where there is no row offers nothing, and from the
+// keyboard the menu takes the selection.
 void showMenu(const TListView& list, int x, int y)
 {
     ListRows& rows = rowsOf(list.impl());
     if (rows.menu.empty())
         return;
     HWND window = list.impl().window;
-    const POINT at = x == -1 && y == -1 ? keyboardMenuPoint(window) : POINT{x, y};
+    const bool fromKeyboard = x == -1 && y == -1;
+    if (fromKeyboard) {
+        if (list.SelectedRows().empty())
+            return;
+    } else {
+        LVHITTESTINFO hit{};
+        hit.pt = {x, y};
+        ScreenToClient(window, &hit.pt);
+        if (SendMessageW(window, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0)
+            return;
+    }
+    const POINT at = fromKeyboard ? keyboardMenuPoint(window) : POINT{x, y};
     HMENU menu = CreatePopupMenu();
     for (std::size_t i = 0; i < rows.menu.size(); ++i)
         AppendMenuW(menu, MF_STRING, i + 1, rows.menu[i].first.c_str());
@@ -179,6 +240,9 @@ TListView::TListView(TForm& owner, const std::string& name)
     impl().state = rows;
     const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER;
     SendMessageW(impl().window, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+    // Tooltips of several lines (a path, and under it why its clip failed), each line whole.
+    if (HWND tips = reinterpret_cast<HWND>(SendMessageW(impl().window, LVM_GETTOOLTIPS, 0, 0)))
+        SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXSCREEN));
     impl().notified = [this](const NMHDR& header) { return onListNotify(*this, header); };
     impl().contextMenu = [this](int x, int y) { showMenu(*this, x, y); };
     impl().filesDropped = [this](const std::vector<std::string>& paths) {
@@ -195,6 +259,12 @@ void TListView::SetReadOnly(bool readOnly)
     const LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
     SetWindowLongPtrW(list, GWL_STYLE, readOnly ? style & ~LVS_EDITLABELS : style | LVS_EDITLABELS);
     rowsOf(impl()).editable = !readOnly;
+}
+
+void TListView::SetEllipsisInMiddle(bool inMiddle)
+{
+    rowsOf(impl()).ellipsisInMiddle = inMiddle;
+    InvalidateRect(impl().window, nullptr, TRUE);
 }
 
 void TListView::AddColumn(const TListColumn& column)

@@ -1,8 +1,10 @@
 // The window when the settings store, a file under XDG_CONFIG_HOME on this host, cannot
-// be written: each write is reported, and the window goes on.
+// be written: each write is reported, and the window goes on; or cannot be read at
+// start-up: it is passed over without a word.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "../WindowTesting.h"
 #include "app/fmMain.h"
@@ -33,6 +35,15 @@ TEST_F(WindowStore, AStoreThatCannotBeWrittenIsReportedAndTheWindowGoesOn)
     form.Button2.Click();
     EXPECT_EQ(messages(), (std::vector{error("Failed to set data for 'InitDirectory'"),
                                        error("Failed to set data for 'InitDirectory'"), plain("잘 만들었네요")}));
+}
+
+TEST_F(WindowStore, AStoreThatCannotBeReadIsPassedOverAtStartUp)
+{
+    // A folder where the store's file belongs: reading it fails, as for a file without read permission.
+    std::filesystem::create_directories(folder.configHome() + "/ZavHdrInfo/registry.reg");
+    TForm1 form(",");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(form.OpenDialog1.InitialDir, "") << "the dialog starts in its own default folder";
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The system's dialogs as the window uses them. The open dialog's filter, flags and
 // answers; then, shown for real and answered as a user would: a typed name of a missing
 // file, alone or among several, the initial folder and the proposed file; the message
-// box's caption, text and icon, for a message and for an error no handler caught.
+// box's caption, text and icon, for a message and for an error no handler caught, and
+// for a long run's message, the box that fits the screen and scrolls its details.
 #include "platform/win32/WindowsApi.h"
 
 #include <commdlg.h>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "header/MakeHeaders.h"
 #include "platform/win32/WideText.h"
 #include "support/TempFolder.h"
 #include "widgets/Application.h"
@@ -255,6 +257,50 @@ TEST(Win32MessageBox, IsCaptionedWithTheProgramsNameAndShowsTheText)
               error.texts.end());
     EXPECT_TRUE(error.hasIcon);
     EXPECT_TRUE(ranOn) << "the program goes on";
+}
+
+TEST(Win32MessageBox, AMessageOfManyFailuresFitsTheScreenAndScrollsItsDetails)
+{
+    std::vector<HeaderResult> results(400);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        results[i].ClipPath =
+            "C:\\Users\\user\\Videos\\a-card-with-a-long-name\\DCIM\\holiday-" + std::to_string(1000 + i) + ".mp4";
+        results[i].Outcome = HeaderOutcome::ZavNameTaken;
+    }
+    const std::string text = completionMessage(results);
+    const std::string details = failureList(results);
+
+    RECT frame{};
+    std::wstring title, shownText, shownDetails;
+    LRESULT detailLines = 0;
+    LONG_PTR detailsStyle = 0;
+    bool okFocused = false;
+    whenShown([&](HWND shown) {
+        GetWindowRect(shown, &frame);
+        title = textOf(shown);
+        HWND area = FindWindowExW(shown, nullptr, L"EDIT", nullptr);
+        ASSERT_NE(area, nullptr) << "no details";
+        detailLines = SendMessageW(area, EM_GETLINECOUNT, 0, 0);
+        detailsStyle = GetWindowLongPtrW(area, GWL_STYLE);
+        std::wstring all(static_cast<std::size_t>(GetWindowTextLengthW(area)) + 1, L'\0');
+        all.resize(static_cast<std::size_t>(GetWindowTextW(area, all.data(), static_cast<int>(all.size()))));
+        shownDetails = all;
+        shownText = textOf(FindWindowExW(shown, nullptr, L"STATIC", nullptr));
+        okFocused = GetFocus() == GetDlgItem(shown, IDOK);
+        press(shown, IDOK);
+    });
+    ShowMessage(text, details);
+
+    EXPECT_LE(frame.right - frame.left, 1024);
+    EXPECT_LE(frame.bottom - frame.top, 768);
+    EXPECT_EQ(title, wideFromUtf8(Application().Title()));
+    EXPECT_EQ(utf8FromWide(shownText), text);
+    EXPECT_EQ(detailLines, 400) << "every failed clip";
+    EXPECT_TRUE(detailsStyle & WS_VSCROLL) << "the list scrolls";
+    EXPECT_TRUE(detailsStyle & ES_READONLY);
+    EXPECT_EQ(shownDetails.substr(0, shownDetails.find(L'\r')),
+              wideFromUtf8(results[0].ClipPath) + L" : 이미 같은 이름의 .zav 파일이 있음");
+    EXPECT_TRUE(okFocused) << "Enter closes it";
 }
 
 } // namespace

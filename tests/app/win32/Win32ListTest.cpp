@@ -1,6 +1,7 @@
 // The window's list on Win32, used as a desktop user uses it: files dropped from a file
-// manager, the Delete key on selected rows, and rows that show what writing did with a
-// warning sign and a tooltip.
+// manager, the Delete key on selected rows and the menu of rows, long paths shortened in
+// their middle with the whole path in the tooltip, and rows that show what writing did
+// with a warning sign and a tooltip.
 #include "platform/win32/WindowsApi.h"
 
 #include <commctrl.h>
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "../WindowTesting.h"
 #include "app/fmMain.h"
@@ -19,6 +21,25 @@ namespace zav {
 namespace {
 
 using widgets::TListItem;
+
+bool menuWasShown = false;
+
+BOOL CALLBACK noteShownMenu(HWND window, LPARAM)
+{
+    std::array<wchar_t, 16> name{};
+    GetClassNameW(window, name.data(), static_cast<int>(name.size()));
+    if (std::wstring(name.data()) == L"#32768" && IsWindowVisible(window))
+        menuWasShown = true;
+    return TRUE;
+}
+
+// Notes a popup menu that is up, and closes it unchosen.
+void CALLBACK closeShownMenu(HWND, UINT, UINT_PTR, DWORD)
+{
+    EnumThreadWindows(GetCurrentThreadId(), noteShownMenu, 0);
+    if (menuWasShown)
+        EndMenu();
+}
 
 class Win32WindowList : public testing::WindowTest {
   protected:
@@ -41,6 +62,39 @@ class Win32WindowList : public testing::WindowTest {
         item.cchTextMax = static_cast<int>(text.size());
         SendMessageW(list(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
         return platform::utf8FromWide(text.data());
+    }
+    // Whether the list shows `path` in the row, whole or with its middle given way.
+    ::testing::AssertionResult showsPath(int row, const std::string& path) const
+    {
+        const std::string shown = shownCell(row, 0);
+        const std::size_t gap = shown.find("…");
+        if (shown == path || (gap != std::string::npos && path.starts_with(shown.substr(0, gap)) &&
+                              path.ends_with(shown.substr(gap + std::strlen("…")))))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "row " << row << " shows '" << shown << "' for " << path;
+    }
+    // Whether a context menu came up for a right click at `at` in the list's client area,
+    // or from the keyboard without a point; it is closed again unchosen.
+    bool menuComesUp(std::optional<POINT> at) const
+    {
+        menuWasShown = false;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, closeShownMenu);
+        POINT screen{-1, -1};
+        if (at) {
+            screen = *at;
+            ClientToScreen(list(), &screen);
+        }
+        SendMessageW(form.impl().window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list()),
+                     MAKELPARAM(screen.x, screen.y));
+        KillTimer(nullptr, timer);
+        return menuWasShown;
+    }
+    POINT pointOnRow(int row) const
+    {
+        RECT bounds{};
+        bounds.left = LVIR_LABEL;
+        SendMessageW(list(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds));
+        return {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
     }
     int shownImage(int row) const
     {
@@ -108,7 +162,7 @@ TEST_F(Win32WindowList, DroppedClipsAndFoldersJoinTheListWhereTheListIs)
     EXPECT_EQ(rows(), std::vector<TListItem>{}) << "a drop on Button1 is no drop on the list";
     drop({first, dropped}, {50, 150});
     EXPECT_EQ(rows(), (std::vector<TListItem>{{first, {"2"}}, {folder.path("dropped/A.mp4"), {"1"}}}));
-    EXPECT_EQ(shownCell(1, 0), folder.path("dropped/A.mp4"));
+    EXPECT_TRUE(showsPath(1, folder.path("dropped/A.mp4")));
     EXPECT_EQ(shownCell(1, 1), "1");
     EXPECT_TRUE(messages().empty());
 }
@@ -126,7 +180,7 @@ TEST_F(Win32WindowList, DeleteTakesTheSelectedRowsOut)
     pressDelete();
     EXPECT_EQ(rows(), (std::vector<TListItem>{{clips[1], {"5"}}, {clips[3], {"5"}}}));
     EXPECT_EQ(ListView_GetItemCount(list()), 2);
-    EXPECT_EQ(shownCell(1, 0), clips[3]);
+    EXPECT_TRUE(showsPath(1, clips[3]));
     EXPECT_EQ(form.ListView1.SelectedRows(), std::vector<int>{}) << "no other clip is selected in their place";
 
     pressDelete();
@@ -141,14 +195,52 @@ TEST_F(Win32WindowList, RowsShowWhatWritingDidWithTheirClips)
     folder.write("clips/taken.zav", "another clip");
     willChoose({good, taken});
     form.Button3.Click();
-    EXPECT_EQ(tooltip(0), "") << "nothing to say before a run";
+    EXPECT_EQ(tooltip(0), good) << "before a run, the full path";
 
     form.Button2.Click();
     EXPECT_EQ(shownImage(0), I_IMAGENONE);
     EXPECT_EQ(tooltip(0), folder.path("clips/good.zav"));
     EXPECT_EQ(shownImage(1), 0) << "a warning sign on the failed row";
-    EXPECT_EQ(tooltip(1), "이미 같은 이름의 .zav 파일이 있음");
-    EXPECT_EQ(shownCell(1, 0), taken) << "the cells stay as listed";
+    EXPECT_EQ(tooltip(1), taken + "\n이미 같은 이름의 .zav 파일이 있음") << "the path, and under it why";
+    EXPECT_TRUE(showsPath(1, taken)) << "the cells stay as listed";
+}
+
+TEST_F(Win32WindowList, LongPathsGiveWayInTheMiddleAndTheirTooltipsShowThemWhole)
+{
+    std::vector<std::string> clips;
+    for (const char* name : {"clip0001.mp4", "clip0002.mp4"})
+        clips.push_back(folder.write(std::string("a-long-folder-name/another-long-folder-name/card/") + name, "c"));
+    willChoose(clips);
+    form.Button3.Click();
+
+    EXPECT_EQ(SendMessageW(list(), LVM_GETCOLUMNWIDTH, 0, 0), 190) << "the column keeps its width";
+    for (int row = 0; row < 2; ++row) {
+        const std::string shown = shownCell(row, 0);
+        EXPECT_NE(shown, clips[static_cast<std::size_t>(row)]) << "too long for the column";
+        EXPECT_TRUE(showsPath(row, clips[static_cast<std::size_t>(row)]));
+        EXPECT_TRUE(shown.ends_with(row == 0 ? "0001.mp4" : "0002.mp4")) << shown << ": each row shows its own end";
+        EXPECT_EQ(tooltip(row), clips[static_cast<std::size_t>(row)]);
+    }
+    EXPECT_EQ(shownCell(0, 1), "1") << "short cells stay whole";
+}
+
+TEST_F(Win32WindowList, TheMenuComesUpOnRowsOnly)
+{
+    std::vector<std::string> clips;
+    for (const char* name : {"a.mp4", "b.mp4"})
+        clips.push_back(folder.write(std::string("clips/") + name, name));
+    willChoose(clips);
+    form.Button3.Click();
+    RECT client{};
+    GetClientRect(list(), &client);
+
+    select({0});
+    EXPECT_FALSE(menuComesUp(POINT{20, client.bottom - 5})) << "below the last row";
+    EXPECT_TRUE(menuComesUp(pointOnRow(1)));
+    EXPECT_TRUE(menuComesUp(std::nullopt)) << "from the keyboard, for the selection";
+    select({});
+    EXPECT_FALSE(menuComesUp(std::nullopt)) << "from the keyboard with no row selected";
+    EXPECT_EQ(rows().size(), 2u) << "a menu closed unchosen takes nothing out";
 }
 
 } // namespace
