@@ -44,7 +44,7 @@ template <typename Run, typename Options>
 int runCollecting(const Options& options, const Console& console, WantedFiles wanted)
 {
     NamedPaths paths(options.Paths);
-    if (const std::string problem = paths.openList(options.List); !problem.empty()) {
+    if (const std::string problem = paths.openList(options.List, console.In); !problem.empty()) {
         reportError(console, options.List.File, problem);
         return UsageError;
     }

@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
@@ -36,89 +38,127 @@ void addPaths(CLI::App& command, std::vector<std::string>& paths, PathList& list
         ->needs(filesFrom);
 }
 
-CLI::App* addInspect(CLI::App& app, InspectOptions& options)
+int reportMissingPath(const Console& console)
 {
-    CLI::App* command = app.add_subcommand("inspect", "Show what each header records, as the window shows it");
-    command->add_option("HEADER", options.Headers, "A .zav_hdr header file")->required();
-    addJsonFlag(*command, options.Json);
-    return command;
+    console.Err << "PATH is required (or --files-from LIST)\nRun with --help for more information.\n";
+    return UsageError;
 }
 
-CLI::App* addMake(CLI::App& app, MakeOptions& options)
+// What runs a command once its arguments are parsed into the options it defined.
+using ParsedCommand = std::function<int(const Console&)>;
+
+// A command's options are added to its part of the parser, where the parse fills them in.
+ParsedCommand defineInspect(CLI::App& command)
 {
-    CLI::App* command = app.add_subcommand("make", "Rename clips to .zav and write their headers; a folder gives its " +
-                                                       clipExtensionsJoined("", ", ", " and ") + " clips");
-    addPaths(*command, options.Paths, options.List, "A clip, or a folder of clips");
-    command->add_flag("--dry-run", options.DryRun, "Say what would happen, and change nothing");
-    command->add_flag("-r,--recursive", options.Recursive, "Take the clips in subfolders too");
-    addJsonFlag(*command, options.Json);
-    return command;
+    auto options = std::make_shared<InspectOptions>();
+    command.add_option("HEADER", options->Headers, "A .zav_hdr header file")->required();
+    addJsonFlag(command, options->Json);
+    return [options](const Console& console) { return runInspect(*options, console); };
 }
 
-CLI::App* addVerify(CLI::App& app, VerifyOptions& options)
+ParsedCommand defineMake(CLI::App& command)
 {
-    CLI::App* command = app.add_subcommand(
-        "verify", "Check that every .zav clip has the right header, and that every header has its clip");
-    addPaths(*command, options.Paths, options.List, "A .zav clip, a .zav_hdr header, or a folder");
-    command->add_flag("-r,--recursive", options.Recursive, "Look in subfolders too");
-    addJsonFlag(*command, options.Json);
-    return command;
+    auto options = std::make_shared<MakeOptions>();
+    addPaths(command, options->Paths, options->List, "A clip, or a folder of clips");
+    command.add_flag("--dry-run", options->DryRun, "Say what would happen, and change nothing");
+    command.add_flag("-r,--recursive", options->Recursive, "Take the clips in subfolders too");
+    addJsonFlag(command, options->Json);
+    return [options](const Console& console) {
+        return options->Paths.empty() && options->List.File.empty() ? reportMissingPath(console)
+                                                                    : runMake(*options, console);
+    };
+}
+
+ParsedCommand defineVerify(CLI::App& command)
+{
+    auto options = std::make_shared<VerifyOptions>();
+    addPaths(command, options->Paths, options->List, "A .zav clip, a .zav_hdr header, or a folder");
+    command.add_flag("-r,--recursive", options->Recursive, "Look in subfolders too");
+    addJsonFlag(command, options->Json);
+    return [options](const Console& console) {
+        return options->Paths.empty() && options->List.File.empty() ? reportMissingPath(console)
+                                                                    : runVerify(*options, console);
+    };
+}
+
+// zavhdr's commands: a new command is one more row.
+struct Command {
+    std::string Name;
+    std::string Summary;
+    ParsedCommand (*Define)(CLI::App& command);
+};
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table = {
+        {"inspect", "Show what each header records, as the window shows it", defineInspect},
+        {"make",
+         "Rename clips to .zav and write their headers; a folder gives its " + clipExtensionsJoined("", ", ", " and ") +
+             " clips",
+         defineMake},
+        {"verify", "Check that every .zav clip has the right header, and that every header has its clip", defineVerify},
+    };
+    return table;
+}
+
+// "inspect, make or verify"
+std::string commandNames()
+{
+    std::string names;
+    for (std::size_t i = 0; i < commands().size(); ++i)
+        names += (i == 0 ? "" : i + 1 == commands().size() ? " or " : ", ") + commands()[i].Name;
+    return names;
 }
 
 // The parser's messages quote the arguments they stumble on, and an argument can be a
 // file name carrying an escape sequence: each line is made safe like every other name.
-void reportParseError(const CLI::App& app, const CLI::Error& error)
+void reportParseError(const CLI::App& app, const CLI::Error& error, const Console& console)
 {
     std::istringstream message(CLI::FailureMessage::simple(&app, error));
     for (std::string line; std::getline(message, line);)
-        std::cerr << escapeControls(line) << '\n';
+        console.Err << escapeControls(line) << '\n';
 }
 
 // Said plainly rather than "a subcommand is required", which is what the parser finds first.
-int reportUnknownCommand(const std::string& word)
+int reportUnknownCommand(const std::string& word, const Console& console)
 {
-    std::cerr << "zavhdr: unknown command: " << escapeControls(word) << " (inspect, make or verify)\n"
-              << "Run with --help for more information.\n";
+    console.Err << "zavhdr: unknown command: " << escapeControls(word) << " (" << commandNames() << ")\n"
+                << "Run with --help for more information.\n";
     return UsageError;
 }
 
-int reportMissingPath()
-{
-    std::cerr << "PATH is required (or --files-from LIST)\nRun with --help for more information.\n";
-    return UsageError;
-}
+} // namespace
 
-int runCommand(int argc, char** argv, const Console& console)
+int runZavhdr(int argc, char** argv, const Console& console)
 {
     CLI::App app("Inspect, make and verify the headers of ZAV clips.", "zavhdr");
     app.set_version_flag("--version", "zavhdr " ZAV_VERSION);
     app.require_subcommand(1);
     app.footer("Output is UTF-8 when redirected to a file or a pipe; a Windows console is given its\n"
                "characters through the console itself, so any name shows whatever its code page.");
-    InspectOptions inspect;
-    MakeOptions make;
-    VerifyOptions verify;
-    CLI::App* inspectCommand = addInspect(app, inspect);
-    CLI::App* makeCommand = addMake(app, make);
-    addVerify(app, verify);
+    std::vector<std::pair<CLI::App*, ParsedCommand>> defined;
+    for (const Command& command : commands()) {
+        CLI::App* part = app.add_subcommand(command.Name, command.Summary);
+        defined.emplace_back(part, command.Define(*part));
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         // Help and version end the run successfully; every other parse error is a usage error.
         if (error.get_exit_code() == 0)
-            return app.exit(error, console.Out, std::cerr) == 0 ? AllSucceeded : UsageError;
+            return app.exit(error, console.Out, console.Err) == 0 ? AllSucceeded : UsageError;
         if (app.get_subcommands().empty() && !app.remaining().empty())
-            return reportUnknownCommand(app.remaining().front());
-        reportParseError(app, error);
+            return reportUnknownCommand(app.remaining().front(), console);
+        reportParseError(app, error, console);
         return UsageError;
     }
-
-    if (*inspectCommand)
-        return runInspect(inspect, console);
-    if (*makeCommand)
-        return make.Paths.empty() && make.List.File.empty() ? reportMissingPath() : runMake(make, console);
-    return verify.Paths.empty() && verify.List.File.empty() ? reportMissingPath() : runVerify(verify, console);
+    for (const auto& [part, run] : defined)
+        if (*part)
+            return run(console);
+    return UsageError; // the parser requires one command, so never here
 }
+
+namespace {
 
 // Points std::cerr at another buffer for as long as it lives.
 class ErrorsThrough {
@@ -134,7 +174,7 @@ class ErrorsThrough {
 
 } // namespace
 
-int runZavhdr(int argc, char** argv)
+int runZavhdrOnStandardStreams(int argc, char** argv)
 {
     // Errors and progress reach standard error through the same writers as the results;
     // std::cerr stays unit-buffered, so each message is written at once.
@@ -143,9 +183,9 @@ int runZavhdr(int argc, char** argv)
     const bool outIsTerminal = standardOutputIsTerminal();
     OutputBuffer buffer(StandardStream::Output, outIsTerminal);
     std::ostream out(&buffer);
-    const Console console{out, std::cerr, platform::standardErrorIsTerminal(), outIsTerminal,
-                          platform::thousandsSeparator()};
-    int status = runCommand(argc, argv, console);
+    const Console console{
+        out, std::cerr, platform::standardErrorIsTerminal(), outIsTerminal, platform::thousandsSeparator(), stdin};
+    int status = runZavhdr(argc, argv, console);
     out.flush();
     if (buffer.failed()) {
         std::cerr << "zavhdr: cannot write the results to standard output: " << buffer.error().message() << '\n';

@@ -1,6 +1,8 @@
 #pragma once
-// Where a command writes: results to standard output, errors and progress to standard
-// error, sizes with the user's thousands separator.
+// Where a command reads and writes: results to standard output, errors and progress to
+// standard error, sizes with the user's thousands separator, a list of paths named "-"
+// from standard input. Tests give it streams of their own.
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -12,6 +14,7 @@ struct Console {
     bool ErrIsTerminal = false; // progress is drawn only then
     bool OutIsTerminal = false; // results then share the terminal with the progress line
     std::string Separator;      // the user's thousands separator
+    std::FILE* In = stdin;      // where a list of paths named "-" is read
 };
 
 // The exit statuses of zavhdr.

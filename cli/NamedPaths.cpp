@@ -21,23 +21,24 @@ NamedPaths::~NamedPaths()
 
 void NamedPaths::closeList()
 {
-    if (in_ && in_ != stdin)
+    if (in_ && in_ != standardInput_)
         std::fclose(in_);
     in_ = nullptr;
 }
 
-std::string NamedPaths::openList(const PathList& list)
+std::string NamedPaths::openList(const PathList& list, std::FILE* standardInput)
 {
     list_ = list;
+    standardInput_ = standardInput;
     if (list.File.empty())
         return {};
     errno = 0;
-    in_ = list.File == "-" ? stdin : std::fopen(list.File.c_str(), "rb");
+    in_ = list.File == "-" ? standardInput_ : std::fopen(list.File.c_str(), "rb");
     if (!in_)
         return "cannot open the list of paths: " +
                std::error_code(errno != 0 ? errno : EIO, std::generic_category()).message();
     // A terminal is read through standard input; a named device (/dev/zero) is no list.
-    if (in_ != stdin && platform::isDevice(in_)) {
+    if (in_ != standardInput_ && platform::isDevice(in_)) {
         closeList();
         return "not a list of paths but a device (give - to read the paths from standard input)";
     }

@@ -30,7 +30,7 @@ class NamedPaths {
 
     // Opens the list; why it cannot be taken (it cannot be opened, or it is a device other
     // than standard input), or nothing.
-    std::string openList(const PathList& list);
+    std::string openList(const PathList& list, std::FILE* standardInput = stdin);
 
     // The next path, or nothing when all are taken. Empty entries of the list (blank lines,
     // the end after a last separator) are no paths and are passed over.
@@ -50,6 +50,7 @@ class NamedPaths {
     std::size_t nextArgument_ = 0;
     PathList list_;
     std::FILE* in_ = nullptr;
+    std::FILE* standardInput_ = stdin;
     std::vector<char> buffer_;
     std::size_t at_ = 0;
     std::size_t end_ = 0;

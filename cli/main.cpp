@@ -9,5 +9,5 @@ int main(int argc, char** argv)
     for (std::string& argument : arguments)
         words.push_back(argument.data());
     words.push_back(nullptr);
-    return zav::cli::runZavhdr(static_cast<int>(arguments.size()), words.data());
+    return zav::cli::runZavhdrOnStandardStreams(static_cast<int>(arguments.size()), words.data());
 }

@@ -18,8 +18,8 @@ TEST(ClipOrder, ADroppedFolderGivesWhatMakeTakesInTheSameOrder)
         folder.write(std::string("clips/") + name, "x");
     folder.makeFolder("clips/folder.mp4");
     folder.write("clips/inner/deeper.mp4", "x");
-    const std::vector<std::string> expected = {"_first.k3g", "A.mp4", "a10.mp4", "a2.MP4", "b.3gp",
-                                               "C.ZAV",      "d.K3g", "\xea\xb0\x80.mp4"};
+    const std::vector<std::string> expected = {"_first.k3g", "A.mp4", "a10.mp4", "a2.MP4",
+                                               "b.3gp",      "C.ZAV", "d.K3g",   "\xea\xb0\x80.mp4"};
 
     std::vector<std::string> dropped;
     for (const std::string& path : clipsInFolder(folder.path("clips")))

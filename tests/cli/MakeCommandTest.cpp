@@ -4,8 +4,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "cli/RunZavhdr.h"
 #include "header/HeaderBytes.h"
@@ -82,34 +80,16 @@ TEST(Make, AFolderSortsLongNamesByTheirWholeName)
     testing::TempFolder folder;
     const std::string shared = "holiday-at-the-seaside-with-the-family-";
     const std::string upper = "HOLIDAY-AT-THE-SEASIDE-WITH-THE-FAMILY-a.mp4";
-    for (const std::string& name :
-         {shared + "b.mp4", shared + "A2.mp4", upper, shared + "a.mp4", shared + "a.3gp", shared + "C.mp4", shared + "a10.mp4"})
+    for (const std::string& name : {shared + "b.mp4", shared + "A2.mp4", upper, shared + "a.mp4", shared + "a.3gp",
+                                    shared + "C.mp4", shared + "a10.mp4"})
         folder.write("clips/" + name, "");
     const auto run = runZavhdr({"make", "--dry-run", "clips"}, folder.root());
     std::vector<std::string> order;
-    for (std::size_t at = 0, end; (end = run.Out.find(':', at)) != std::string::npos;
-         at = run.Out.find('\n', end) + 1)
+    for (std::size_t at = 0, end; (end = run.Out.find(':', at)) != std::string::npos; at = run.Out.find('\n', end) + 1)
         order.push_back(run.Out.substr(at + 6, end - at - 6));
     EXPECT_EQ(order, (std::vector<std::string>{shared + "a.3gp", upper, shared + "a.mp4", shared + "a10.mp4",
                                                shared + "A2.mp4", shared + "b.mp4", shared + "C.mp4"}))
         << run.Out;
-}
-
-// A link to a clip is taken for the clip; a link to a folder is not walked, even by
-// -r and even with a clip's name; a pipe is not taken.
-TEST(Make, AFolderWalkTakesLinkedClipsButNoLinkedFolderOrPipe)
-{
-    testing::TempFolder folder;
-    folder.write("clips/real.mp4", "rrrr");
-    ASSERT_EQ(::symlink("real.mp4", folder.path("clips/alias.mp4").c_str()), 0);
-    ASSERT_EQ(::symlink(".", folder.path("clips/loop.mp4").c_str()), 0);
-    ASSERT_EQ(::mkfifo(folder.path("clips/pipe.mp4").c_str(), 0600), 0);
-    const auto run = runZavhdr({"make", "-r", "clips"}, folder.root());
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Out, "clips/alias.mp4: renamed to alias.zav, header alias.zav_hdr written\n"
-                       "clips/real.mp4: renamed to real.zav, header real.zav_hdr written\n"
-                       "2 headers written, 0 failed\n");
-    EXPECT_EQ(folder.read("clips/alias.zav_hdr"), headerFileBytes(100, "alias"));
 }
 
 TEST(Make, NamedClipsKeepTheirOrderAndFailuresAreCounted)

@@ -1,5 +1,7 @@
 #pragma once
-// Runs the built zavhdr as a user would, and captures what it says.
+// Runs zavhdr as a user would, and captures what it says: on POSIX hosts the built
+// program in a process of its own; on Windows, where a test starts no process cheaply
+// under an emulator, the same commands in-process on streams of the test's own.
 #include <string>
 #include <vector>
 
@@ -25,9 +27,12 @@ ZavhdrRun runZavhdr(const std::vector<std::string>& arguments, const std::string
                     const RunStreams& streams = {});
 
 // The same with standard error on a pseudo-terminal; `Err` is what the terminal showed.
-// Standard output goes nowhere.
+// Standard output goes nowhere. POSIX hosts only.
 ZavhdrRun runZavhdrOnTerminal(const std::vector<std::string>& arguments, const std::string& folder);
 
-nlohmann::json parsedJson(const std::string& text);
+inline nlohmann::json parsedJson(const std::string& text)
+{
+    return nlohmann::json::parse(text);
+}
 
 } // namespace zav::testing

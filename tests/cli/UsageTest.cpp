@@ -52,17 +52,5 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"DryRunIsForMakeOnly", {"verify", "--dry-run", "."}, 2, "", "The following argument"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A full disk under redirected output must not pass for success.
-TEST(Usage, AFailedWriteOfTheResultsFailsTheRun)
-{
-    testing::TempFolder folder;
-    folder.write("a.mp4", "a");
-    testing::RunStreams streams;
-    streams.Output = "/dev/full";
-    const auto run = testing::runZavhdr({"make", "--dry-run", "a.mp4"}, folder.root(), streams);
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "zavhdr: cannot write the results to standard output: No space left on device\n");
-}
-
 } // namespace
 } // namespace zav

@@ -117,9 +117,4 @@ ZavhdrRun runZavhdrOnTerminal(const std::vector<std::string>& arguments, const s
     return run;
 }
 
-nlohmann::json parsedJson(const std::string& text)
-{
-    return nlohmann::json::parse(text);
-}
-
 } // namespace zav::testing
