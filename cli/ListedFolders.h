@@ -51,7 +51,7 @@ class ListedFolders final : public platform::FileServices {
     }
     void unlockFolder(platform::FileHandle lock) override { host().unlockFolder(lock); }
     std::error_code syncFileSystem(platform::FileHandle folder) override { return host().syncFileSystem(folder); }
-    std::error_code syncWritten(platform::FileHandle file) override { return host().syncWritten(file); }
+    bool syncsWholeFileSystem(platform::FileHandle folder) override { return host().syncsWholeFileSystem(folder); }
     SpaceLeft spaceLeftIn(const std::string& folder) override { return host().spaceLeftIn(folder); }
     std::error_code checkCreatable(const std::string& folder, std::string_view name) override
     {

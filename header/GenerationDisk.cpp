@@ -36,6 +36,7 @@ class RealDisk final : public GenerationDisk {
         // A folder we may write in but not open (no read permission) is worked in all
         // the same, unguarded, each header synced on its own.
         unlocked_ = static_cast<bool>(error);
+        flushEach_ = unlocked_ || !files_.syncsWholeFileSystem(lock);
         if (unlocked_)
             return;
         lock_ = lock;
@@ -105,7 +106,7 @@ class RealDisk final : public GenerationDisk {
         if (!error && written != bytes.size())
             error = std::make_error_code(std::errc::no_space_on_device);
         if (!error)
-            error = unlocked_ ? header_.flush() : header_.syncWritten();
+            error = flushEach_ ? header_.flush() : std::error_code{};
         // A header this run created and could not fill would only mislead: it goes again.
         if (error && created_) {
             removeCreated(written);
@@ -166,8 +167,9 @@ class RealDisk final : public GenerationDisk {
     // The folder the run has to itself, and its lock.
     std::string folder_;
     platform::FileHandle lock_ = platform::InvalidHandle;
-    bool keepLock_ = false; // its handle is also its file system's sync handle
-    bool unlocked_ = false; // the folder could not be had
+    bool keepLock_ = false;  // its handle is also its file system's sync handle
+    bool unlocked_ = false;  // the folder could not be had
+    bool flushEach_ = false; // each header is flushed before its close, its sync not left to the folder's
     // Since the last sync: one handle per file system, and each folder's file system.
     std::map<std::uint64_t, platform::FileHandle> syncHandles_;
     std::map<std::string, std::uint64_t> touched_;

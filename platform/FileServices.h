@@ -88,13 +88,13 @@ class FileServices {
     // Puts on the medium what was written and renamed on the file system of a folder
     // since its handle was had (or last synced), and says whether any of it failed.
     virtual std::error_code syncFileSystem(FileHandle folder) = 0;
-    // Called after a file's last write, before its close: a host that syncs whole file
-    // systems at once (syncFileSystem) leaves it for then; one that cannot syncs the file.
-    virtual std::error_code syncWritten(FileHandle file) = 0;
+    // Whether syncFileSystem alone puts the files written there on the medium; where it
+    // does not (FUSE, Windows), each file is flushed before its close as well.
+    virtual bool syncsWholeFileSystem(FileHandle folder) = 0;
     // The room left for new files on the folder's file system, as this program may use it.
     struct SpaceLeft {
         std::uint64_t Bytes = 0;
-        std::uint64_t UnitSize = 0; // the smallest piece a file takes (a block, a cluster)
+        std::uint64_t UnitSize = 0; // the smallest piece a file takes (a block, a cluster); 0 when unknown
         std::error_code Error;
     };
     virtual SpaceLeft spaceLeftIn(const std::string& folder) = 0;
@@ -188,7 +188,6 @@ class OpenFile {
         return files_->write(handle_, buffer, count, error);
     }
     std::error_code flush() { return files_->flush(handle_); }
-    std::error_code syncWritten() { return files_->syncWritten(handle_); }
     std::error_code close();
 
   private:

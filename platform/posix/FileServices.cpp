@@ -218,6 +218,9 @@ std::error_code renameOntoReservation(const Place& source, const Place& target)
     return error;
 }
 
+// What statfs says of every FUSE file system.
+constexpr unsigned long fuseMagic = 0x65735546;
+
 // How many UTF-16 units the UTF-8 name takes (a byte that starts no character counts one).
 std::size_t utf16LengthOf(std::string_view name)
 {
@@ -258,11 +261,11 @@ bool countsUtf16Units(const std::string& folder)
     if (::statfs(folder.c_str(), &info) != 0)
         return false;
     constexpr unsigned long msdos = 0x4d44, exfat = 0x2011BAB0, ntfs = 0x5346544e, ntfs3 = 0x7366746e,
-                            smb2 = 0xFE534D42, cifs = 0xFF534D42, fuse = 0x65735546;
+                            smb2 = 0xFE534D42, cifs = 0xFF534D42;
     const auto type = static_cast<unsigned long>(info.f_type);
     if (type == msdos || type == exfat || type == ntfs || type == ntfs3 || type == smb2 || type == cifs)
         return true;
-    if (type != fuse)
+    if (type != fuseMagic)
         return false;
     struct stat where {};
     if (::stat(folder.c_str(), &where) != 0)
@@ -462,12 +465,26 @@ class PosixFileServices final : public FileServices {
     void unlockFolder(FileHandle lock) override { ::flock(static_cast<int>(lock), LOCK_UN); }
 
     // syncfs reports a write-back that failed since the handle was opened or last synced.
+    // A FUSE daemon hears nothing of it unless it asks to: the folder's own fsync reaches
+    // it first, so that it writes out what it holds (a FAT's maps) onto its device; that
+    // device, which the daemon opened itself, is not the file system's own, so only a
+    // sync of everything then puts the device's cache on the medium.
     std::error_code syncFileSystem(FileHandle folder) override
     {
-        return ::syncfs(static_cast<int>(folder)) == 0 ? std::error_code{} : lastError();
+        const int fd = static_cast<int>(folder);
+        if (!syncsWholeFileSystem(folder)) {
+            if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS)
+                return lastError();
+            ::sync();
+        }
+        return ::syncfs(fd) == 0 ? std::error_code{} : lastError();
     }
 
-    std::error_code syncWritten(FileHandle) override { return {}; }
+    bool syncsWholeFileSystem(FileHandle folder) override
+    {
+        struct statfs info {};
+        return ::fstatfs(static_cast<int>(folder), &info) != 0 || static_cast<unsigned long>(info.f_type) != fuseMagic;
+    }
 
     SpaceLeft spaceLeftIn(const std::string& folder) override
     {
@@ -477,6 +494,9 @@ class PosixFileServices final : public FileServices {
             space.Error = lastError();
             return space;
         }
+        // A file system of no blocks says nothing of its room (fusefat): nothing is known.
+        if (info.f_blocks == 0)
+            return space;
         // The blocks kept for the administrator are there for root alone.
         const auto blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
         space.UnitSize = info.f_frsize ? info.f_frsize : info.f_bsize;

@@ -373,7 +373,7 @@ class Win32FileServices final : public FileServices {
     // is nothing left to sync here.
     std::error_code syncFileSystem(FileHandle) override { return {}; }
 
-    std::error_code syncWritten(FileHandle file) override { return flush(file); }
+    bool syncsWholeFileSystem(FileHandle) override { return false; }
 
     SpaceLeft spaceLeftIn(const std::string& folder) override
     {

@@ -121,9 +121,9 @@ std::error_code FaultyFileServices::syncFileSystem(FileHandle folder)
     return fails("sync file system") ? error_ : synced;
 }
 
-std::error_code FaultyFileServices::syncWritten(FileHandle file)
+bool FaultyFileServices::syncsWholeFileSystem(FileHandle folder)
 {
-    return fails("sync written") ? error_ : host_.syncWritten(file);
+    return host_.syncsWholeFileSystem(folder);
 }
 
 FileServices::SpaceLeft FaultyFileServices::spaceLeftIn(const std::string& folder)

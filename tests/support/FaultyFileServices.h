@@ -54,7 +54,7 @@ class FaultyFileServices final : public platform::FileServices {
     platform::FileHandle lockFolder(const std::string& folder, std::error_code& error) override;
     void unlockFolder(platform::FileHandle lock) override;
     std::error_code syncFileSystem(platform::FileHandle folder) override;
-    std::error_code syncWritten(platform::FileHandle file) override;
+    bool syncsWholeFileSystem(platform::FileHandle folder) override;
     SpaceLeft spaceLeftIn(const std::string& folder) override;
     std::error_code checkCreatable(const std::string& folder, std::string_view name) override;
     std::error_code checkWritable(const std::string& path) override;
