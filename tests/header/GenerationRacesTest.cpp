@@ -64,8 +64,10 @@ class SecondRun {
 
 struct RaceCase {
     const char* name;
-    // What the other side does just before this run renames the clip (its header file
-    // is already made); the second run's result, where there is one, joins the results.
+    // What the other side does just before this run's first call of the kind `step` (its
+    // rename comes after its header file is made); the second run's result, where there
+    // is one, joins the results.
+    const char* step;
     std::function<void(const testing::TempFolder&, SecondRun&)> meanwhile;
     bool secondRun;
     FolderContents after;
@@ -86,7 +88,7 @@ TEST_P(Races, NoRunUndoesAnothersWork)
     std::vector<HeaderResult> results;
     {
         FaultyFileServices files;
-        files.before("rename", 1, [&] { c.meanwhile(folder, second); });
+        files.before(c.step, 1, [&] { c.meanwhile(folder, second); });
         HeaderGeneration run(GenerationMode::Write, files);
         results.push_back(run.make(folder.path("x.mp4")));
         run.settle(results);
@@ -104,22 +106,31 @@ TEST_P(Races, NoRunUndoesAnothersWork)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OneFolder, Races,
-                         ::testing::Values(RaceCase{"AnotherRunMakesTheSameClip",
-                                                    [](const testing::TempFolder& folder, SecondRun& second) {
-                                                        second.startAndWait(folder.path("x.mp4"));
-                                                    },
-                                                    true,
-                                                    {{"x.zav", "clip"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
-                                           RaceCase{"AnotherProgramWritesTheNewHeaderAndTakesTheClip",
-                                                    [](const testing::TempFolder& folder, SecondRun&) {
-                                                        folder.write("x.zav_hdr", "another program's bytes");
-                                                        fs::rename(fsPathOf(folder.path("x.mp4")),
-                                                                   fsPathOf(folder.path("moved.mp4")));
-                                                    },
-                                                    false,
-                                                    {{"moved.mp4", "clip"}, {"x.zav_hdr", "another program's bytes"}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    OneFolder, Races,
+    ::testing::Values(RaceCase{"AnotherRunMakesTheSameClip",
+                               "rename",
+                               [](const testing::TempFolder& folder, SecondRun& second) {
+                                   second.startAndWait(folder.path("x.mp4"));
+                               },
+                               true,
+                               {{"x.zav", "clip"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
+                      RaceCase{"AnotherProgramWritesTheNewHeaderAndTakesTheClip",
+                               "rename",
+                               [](const testing::TempFolder& folder, SecondRun&) {
+                                   folder.write("x.zav_hdr", "another program's bytes");
+                                   fs::rename(fsPathOf(folder.path("x.mp4")), fsPathOf(folder.path("moved.mp4")));
+                               },
+                               false,
+                               {{"moved.mp4", "clip"}, {"x.zav_hdr", "another program's bytes"}}},
+                      // A run that went first made the header after this one listed the folder: it is
+                      // taken as found, not reported as a failure.
+                      RaceCase{"TheHeaderAppearedSinceTheFolderWasListed",
+                               "open",
+                               [](const testing::TempFolder& folder, SecondRun&) { folder.write("x.zav_hdr", ""); },
+                               false,
+                               {{"x.zav", "clip"}, {"x.zav_hdr", headerFileBytes(100, "x")}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zav
