@@ -25,14 +25,14 @@ class RealDisk final : public GenerationDisk {
     RealDisk(const RealDisk&) = delete;
     RealDisk& operator=(const RealDisk&) = delete;
 
-    void enterFolder(const std::string& folder) override
+    void enterFolder(std::string_view folder) override
     {
         if ((lock_ != platform::InvalidHandle || unlocked_) && folder == folder_)
             return;
         leaveFolder();
         std::error_code error;
-        const platform::FileHandle lock = files_.lockFolder(folder, error);
         folder_ = folder;
+        const platform::FileHandle lock = files_.lockFolder(folder_, error);
         // A folder we may write in but not open (no read permission) is worked in all
         // the same, unguarded, each header synced on its own.
         unlocked_ = static_cast<bool>(error);
@@ -43,8 +43,8 @@ class RealDisk final : public GenerationDisk {
         // The first handle on each file system, had before anything was written there,
         // is the one its sync goes through: it then reports any write-back that failed.
         const std::uint64_t device =
-            files_.statusOf(folder.empty() ? "." : folder, platform::Links::Follow).Identity.Device;
-        touched_[folder] = device;
+            files_.statusOf(folder_.empty() ? "." : folder_, platform::Links::Follow).Identity.Device;
+        touched_[folder_] = device;
         keepLock_ = syncHandles_.emplace(device, lock).second;
     }
 
@@ -182,7 +182,7 @@ class ForeseenDisk final : public GenerationDisk {
     ForeseenDisk(FileServices& files, PathRules rules) : files_(files), rules_(rules) {}
 
     // Nothing is changed, so there is nothing to guard or to sync.
-    void enterFolder(const std::string&) override {}
+    void enterFolder(std::string_view) override {}
     std::map<std::string, std::error_code> sync() override { return {}; }
 
     ExclusiveSize probe(const std::string& path) override

@@ -33,7 +33,7 @@ class GenerationDisk {
     // Taken before anything in the folder is looked at for a clip; the folder stays the
     // run's until the run goes to another folder or settles. One that cannot be had is
     // worked in unguarded.
-    virtual void enterFolder(const std::string& folder) = 0;
+    virtual void enterFolder(std::string_view folder) = 0;
     // Puts on the medium all that was written and renamed since the last sync, and gives
     // the folder back. The folders whose file system could not confirm it, with why.
     virtual std::map<std::string, std::error_code> sync() = 0;

@@ -45,7 +45,7 @@ HeaderResult HeaderGeneration::make(const std::string& clipPath)
     const bool needsRename = foldAsciiCase(rules_.extension(clipPath)) != ".zav";
     result.ZavPath = needsRename ? rules_.zavNameOf(clipPath) : clipPath;
 
-    disk_->enterFolder(rules_.directoryPart(clipPath));
+    disk_->enterFolder(std::string_view(clipPath).substr(0, rules_.fileNameStart(clipPath)));
     ExclusiveSize clip;
     const bool renaming = findClip(result, needsRename, clip);
     // The header goes beside the ZAV name the clip was found under.
