@@ -443,7 +443,11 @@ class PosixFileServices final : public FileServices {
     // for it, and it goes with the program should the program end.
     FileHandle lockFolder(const std::string& folder, std::error_code& error) override
     {
-        const int fd = openRetrying(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+        // The anchored folder is the one the run listed and works in, whatever its path
+        // leads to now.
+        const bool anchored = anchor.Descriptor >= 0 && folder == anchor.Folder;
+        const int fd = anchored ? ::openat(anchor.Descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                : openRetrying(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
         if (fd < 0) {
             error = lastError();
             return InvalidHandle;
