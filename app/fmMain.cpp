@@ -149,6 +149,8 @@ void TForm1::Button2Click()
     const std::size_t done = runWithProgress(entries.size(), ProgressDelay, "헤더를 만들고 있어요", [&](std::size_t i) {
         results.push_back(generation.make(entries[i].Path));
     });
+    // Nothing is said to be written before it is on the card.
+    generation.settle(results);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i >= done)
             MediaList.mark(i, TEntryState::Listed, "");

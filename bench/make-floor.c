@@ -1,7 +1,8 @@
 // make-floor FOLDER: the least system work that `zavhdr make FOLDER` needs. One listing
 // of the folder; for each clip in name order a rename that replaces nothing, the
 // held-open probe of the clip under its ZAV name, a header created new and written in
-// one call; one line of output per clip, written in large blocks.
+// one call; one line of output per clip, written in large blocks, each only after a
+// sync of the file system has put its clips' headers and names on the medium.
 #define _GNU_SOURCE
 #include "floor.h"
 
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -93,6 +95,18 @@ static int makeOne(const char* path, int folder, const char* name, iconv_t toNar
     return 1;
 }
 
+// As zavhdr does: what a batch of clips did is on the medium before it is reported.
+enum { BatchSize = 4096 };
+
+static void syncThenReport(int folder)
+{
+    if (syncfs(folder) != 0) {
+        fprintf(stderr, "make-floor: sync: %s\n", strerror(errno));
+        exit(1);
+    }
+    fflush(stdout);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -106,12 +120,16 @@ int main(int argc, char** argv)
         fprintf(stderr, "make-floor: %s: %s\n", argv[1], strerror(errno));
         return 1;
     }
-    static char output[1 << 16];
+    // The lines of a whole batch fit, so none goes out before its batch's sync.
+    static char output[BatchSize * (PATH_MAX + 3 * NAME_MAX)];
     setvbuf(stdout, output, _IOFBF, sizeof output);
     const iconv_t toNarrow = iconv_open("CP949", "UTF-8");
     size_t written = 0;
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
         written += (size_t)makeOne(argv[1], folder, names[i], toNarrow);
+        if ((i + 1) % BatchSize == 0 || i + 1 == count)
+            syncThenReport(folder);
+    }
     printf("%zu header%s written, %zu failed\n", written, written == 1 ? "" : "s", count - written);
     return written == count ? 0 : 1;
 }

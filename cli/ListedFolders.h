@@ -45,6 +45,14 @@ class ListedFolders final : public platform::FileServices {
     }
     std::error_code remove(const std::string& path) override { return host().remove(path); }
     std::error_code createDirectories(const std::string& path) override { return host().createDirectories(path); }
+    platform::FileHandle lockFolder(const std::string& folder, std::error_code& error) override
+    {
+        return host().lockFolder(folder, error);
+    }
+    void unlockFolder(platform::FileHandle lock) override { host().unlockFolder(lock); }
+    std::error_code syncFileSystem(platform::FileHandle folder) override { return host().syncFileSystem(folder); }
+    bool syncsWholeFileSystem(platform::FileHandle folder) override { return host().syncsWholeFileSystem(folder); }
+    SpaceLeft spaceLeftIn(const std::string& folder) override { return host().spaceLeftIn(folder); }
     std::error_code checkCreatable(const std::string& folder, std::string_view name) override
     {
         return host().checkCreatable(folder, name);

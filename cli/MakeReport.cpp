@@ -50,6 +50,10 @@ std::string reasonOf(const HeaderResult& result, std::string_view separator, Dis
     case HeaderOutcome::HeaderHasOtherLinks:
         return "the header " + nameOf(result.HeaderPath, display) +
                " has other names (hard links); writing it would change them too";
+    case HeaderOutcome::CannotSync:
+        return withError("the header " + nameOf(result.HeaderPath, display) +
+                             " was written but the disk did not confirm it holds it and the clip's name",
+                         result.Error);
     case HeaderOutcome::Written:
         break;
     }
@@ -90,6 +94,8 @@ const char* outcomeName(HeaderOutcome outcome)
         return "cannot-write-header";
     case HeaderOutcome::CannotRename:
         return "cannot-rename";
+    case HeaderOutcome::CannotSync:
+        return "cannot-sync";
     case HeaderOutcome::Written:
         break;
     }

@@ -17,7 +17,8 @@ bool succeeded(const HeaderResult& result)
 bool showsSystemError(HeaderOutcome outcome)
 {
     return outcome == HeaderOutcome::CannotOpenHeader || outcome == HeaderOutcome::CannotWriteHeader ||
-           outcome == HeaderOutcome::CannotRename || outcome == HeaderOutcome::ClipUnmeasurable;
+           outcome == HeaderOutcome::CannotRename || outcome == HeaderOutcome::ClipUnmeasurable ||
+           outcome == HeaderOutcome::CannotSync;
 }
 
 // The system's words in brackets, where it has some in the user's language.
@@ -90,6 +91,8 @@ std::string failureReason(HeaderOutcome outcome)
         return "헤더 자리에 링크가 있어서 쓰지 않았음";
     case HeaderOutcome::HeaderHasOtherLinks:
         return "헤더 파일에 다른 이름(하드 링크)이 있어서 쓰지 않았음";
+    case HeaderOutcome::CannotSync:
+        return "헤더를 썼지만 카드(디스크)에 다 기록됐는지 확인하지 못했음";
     }
     return {};
 }

@@ -16,11 +16,60 @@ using platform::PathKind;
 class RealDisk final : public GenerationDisk {
   public:
     explicit RealDisk(FileServices& files) : files_(files) {}
+    ~RealDisk() override
+    {
+        leaveFolder();
+        for (const auto& [device, handle] : syncHandles_)
+            files_.close(handle);
+    }
+    RealDisk(const RealDisk&) = delete;
+    RealDisk& operator=(const RealDisk&) = delete;
+
+    void enterFolder(std::string_view folder) override
+    {
+        if ((lock_ != platform::InvalidHandle || unlocked_) && folder == folder_)
+            return;
+        leaveFolder();
+        std::error_code error;
+        folder_ = folder;
+        const platform::FileHandle lock = files_.lockFolder(folder_, error);
+        // A folder we may write in but not open (no read permission) is worked in all
+        // the same, unguarded, each header synced on its own.
+        unlocked_ = static_cast<bool>(error);
+        flushEach_ = unlocked_ || !files_.syncsWholeFileSystem(lock);
+        if (unlocked_)
+            return;
+        lock_ = lock;
+        // The first handle on each file system, had before anything was written there,
+        // is the one its sync goes through: it then reports any write-back that failed.
+        const std::uint64_t device =
+            files_.statusOf(folder_.empty() ? "." : folder_, platform::Links::Follow).Identity.Device;
+        touched_[folder_] = device;
+        keepLock_ = syncHandles_.emplace(device, lock).second;
+    }
+
+    std::map<std::string, std::error_code> sync() override
+    {
+        leaveFolder();
+        std::map<std::uint64_t, std::error_code> failed;
+        for (const auto& [device, handle] : syncHandles_) {
+            if (const std::error_code error = files_.syncFileSystem(handle))
+                failed[device] = error;
+            files_.close(handle);
+        }
+        syncHandles_.clear();
+        std::map<std::string, std::error_code> unconfirmed;
+        if (!failed.empty())
+            for (const auto& [folder, device] : touched_)
+                if (const auto f = failed.find(device); f != failed.end())
+                    unconfirmed[folder] = f->second;
+        touched_.clear();
+        return unconfirmed;
+    }
 
     ExclusiveSize probe(const std::string& path) override { return files_.exclusiveSizeOf(path); }
     FileStatus statusOf(const std::string& path) override { return files_.statusOf(path, platform::Links::DontFollow); }
-    std::error_code forEachName(const std::string& folder,
-                                const std::function<void(std::string_view)>& each) override
+    std::error_code forEachName(const std::string& folder, const std::function<void(std::string_view)>& each) override
     {
         return files_.forEachName(folder, [&each](std::string_view name, PathKind) { each(name); });
     }
@@ -30,15 +79,15 @@ class RealDisk final : public GenerationDisk {
         std::error_code error;
         created_ = existing.Kind != PathKind::File;
         path_ = path;
-        header_ = platform::OpenFile(files_, path, created_ ? platform::OpenMode::CreateNew
-                                                            : platform::OpenMode::ExistingForWrite, error);
+        header_ = platform::OpenFile(
+            files_, path, created_ ? platform::OpenMode::CreateNew : platform::OpenMode::ExistingForWrite, error);
         if (error || created_)
             return error;
         // What was opened must still be the one plain file that was looked at: a link or
         // a second name put there meanwhile would carry the write to another file.
         const FileStatus opened = header_.status();
-        if (!opened.Error && (opened.Kind != PathKind::File || opened.LinkCount != 1 ||
-                              !(opened.Identity == existing.Identity)))
+        if (!opened.Error &&
+            (opened.Kind != PathKind::File || opened.LinkCount != 1 || !(opened.Identity == existing.Identity)))
             error = std::make_error_code(std::errc::resource_unavailable_try_again);
         if (opened.Error || error)
             header_ = {};
@@ -56,27 +105,74 @@ class RealDisk final : public GenerationDisk {
         const std::size_t written = header_.write(bytes.data(), bytes.size(), error);
         if (!error && written != bytes.size())
             error = std::make_error_code(std::errc::no_space_on_device);
-        const std::error_code closeError = header_.close();
         if (!error)
-            error = closeError;
+            error = flushEach_ ? header_.flush() : std::error_code{};
         // A header this run created and could not fill would only mislead: it goes again.
-        if (error && created_)
-            files_.remove(path_);
-        return error;
+        if (error && created_) {
+            removeCreated(written);
+            return error;
+        }
+        const std::error_code closeError = header_.close();
+        if (!error && closeError && created_)
+            removeIfNamed(bytes.size());
+        return error ? error : closeError;
     }
 
     void abandonHeader() override
     {
-        header_.close();
         if (created_)
-            files_.remove(path_);
+            removeCreated(0);
+        else
+            header_.close();
     }
 
   private:
+    void leaveFolder()
+    {
+        unlocked_ = false;
+        if (lock_ == platform::InvalidHandle)
+            return;
+        files_.unlockFolder(lock_);
+        if (!keepLock_)
+            files_.close(lock_);
+        lock_ = platform::InvalidHandle;
+        folder_.clear();
+    }
+
+    // The header file this run created is removed only while it provably is still that
+    // file, holding no more than the `ours` bytes this run put in it: another program
+    // that opened and wrote it meanwhile keeps its work.
+    void removeCreated(std::uint64_t ours)
+    {
+        const FileStatus opened = header_.status();
+        header_.close();
+        const FileStatus named = files_.statusOf(path_, platform::Links::DontFollow);
+        if (!opened.Error && !named.Error && named.Kind == PathKind::File && named.Identity == opened.Identity &&
+            named.Size == ours)
+            files_.remove(path_);
+    }
+
+    // The same once the file is closed, when the name is all there is to look at.
+    void removeIfNamed(std::uint64_t ours)
+    {
+        const FileStatus named = files_.statusOf(path_, platform::Links::DontFollow);
+        if (!named.Error && named.Kind == PathKind::File && named.LinkCount == 1 && named.Size == ours)
+            files_.remove(path_);
+    }
+
     FileServices& files_;
     platform::OpenFile header_;
     std::string path_;
     bool created_ = false;
+    // The folder the run has to itself, and its lock.
+    std::string folder_;
+    platform::FileHandle lock_ = platform::InvalidHandle;
+    bool keepLock_ = false;  // its handle is also its file system's sync handle
+    bool unlocked_ = false;  // the folder could not be had
+    bool flushEach_ = false; // each header is flushed before its close, its sync not left to the folder's
+    // Since the last sync: one handle per file system, and each folder's file system.
+    std::map<std::uint64_t, platform::FileHandle> syncHandles_;
+    std::map<std::string, std::uint64_t> touched_;
 };
 
 // Sees the disk through the changes that the run would have made so far, and foresees
@@ -84,6 +180,10 @@ class RealDisk final : public GenerationDisk {
 class ForeseenDisk final : public GenerationDisk {
   public:
     ForeseenDisk(FileServices& files, PathRules rules) : files_(files), rules_(rules) {}
+
+    // Nothing is changed, so there is nothing to guard or to sync.
+    void enterFolder(std::string_view) override {}
+    std::map<std::string, std::error_code> sync() override { return {}; }
 
     ExclusiveSize probe(const std::string& path) override
     {
@@ -94,12 +194,10 @@ class ForeseenDisk final : public GenerationDisk {
     FileStatus statusOf(const std::string& path) override
     {
         const auto changed = changes_.find(path);
-        return changed != changes_.end() ? changed->second.Status
-                                         : files_.statusOf(path, platform::Links::DontFollow);
+        return changed != changes_.end() ? changed->second.Status : files_.statusOf(path, platform::Links::DontFollow);
     }
 
-    std::error_code forEachName(const std::string& folder,
-                                const std::function<void(std::string_view)>& each) override
+    std::error_code forEachName(const std::string& folder, const std::function<void(std::string_view)>& each) override
     {
         const std::error_code error = files_.forEachName(folder, [&](std::string_view name, PathKind) {
             if (changes_.find(folder + std::string(name)) == changes_.end())
@@ -115,6 +213,8 @@ class ForeseenDisk final : public GenerationDisk {
     {
         path_ = path;
         created_ = existing.Kind != PathKind::File;
+        // An empty file has no room of its own yet; a header needs some.
+        needsRoom_ = created_ || existing.Size == 0;
         if (created_)
             return files_.checkCreatable(rules_.directoryPart(path), rules_.fileName(path));
         // A header the run would have made itself can be written again.
@@ -133,8 +233,11 @@ class ForeseenDisk final : public GenerationDisk {
         return {};
     }
 
-    std::error_code writeHeader(const HeaderBytes&) override
+    std::error_code writeHeader(const HeaderBytes& bytes) override
     {
+        if (needsRoom_)
+            if (const std::error_code error = takeRoom(bytes.size()))
+                return error;
         if (created_) {
             ExclusiveSize header;
             header.Status.Kind = PathKind::File;
@@ -148,11 +251,39 @@ class ForeseenDisk final : public GenerationDisk {
     void abandonHeader() override {}
 
   private:
+    // Counts the room the new headers take, whole blocks each, against what the file
+    // system had free when the run first looked: a full disk fails them as it would.
+    std::error_code takeRoom(std::uint64_t size)
+    {
+        const std::string folder = rules_.directoryPart(path_);
+        auto known = deviceOf_.find(folder);
+        if (known == deviceOf_.end())
+            known =
+                deviceOf_
+                    .emplace(folder,
+                             files_.statusOf(folder.empty() ? "." : folder, platform::Links::Follow).Identity.Device)
+                    .first;
+        auto room = roomOn_.find(known->second);
+        if (room == roomOn_.end())
+            room = roomOn_.emplace(known->second, files_.spaceLeftIn(folder)).first;
+        FileServices::SpaceLeft& left = room->second;
+        if (left.Error || left.UnitSize == 0)
+            return {}; // nothing known, nothing foreseen
+        const std::uint64_t needed = (size + left.UnitSize - 1) / left.UnitSize * left.UnitSize;
+        if (left.Bytes < needed)
+            return std::make_error_code(std::errc::no_space_on_device);
+        left.Bytes -= needed;
+        return {};
+    }
+
     FileServices& files_;
     PathRules rules_;
     std::map<std::string, ExclusiveSize> changes_;
+    std::map<std::string, std::uint64_t> deviceOf_;
+    std::map<std::uint64_t, FileServices::SpaceLeft> roomOn_;
     std::string path_;
     bool created_ = false;
+    bool needsRoom_ = false;
 };
 
 } // namespace

@@ -6,8 +6,14 @@
 //
 // A header is made in three steps so that a clip is never left renamed without one:
 // its file is opened (or created) before the clip is renamed, written after, and
-// abandoned (a file created for it removed again) when anything on the way fails.
+// abandoned (a file created for it removed again, while it is still the file made for
+// it) when anything on the way fails.
+//
+// The real disk takes each folder for the run alone before working in it, so that two
+// runs over one folder take turns, and puts what the run did on the medium when the run
+// settles, before anything is reported done.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +29,14 @@ enum class GenerationMode { Write, DryRun };
 class GenerationDisk {
   public:
     virtual ~GenerationDisk() = default;
+
+    // Taken before anything in the folder is looked at for a clip; the folder stays the
+    // run's until the run goes to another folder or settles. One that cannot be had is
+    // worked in unguarded.
+    virtual void enterFolder(std::string_view folder) = 0;
+    // Puts on the medium all that was written and renamed since the last sync, and gives
+    // the folder back. The folders whose file system could not confirm it, with why.
+    virtual std::map<std::string, std::error_code> sync() = 0;
 
     virtual platform::ExclusiveSize probe(const std::string& path) = 0;
     // What stands at the path itself, a link not followed.

@@ -45,6 +45,7 @@ HeaderResult HeaderGeneration::make(const std::string& clipPath)
     const bool needsRename = foldAsciiCase(rules_.extension(clipPath)) != ".zav";
     result.ZavPath = needsRename ? rules_.zavNameOf(clipPath) : clipPath;
 
+    disk_->enterFolder(std::string_view(clipPath).substr(0, rules_.fileNameStart(clipPath)));
     ExclusiveSize clip;
     const bool renaming = findClip(result, needsRename, clip);
     // The header goes beside the ZAV name the clip was found under.
@@ -147,8 +148,18 @@ bool HeaderGeneration::checkHeaderPlace(HeaderResult& result, CaseBlindFolders::
 void HeaderGeneration::writeHeader(HeaderResult& result, const CaseBlindFolders::Name& zavName,
                                    const CaseBlindFolders::Name& headerName, const FileStatus& header, bool renaming)
 {
-    const bool creating = header.Kind == PathKind::Missing;
-    if (const std::error_code error = disk_->openHeader(result.HeaderPath, header)) {
+    bool creating = header.Kind == PathKind::Missing;
+    std::error_code error = disk_->openHeader(result.HeaderPath, header);
+    if (creating && error == std::errc::file_exists) {
+        // Made since the folder was listed (by a run whose turn came first): one plain
+        // file of one name is taken as if it had been there.
+        const FileStatus found = disk_->statusOf(result.HeaderPath);
+        if (found.Kind == PathKind::File && found.LinkCount == 1) {
+            creating = false;
+            error = disk_->openHeader(result.HeaderPath, found);
+        }
+    }
+    if (error) {
         fail(result, HeaderOutcome::CannotOpenHeader, error);
         return;
     }
@@ -160,7 +171,7 @@ void HeaderGeneration::writeHeader(HeaderResult& result, const CaseBlindFolders:
     // Below 2^32 - 96 the low 32 bits carry the whole size.
     const std::int32_t recordedSize = sizeCutTo32Bits(result.ClipSize);
     const THeaderRecord record = buildHeader(recordedSize, titleBytesOf(rules_, result.ZavPath));
-    if (const std::error_code error = disk_->writeHeader(packHeader(record))) {
+    if ((error = disk_->writeHeader(packHeader(record)))) {
         fail(result, HeaderOutcome::CannotWriteHeader, error);
         if (creating)
             folders_.removed(headerName);
@@ -193,6 +204,18 @@ void HeaderGeneration::undoRename(HeaderResult& result, const CaseBlindFolders::
     folders_.added(result.ClipPath);
 }
 
+void HeaderGeneration::settle(std::span<HeaderResult> made)
+{
+    const std::map<std::string, std::error_code> unconfirmed = disk_->sync();
+    if (unconfirmed.empty())
+        return;
+    for (HeaderResult& result : made) {
+        const auto failed = unconfirmed.find(rules_.directoryPart(result.ClipPath));
+        if (result.Outcome == HeaderOutcome::Written && failed != unconfirmed.end())
+            fail(result, HeaderOutcome::CannotSync, failed->second);
+    }
+}
+
 std::vector<HeaderResult> MakeHeaders(const std::vector<TMediaEntry>& entries, GenerationMode mode,
                                       const HeaderMade& headerMade)
 {
@@ -201,9 +224,11 @@ std::vector<HeaderResult> MakeHeaders(const std::vector<TMediaEntry>& entries, G
     results.reserve(entries.size());
     for (const TMediaEntry& entry : entries) {
         results.push_back(run.make(entry.Path));
-        if (headerMade)
-            headerMade(results.back());
     }
+    run.settle(results);
+    if (headerMade)
+        for (const HeaderResult& result : results)
+            headerMade(result);
     return results;
 }
 

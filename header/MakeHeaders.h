@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -29,6 +30,7 @@ enum class HeaderOutcome {
     CannotRename,        // the clip is still there under its old name and no other file took its ZAV name
     HeaderIsLink,        // a symbolic link stands at the header's name; nothing is written through it
     HeaderHasOtherLinks, // the header file has other names (hard links); writing it would change them too
+    CannotSync,          // written, but the medium did not confirm that the header and new name reached it
 };
 
 struct HeaderResult {
@@ -46,13 +48,20 @@ struct HeaderResult {
 // One run of header generation. Entries are made one at a time, in order; the run
 // remembers the folders it has listed and what it has changed in them. A dry run
 // changes nothing on disk and foresees what it can, the run's own earlier renames and
-// new headers included.
+// new headers included, and the room they take.
+//
+// What make() did is on the medium only once the run settles: a clip is reported done
+// after that. Two runs over one folder take turns in it, so the run gives its folder back
+// when it settles; settle often enough that another run waits no longer than it must.
 class HeaderGeneration {
   public:
     explicit HeaderGeneration(GenerationMode mode = GenerationMode::Write,
                               platform::FileServices& files = platform::hostFileServices());
 
     HeaderResult make(const std::string& clipPath);
+    // Puts what the run did since it last settled on the medium; `made` are the results
+    // of those clips, and a written clip the medium did not confirm becomes CannotSync.
+    void settle(std::span<HeaderResult> made);
 
   private:
     bool findClip(HeaderResult& result, bool needsRename, platform::ExclusiveSize& clip);
@@ -69,7 +78,7 @@ class HeaderGeneration {
 };
 
 // Walks every entry in order and never stops early; one result per entry.
-// Told of each entry's result as soon as it is known, so a caller can show progress.
+// Told of each entry's result once the run has settled.
 using HeaderMade = std::function<void(const HeaderResult&)>;
 
 std::vector<HeaderResult> MakeHeaders(const std::vector<TMediaEntry>& entries,

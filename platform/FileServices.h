@@ -69,7 +69,8 @@ class FileServices {
     // Reports the error of a late write-back too.
     virtual std::error_code close(FileHandle file) = 0;
 
-    // Renames `from` to `to`, refusing when anything exists at `to`.
+    // Renames `from` to `to`, refusing when anything exists at `to`, on file systems that
+    // cannot refuse by themselves too.
     virtual std::error_code renameNoReplace(const std::string& from, const std::string& to) = 0;
     // Renames `from` over `to` in one step: a reader sees the old file or the new one.
     virtual std::error_code replace(const std::string& from, const std::string& to) = 0;
@@ -77,8 +78,30 @@ class FileServices {
     // Creates a folder and its parents where missing.
     virtual std::error_code createDirectories(const std::string& path) = 0;
 
+    // Takes the folder for this run alone among the runs that ask the same way, waiting
+    // while another has it, so that two runs over one folder never undo each other's
+    // work. Nothing is made in the folder for it. The handle is given back with
+    // unlockFolder and closed with close; until then it also names the folder's file
+    // system to syncFileSystem.
+    virtual FileHandle lockFolder(const std::string& folder, std::error_code& error) = 0;
+    virtual void unlockFolder(FileHandle lock) = 0;
+    // Puts on the medium what was written and renamed on the file system of a folder
+    // since its handle was had (or last synced), and says whether any of it failed.
+    virtual std::error_code syncFileSystem(FileHandle folder) = 0;
+    // Whether syncFileSystem alone puts the files written there on the medium; where it
+    // does not (FUSE, Windows), each file is flushed before its close as well.
+    virtual bool syncsWholeFileSystem(FileHandle folder) = 0;
+    // The room left for new files on the folder's file system, as this program may use it.
+    struct SpaceLeft {
+        std::uint64_t Bytes = 0;
+        std::uint64_t UnitSize = 0; // the smallest piece a file takes (a block, a cluster); 0 when unknown
+        std::error_code Error;
+    };
+    virtual SpaceLeft spaceLeftIn(const std::string& folder) = 0;
+
     // Why a new file of the name `name` could not be made in `folder` (the folder refuses
-    // us, or the name is too long for its file system); empty when nothing stands in the way.
+    // us, or the name is too long for its file system, measured as that file system counts
+    // a name's length); empty when nothing stands in the way.
     virtual std::error_code checkCreatable(const std::string& folder, std::string_view name) = 0;
     // Why the existing file at `path` could not be written; empty when it can.
     virtual std::error_code checkWritable(const std::string& path) = 0;

@@ -8,7 +8,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace zav::platform {
@@ -182,6 +188,96 @@ std::error_code listFolder(int base, const char* name, const FileServices::EachN
     return error;
 }
 
+// A file system with neither RENAME_NOREPLACE nor hard links (FAT and exFAT through
+// FUSE): the new name is first taken by an empty file made exclusively, then the rename
+// goes onto that reservation, once it is seen to be still the empty file made for it.
+std::error_code renameOntoReservation(const Place& source, const Place& target)
+{
+    const int reservation = ::openat(target.Folder, target.Name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (reservation < 0)
+        return lastError();
+    struct stat made {};
+    struct stat named {};
+    std::error_code error;
+    if (::fstat(reservation, &made) != 0 || ::fstatat(target.Folder, target.Name, &named, AT_SYMLINK_NOFOLLOW) != 0)
+        error = lastError();
+    else if (named.st_dev != made.st_dev || named.st_ino != made.st_ino || named.st_size != 0)
+        error = std::make_error_code(std::errc::file_exists); // someone else's file stands there now
+    else if (::renameat(source.Folder, source.Name, target.Folder, target.Name) == 0) {
+        ::close(reservation);
+        return {};
+    } else {
+        error = lastError();
+        // The reservation goes again, if it is still ours and still empty.
+        if (::fstat(reservation, &made) == 0 && made.st_size == 0 &&
+            ::fstatat(target.Folder, target.Name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == made.st_dev &&
+            named.st_ino == made.st_ino)
+            ::unlinkat(target.Folder, target.Name, 0);
+    }
+    ::close(reservation);
+    return error;
+}
+
+// What statfs says of every FUSE file system.
+constexpr unsigned long fuseMagic = 0x65735546;
+
+// How many UTF-16 units the UTF-8 name takes (a byte that starts no character counts one).
+std::size_t utf16LengthOf(std::string_view name)
+{
+    std::size_t units = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// The type of the FUSE file system mounted on the device, as /proc/self/mountinfo names
+// it ("fuseblk" for one over a block device, "fuse.<name>" for the others).
+std::string fuseTypeOf(dev_t device)
+{
+    std::ifstream mounts("/proc/self/mountinfo");
+    const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, numbers, field;
+        fields >> id >> parent >> numbers;
+        if (numbers != wanted)
+            continue;
+        while (fields >> field && field != "-") {
+        }
+        fields >> field;
+        return field;
+    }
+    return {};
+}
+
+// Whether the folder's file system counts a name's length in UTF-16 units, as the file
+// systems of Windows and of memory cards do, rather than in bytes.
+bool countsUtf16Units(const std::string& folder)
+{
+    struct statfs info {};
+    if (::statfs(folder.c_str(), &info) != 0)
+        return false;
+    constexpr unsigned long msdos = 0x4d44, exfat = 0x2011BAB0, ntfs = 0x5346544e, ntfs3 = 0x7366746e,
+                            smb2 = 0xFE534D42, cifs = 0xFF534D42;
+    const auto type = static_cast<unsigned long>(info.f_type);
+    if (type == msdos || type == exfat || type == ntfs || type == ntfs3 || type == smb2 || type == cifs)
+        return true;
+    if (type != fuseMagic)
+        return false;
+    struct stat where {};
+    if (::stat(folder.c_str(), &where) != 0)
+        return false;
+    // FUSE over a block device is exFAT, NTFS or FAT in practice; the others say what they are.
+    const std::string fuseType = fuseTypeOf(where.st_dev);
+    for (const char* windowsLike : {"fuseblk", "fuse.exfat", "fuse.fusefat", "fuse.ntfs-3g", "fuse.ntfs", "fuse.vfat"})
+        if (fuseType == windowsLike)
+            return true;
+    return false;
+}
+
 class PosixFileServices final : public FileServices {
   public:
     FileStatus statusOf(const std::string& path, Links links) override
@@ -294,8 +390,11 @@ class PosixFileServices final : public FileServices {
         if (errno != EINVAL && errno != ENOSYS)
             return lastError();
         // A file system without RENAME_NOREPLACE: link(2) refuses an existing target too.
-        if (::linkat(source.Folder, source.Name, target.Folder, target.Name, 0) != 0)
-            return lastError();
+        if (::linkat(source.Folder, source.Name, target.Folder, target.Name, 0) != 0) {
+            if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+                return lastError();
+            return renameOntoReservation(source, target);
+        }
         if (::unlinkat(source.Folder, source.Name, 0) != 0) {
             const std::error_code error = lastError();
             ::unlinkat(target.Folder, target.Name, 0);
@@ -309,7 +408,7 @@ class PosixFileServices final : public FileServices {
         const Place source = placeOf(from);
         const Place target = placeOf(to);
         return ::renameat(source.Folder, source.Name, target.Folder, target.Name) == 0 ? std::error_code{}
-                                                                                        : lastError();
+                                                                                       : lastError();
     }
 
     std::error_code remove(const std::string& path) override
@@ -333,9 +432,80 @@ class PosixFileServices final : public FileServices {
             return lastError();
         errno = 0;
         const long longest = ::pathconf(where.c_str(), _PC_NAME_MAX);
-        if (longest > 0 && name.size() > static_cast<std::size_t>(longest))
-            return std::make_error_code(std::errc::filename_too_long);
-        return {};
+        if (longest <= 0 || name.size() <= static_cast<std::size_t>(longest))
+            return {};
+        if (countsUtf16Units(where) && utf16LengthOf(name) <= static_cast<std::size_t>(longest))
+            return {};
+        return std::make_error_code(std::errc::filename_too_long);
+    }
+
+    // An advisory lock on the folder's own open description: nothing is made on the card
+    // for it, and it goes with the program should the program end.
+    FileHandle lockFolder(const std::string& folder, std::error_code& error) override
+    {
+        // The anchored folder is the one the run listed and works in, whatever its path
+        // leads to now.
+        const bool anchored = anchor.Descriptor >= 0 && folder == anchor.Folder;
+        const int fd = anchored ? ::openat(anchor.Descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                : openRetrying(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+        if (fd < 0) {
+            error = lastError();
+            return InvalidHandle;
+        }
+        int locked;
+        do {
+            locked = ::flock(fd, LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        // A file system that keeps no locks leaves the folder unguarded, not the run stopped.
+        if (locked != 0 && errno != ENOLCK && errno != EOPNOTSUPP) {
+            error = lastError();
+            ::close(fd);
+            return InvalidHandle;
+        }
+        error.clear();
+        return fd;
+    }
+
+    void unlockFolder(FileHandle lock) override { ::flock(static_cast<int>(lock), LOCK_UN); }
+
+    // syncfs reports a write-back that failed since the handle was opened or last synced.
+    // A FUSE daemon hears nothing of it unless it asks to: the folder's own fsync reaches
+    // it first, so that it writes out what it holds (a FAT's maps) onto its device; that
+    // device, which the daemon opened itself, is not the file system's own, so only a
+    // sync of everything then puts the device's cache on the medium.
+    std::error_code syncFileSystem(FileHandle folder) override
+    {
+        const int fd = static_cast<int>(folder);
+        if (!syncsWholeFileSystem(folder)) {
+            if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS)
+                return lastError();
+            ::sync();
+        }
+        return ::syncfs(fd) == 0 ? std::error_code{} : lastError();
+    }
+
+    bool syncsWholeFileSystem(FileHandle folder) override
+    {
+        struct statfs info {};
+        return ::fstatfs(static_cast<int>(folder), &info) != 0 || static_cast<unsigned long>(info.f_type) != fuseMagic;
+    }
+
+    SpaceLeft spaceLeftIn(const std::string& folder) override
+    {
+        SpaceLeft space;
+        struct statvfs info {};
+        if (::statvfs(folder.empty() ? "." : folder.c_str(), &info) != 0) {
+            space.Error = lastError();
+            return space;
+        }
+        // A file system of no blocks says nothing of its room (fusefat): nothing is known.
+        if (info.f_blocks == 0)
+            return space;
+        // The blocks kept for the administrator are there for root alone.
+        const auto blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
+        space.UnitSize = info.f_frsize ? info.f_frsize : info.f_bsize;
+        space.Bytes = static_cast<std::uint64_t>(blocks) * space.UnitSize;
+        return space;
     }
 
     std::error_code checkWritable(const std::string& path) override

@@ -296,8 +296,9 @@ class Win32FileServices final : public FileServices {
 
     std::error_code renameNoReplace(const std::string& from, const std::string& to) override
     {
-        // Without MOVEFILE_REPLACE_EXISTING the move is refused when anything is at `to`.
-        if (::MoveFileExW(win32Path(from).c_str(), win32Path(to).c_str(), 0))
+        // Without MOVEFILE_REPLACE_EXISTING the move is refused when anything is at `to`;
+        // MOVEFILE_WRITE_THROUGH returns once the new name is on the disk.
+        if (::MoveFileExW(win32Path(from).c_str(), win32Path(to).c_str(), MOVEFILE_WRITE_THROUGH))
             return {};
         return lastWindowsError();
     }
@@ -330,6 +331,66 @@ class Win32FileServices final : public FileServices {
         if (::CreateDirectoryW(win32Path(path).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
             return {};
         return lastWindowsError();
+    }
+
+    // A mutex named after the folder's identity (its volume and file index), not a file
+    // on the card: held by a thread, it is freed should the program end.
+    FileHandle lockFolder(const std::string& folder, std::error_code& error) override
+    {
+        error.clear();
+        const HANDLE handle = openHandle(folder.empty() ? "." : folder, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS);
+        if (handle == INVALID_HANDLE_VALUE) {
+            error = lastWindowsError();
+            return InvalidHandle;
+        }
+        const FileStatus status = statusOfHandle(handle, false);
+        ::CloseHandle(handle);
+        if (status.Error) {
+            error = status.Error;
+            return InvalidHandle;
+        }
+        const std::wstring name = L"Local\\ZavHdrInfo-folder-" + std::to_wstring(status.Identity.Device) + L"-" +
+                                  std::to_wstring(status.Identity.Node);
+        const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+        if (!mutex) {
+            error = lastWindowsError();
+            return InvalidHandle;
+        }
+        // A run that ended while holding it leaves it abandoned, and so free.
+        const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+            error = lastWindowsError();
+            ::CloseHandle(mutex);
+            return InvalidHandle;
+        }
+        return fileHandleOf(mutex);
+    }
+
+    void unlockFolder(FileHandle lock) override { ::ReleaseMutex(handleOf(lock)); }
+
+    // Each header is flushed before its close and each rename written through, so there
+    // is nothing left to sync here.
+    std::error_code syncFileSystem(FileHandle) override { return {}; }
+
+    bool syncsWholeFileSystem(FileHandle) override { return false; }
+
+    SpaceLeft spaceLeftIn(const std::string& folder) override
+    {
+        SpaceLeft space;
+        const std::wstring where = win32Path(folder.empty() ? "." : folder);
+        ULARGE_INTEGER available{};
+        wchar_t root[MAX_PATH];
+        DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+        if (!::GetDiskFreeSpaceExW(where.c_str(), &available, nullptr, nullptr) ||
+            !::GetVolumePathNameW(where.c_str(), root, MAX_PATH) ||
+            !::GetDiskFreeSpaceW(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) {
+            space.Error = lastWindowsError();
+            return space;
+        }
+        space.Bytes = available.QuadPart;
+        space.UnitSize = std::uint64_t{sectorsPerCluster} * bytesPerSector;
+        return space;
     }
 
     std::error_code checkCreatable(const std::string& folder, std::string_view name) override

@@ -52,6 +52,7 @@ std::vector<HeaderResult> runWith(const testing::TempFolder& folder, platform::F
     std::vector<HeaderResult> results;
     for (const Clip& clip : clips)
         results.push_back(run.make(folder.path(clip.listedName)));
+    run.settle(results);
     return results;
 }
 
@@ -76,7 +77,8 @@ void expectNothingLostOrMisdescribed(const testing::TempFolder& folder, const st
         const bool atListedName = after.count(clip.listedName) && after.at(clip.listedName) == clip.bytes;
         EXPECT_TRUE(atZavName || atListedName) << "the clip's bytes are still under one of its names";
 
-        if (result.Outcome == HeaderOutcome::Written) {
+        // A clip whose sync failed was written all the same; only the medium is in doubt.
+        if (result.Outcome == HeaderOutcome::Written || result.Outcome == HeaderOutcome::CannotSync) {
             EXPECT_TRUE(atZavName) << "a clip reported done carries its ZAV name";
             EXPECT_EQ(after.count(header) ? after.at(header) : "", rightHeaderFor(clip, hadOldHeader));
             continue;
@@ -107,6 +109,23 @@ TEST(GenerationFaults, EveryFailurePointLosesNothingAndIsReported)
         expectNothingLostOrMisdescribed(folder, results);
     }
     ASSERT_GT(callsOfARun, 10u);
+
+    // A sync that fails (a card pulled at the end) fails every clip it covers, and says why.
+    {
+        std::vector<HeaderResult> results;
+        std::string faultedAt;
+        for (std::size_t call = callsOfARun; call > 0 && faultedAt != "sync file system"; --call) {
+            testing::TempFolder pulled;
+            FaultyFileServices faulty(call, std::make_error_code(std::errc::io_error));
+            results = runWith(pulled, faulty);
+            faultedAt = faulty.faultedAt();
+        }
+        ASSERT_EQ(faultedAt, "sync file system");
+        for (const HeaderResult& result : results) {
+            EXPECT_EQ(result.Outcome, HeaderOutcome::CannotSync) << result.ClipPath;
+            EXPECT_TRUE(result.Error == std::errc::io_error) << result.ClipPath;
+        }
+    }
 
     struct FaultCase {
         const char* name;

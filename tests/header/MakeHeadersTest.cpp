@@ -328,7 +328,7 @@ TEST(CompletionMessage, EveryFailureHasItsOwnReason)
     std::map<std::string, HeaderOutcome> seen;
     for (HeaderOutcome outcome :
          {O::ZavNameTaken, O::ClipMissing, O::ClipNotAFile, O::ClipUnmeasurable, O::ClipTooLarge, O::CannotOpenHeader,
-          O::CannotWriteHeader, O::CannotRename, O::HeaderIsLink, O::HeaderHasOtherLinks}) {
+          O::CannotWriteHeader, O::CannotRename, O::HeaderIsLink, O::HeaderHasOtherLinks, O::CannotSync}) {
         const std::string reason = failureReason(outcome);
         EXPECT_FALSE(reason.empty());
         EXPECT_TRUE(seen.emplace(reason, outcome).second) << reason;

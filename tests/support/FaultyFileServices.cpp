@@ -6,6 +6,8 @@ using namespace platform;
 
 bool FaultyFileServices::fails(const char* call)
 {
+    if (step_ && stepCall_ == call && ++stepCalls_ == stepAt_)
+        step_();
     if (++calls_ != failingCall_)
         return false;
     faultedAt_ = call;
@@ -97,6 +99,40 @@ std::error_code FaultyFileServices::remove(const std::string& path)
 std::error_code FaultyFileServices::createDirectories(const std::string& path)
 {
     return fails("create folders") ? error_ : host_.createDirectories(path);
+}
+
+FileHandle FaultyFileServices::lockFolder(const std::string& folder, std::error_code& error)
+{
+    if (!fails("lock folder"))
+        return host_.lockFolder(folder, error);
+    error = error_;
+    return InvalidHandle;
+}
+
+void FaultyFileServices::unlockFolder(FileHandle lock)
+{
+    host_.unlockFolder(lock);
+}
+
+std::error_code FaultyFileServices::syncFileSystem(FileHandle folder)
+{
+    // The sync is done all the same, as a real one that reports an earlier lost write is.
+    const std::error_code synced = host_.syncFileSystem(folder);
+    return fails("sync file system") ? error_ : synced;
+}
+
+bool FaultyFileServices::syncsWholeFileSystem(FileHandle folder)
+{
+    return host_.syncsWholeFileSystem(folder);
+}
+
+FileServices::SpaceLeft FaultyFileServices::spaceLeftIn(const std::string& folder)
+{
+    if (!fails("space left"))
+        return host_.spaceLeftIn(folder);
+    SpaceLeft space;
+    space.Error = error_;
+    return space;
 }
 
 std::error_code FaultyFileServices::checkCreatable(const std::string& folder, std::string_view name)

@@ -2,8 +2,11 @@
 // The host's file services with one fault put in: the Nth call fails with a chosen
 // error (or, for a write, falls short), as a full disk, an I/O error or a refused
 // permission would make it. Counting the calls of a run without a fault gives the
-// failure points to try.
+// failure points to try. It can also let something else happen just before a chosen
+// call (another run going ahead at that step), to play out two runs at once in a fixed
+// order.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -20,6 +23,14 @@ class FaultyFileServices final : public platform::FileServices {
     FaultyFileServices(std::size_t failingCall, std::error_code error, Fault fault = Fault::Error)
         : failingCall_(failingCall), error_(error), fault_(fault)
     {
+    }
+
+    // Runs `step` just before the nth call of the kind `call` ("rename", "open", ...).
+    void before(std::string call, std::size_t nth, std::function<void()> step)
+    {
+        stepCall_ = std::move(call);
+        stepAt_ = nth;
+        step_ = std::move(step);
     }
 
     std::size_t calls() const { return calls_; }
@@ -40,6 +51,11 @@ class FaultyFileServices final : public platform::FileServices {
     std::error_code replace(const std::string& from, const std::string& to) override;
     std::error_code remove(const std::string& path) override;
     std::error_code createDirectories(const std::string& path) override;
+    platform::FileHandle lockFolder(const std::string& folder, std::error_code& error) override;
+    void unlockFolder(platform::FileHandle lock) override;
+    std::error_code syncFileSystem(platform::FileHandle folder) override;
+    bool syncsWholeFileSystem(platform::FileHandle folder) override;
+    SpaceLeft spaceLeftIn(const std::string& folder) override;
     std::error_code checkCreatable(const std::string& folder, std::string_view name) override;
     std::error_code checkWritable(const std::string& path) override;
     std::error_code forEachName(const std::string& folder, const EachName& each) override;
@@ -55,6 +71,10 @@ class FaultyFileServices final : public platform::FileServices {
     std::error_code error_;
     Fault fault_ = Fault::Error;
     std::string faultedAt_;
+    std::string stepCall_;
+    std::size_t stepAt_ = 0;
+    std::size_t stepCalls_ = 0;
+    std::function<void()> step_;
 };
 
 } // namespace zav::testing
