@@ -12,6 +12,7 @@
 #include "cli/MakeCommand.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextOutput.h"
+#include "cli/UndoCommand.h"
 #include "cli/VerifyCommand.h"
 #include "platform/Locale.h"
 #include "platform/Terminal.h"
@@ -81,6 +82,24 @@ ParsedCommand defineVerify(CLI::App& command)
     };
 }
 
+ParsedCommand defineUndo(CLI::App& command)
+{
+    auto options = std::make_shared<UndoOptions>();
+    command.add_option("RUN", options->Run, "A kept run, as undo --list names it");
+    CLI::Option* dryRun =
+        command.add_flag("--dry-run", options->DryRun, "Say what would be taken back, and change nothing");
+    command.add_flag("--list", options->List, "List the kept runs, newest first, and take back nothing")
+        ->excludes(dryRun);
+    addJsonFlag(command, options->Json);
+    return [options](const Console& console) {
+        if (options->List && !options->Run.empty()) {
+            console.Err << "zavhdr undo: --list takes no RUN\nRun with --help for more information.\n";
+            return static_cast<int>(UsageError);
+        }
+        return runUndo(*options, console);
+    };
+}
+
 // zavhdr's commands: a new command is one more row.
 struct Command {
     std::string Name;
@@ -96,12 +115,14 @@ const std::vector<Command>& commands()
          "Rename clips to .zav and write their headers; a folder gives its " + clipExtensionsJoined("", ", ", " and ") +
              " clips",
          defineMake},
+        {"undo", "Take back the last run of make (or run RUN): headers removed or put back, clips renamed back",
+         defineUndo},
         {"verify", "Check that every .zav clip has the right header, and that every header has its clip", defineVerify},
     };
     return table;
 }
 
-// "inspect, make or verify"
+// "inspect, make, undo or verify"
 std::string commandNames()
 {
     std::string names;
@@ -131,7 +152,7 @@ int reportUnknownCommand(const std::string& word, const Console& console)
 
 int runZavhdr(int argc, char** argv, const Console& console)
 {
-    CLI::App app("Inspect, make and verify the headers of ZAV clips.", "zavhdr");
+    CLI::App app("Inspect, make, undo and verify the headers of ZAV clips.", "zavhdr");
     app.set_version_flag("--version", "zavhdr " ZAV_VERSION);
     app.require_subcommand(1);
     app.footer("Output is UTF-8 when redirected to a file or a pipe; a Windows console is given its\n"

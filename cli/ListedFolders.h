@@ -59,6 +59,8 @@ class ListedFolders final : public platform::FileServices {
     }
     std::error_code checkWritable(const std::string& path) override { return host().checkWritable(path); }
     std::string userConfigDirectory() override { return host().userConfigDirectory(); }
+    std::string userStateDirectory() override { return host().userStateDirectory(); }
+    std::error_code syncFolder(const std::string& folder) override { return host().syncFolder(folder); }
 
   private:
     static platform::FileServices& host() { return platform::hostFileServices(); }

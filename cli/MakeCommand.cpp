@@ -10,6 +10,7 @@
 #include "cli/Progress.h"
 #include "cli/TextOutput.h"
 #include "header/MakeHeaders.h"
+#include "header/RunJournal.h"
 #include "platform/FileServices.h"
 
 namespace zav::cli {
@@ -17,26 +18,44 @@ namespace {
 
 // Makes each clip's header as the walk hands it out, and says how it went once the run
 // has settled, after every batch of clips and at the end, so that "written" is said only
-// of what is on the medium. Only the counts and one batch are kept.
+// of what is on the medium. Only the counts and one batch are kept. A real run first
+// writes down in its journal what it will do with each folder's clips (clips named one
+// by one, a batch of them at a time), and stops where the journal cannot be written,
+// before touching a clip.
 class MakeRun final : public ReportingRun {
   public:
     MakeRun(const MakeOptions& options, const Console& console)
         : ReportingRun(console, options.Json, options.DryRun ? "checking clips" : "writing headers"), options_(options),
-          generation_(options.DryRun ? GenerationMode::DryRun : GenerationMode::Write, files_)
+          generation_(options.DryRun ? GenerationMode::DryRun : GenerationMode::Write, files_), journal_(files_)
     {
+        if (!options.DryRun)
+            goesOn(journal_.start("zavhdr make"));
     }
 
-    void namedClip(const std::string& path) override { make(path); }
+    void namedClip(const std::string& path) override
+    {
+        named_.push_back(path);
+        if (named_.size() == namedBatch)
+            makeNamed();
+    }
 
     // What came before a path that gave nothing is reported before it.
     void error(const std::string& path, const std::string& reason) override
     {
+        makeNamed();
         settle();
         ReportingRun::error(path, reason);
     }
 
     void folder(const FolderFiles& files) override
     {
+        makeNamed();
+        const auto clips = [&files](const std::function<void(const std::string&)>& each) {
+            for (const std::uint32_t clip : files.Clips)
+                each(files.pathOf(clip));
+        };
+        if (!goesOn(journaled(clips)))
+            return;
         files_.remember(&files);
         for (const std::uint32_t clip : files.Clips)
             make(files.pathOf(clip));
@@ -46,15 +65,52 @@ class MakeRun final : public ReportingRun {
     // A path that gave no clip counts for the exit status, not in the summary line.
     int finish()
     {
+        makeNamed();
         settle();
+        journal_.finish();
         finishOutput(summaryLine(counts_, options_.DryRun));
-        return aPathFailed() || counts_.Failed != 0 ? SomethingFailed : AllSucceeded;
+        return stopped_ || aPathFailed() || counts_.Failed != 0 ? SomethingFailed : AllSucceeded;
     }
 
   private:
     // Enough for one sync to cost little per clip, few enough to keep memory small and
     // the lines coming.
     static constexpr std::size_t batch = 4096;
+    static constexpr std::size_t namedBatch = 1024;
+
+    std::error_code journaled(const RunJournal::EachClip& clips)
+    {
+        return stopped_ || options_.DryRun ? std::error_code{} : journal_.record(clips);
+    }
+
+    // True while the run may go on; the first failure is said once, after what came
+    // before it, and stops the run.
+    bool goesOn(const std::error_code& error)
+    {
+        if (error && !stopped_) {
+            settle();
+            progress_.beforeOutput();
+            reportError(console_, journalFolder(files_),
+                        "cannot write the journal of this run (" + error.message() +
+                            "); the run stops here, and no more clips are changed");
+            stopped_ = true;
+        }
+        return !stopped_;
+    }
+
+    void makeNamed()
+    {
+        if (named_.empty())
+            return;
+        const auto clips = [this](const std::function<void(const std::string&)>& each) {
+            for (const std::string& clip : named_)
+                each(clip);
+        };
+        if (goesOn(journaled(clips)))
+            for (const std::string& clip : named_)
+                make(clip);
+        named_.clear();
+    }
 
     void make(const std::string& clip)
     {
@@ -82,6 +138,9 @@ class MakeRun final : public ReportingRun {
     const MakeOptions& options_;
     ListedFolders files_;
     HeaderGeneration generation_;
+    RunJournal journal_;
+    std::vector<std::string> named_; // clips named one by one, not yet made
+    bool stopped_ = false;           // the journal could not be written
     std::vector<HeaderResult> made_; // since the run last settled
     MakeCounts counts_;
 };

@@ -32,7 +32,8 @@ struct FileStatus {
     std::uint64_t Size = 0;
     std::uint64_t LinkCount = 0; // names the file has; more than one means hard links
     FileIdentity Identity;
-    std::error_code Error; // why the path could not be looked at; empty when it plainly is missing
+    std::int64_t ModifiedTime = 0; // nanoseconds since 1970 (on Windows, in 100 ns steps)
+    std::error_code Error;         // why the path could not be looked at; empty when it plainly is missing
 };
 
 // The exclusive size probe: the file opened for reading with no sharing granted to
@@ -113,6 +114,11 @@ class FileServices {
 
     // The folder under which per-user settings live (with no trailing separator).
     virtual std::string userConfigDirectory() = 0;
+    // The folder under which per-user state that is no setting lives (the journal of runs),
+    // with no trailing separator.
+    virtual std::string userStateDirectory() = 0;
+    // Makes the names made in a folder durable, as flush does a file's bytes.
+    virtual std::error_code syncFolder(const std::string& folder) = 0;
 
     PathKind kindOf(const std::string& path) { return statusOf(path, Links::Follow).Kind; }
 };

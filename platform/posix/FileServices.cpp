@@ -74,6 +74,7 @@ FileStatus statusFrom(const struct stat& info)
     status.Size = static_cast<std::uint64_t>(info.st_size);
     status.LinkCount = static_cast<std::uint64_t>(info.st_nlink);
     status.Identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    status.ModifiedTime = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return status;
 }
 
@@ -527,6 +528,24 @@ class PosixFileServices final : public FileServices {
             return configHome;
         const char* home = std::getenv("HOME");
         return std::string(home ? home : "") + "/.config";
+    }
+
+    std::string userStateDirectory() override
+    {
+        if (const char* stateHome = std::getenv("XDG_STATE_HOME"); stateHome && *stateHome == '/')
+            return stateHome;
+        const char* home = std::getenv("HOME");
+        return std::string(home ? home : "") + "/.local/state";
+    }
+
+    std::error_code syncFolder(const std::string& folder) override
+    {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return lastError();
+        const std::error_code error = ::fsync(fd) == 0 ? std::error_code{} : lastError();
+        ::close(fd);
+        return error;
     }
 };
 

@@ -68,6 +68,8 @@ FileStatus statusOfHandle(HANDLE handle, bool linksShown)
     status.Size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     status.LinkCount = info.nNumberOfLinks;
     status.Identity = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    status.ModifiedTime = static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                                    info.ftLastWriteTime.dwLowDateTime);
     return status;
 }
 
@@ -422,14 +424,30 @@ class Win32FileServices final : public FileServices {
         return listFolder(folder, each);
     }
 
-    std::string userConfigDirectory() override
+    std::string userConfigDirectory() override { return environmentFolder(L"APPDATA"); }
+    std::string userStateDirectory() override { return environmentFolder(L"LOCALAPPDATA"); }
+
+    // A folder flushes only when opened for writing, which some file systems refuse; then
+    // its new names go with the flush of their files.
+    std::error_code syncFolder(const std::string& folder) override
     {
-        wchar_t folder[MAX_PATH];
-        const DWORD length = ::GetEnvironmentVariableW(L"APPDATA", folder, MAX_PATH);
-        return length > 0 && length < MAX_PATH ? utf8FromWide(std::wstring_view(folder, length)) : std::string(".");
+        const HANDLE handle =
+            openHandle(folder, GENERIC_READ | GENERIC_WRITE, shareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+        if (handle == INVALID_HANDLE_VALUE)
+            return {};
+        const std::error_code error = ::FlushFileBuffers(handle) ? std::error_code{} : lastWindowsError();
+        ::CloseHandle(handle);
+        return error;
     }
 
   private:
+    static std::string environmentFolder(const wchar_t* variable)
+    {
+        wchar_t folder[MAX_PATH];
+        const DWORD length = ::GetEnvironmentVariableW(variable, folder, MAX_PATH);
+        return length > 0 && length < MAX_PATH ? utf8FromWide(std::wstring_view(folder, length)) : std::string(".");
+    }
+
     // The longest name the folder's file system takes, in UTF-16 units (255 on NTFS and FAT).
     static std::size_t maximumNameLength(const std::string& folder)
     {

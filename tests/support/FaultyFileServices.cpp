@@ -155,4 +155,14 @@ std::string FaultyFileServices::userConfigDirectory()
     return host_.userConfigDirectory();
 }
 
+std::string FaultyFileServices::userStateDirectory()
+{
+    return host_.userStateDirectory();
+}
+
+std::error_code FaultyFileServices::syncFolder(const std::string& folder)
+{
+    return fails("sync folder") ? error_ : host_.syncFolder(folder);
+}
+
 } // namespace zav::testing

@@ -60,6 +60,8 @@ class FaultyFileServices final : public platform::FileServices {
     std::error_code checkWritable(const std::string& path) override;
     std::error_code forEachName(const std::string& folder, const EachName& each) override;
     std::string userConfigDirectory() override;
+    std::string userStateDirectory() override;
+    std::error_code syncFolder(const std::string& folder) override;
 
   private:
     // Counts the call; true when this is the one to fail.

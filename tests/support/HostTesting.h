@@ -14,6 +14,8 @@ char directorySeparator();
 
 // Points the per-user settings at `configHome`, so that no test touches the machine's own.
 void pointUserSettingsAt(const std::string& configHome);
+// Points the per-user state (the journal of runs) at `stateHome` likewise.
+void pointUserStateAt(const std::string& stateHome);
 
 // Makes `path` a file of `size` bytes that takes no disk space.
 void makeSparse(const std::string& path, std::uint64_t size);

@@ -35,6 +35,8 @@ TempFolder::TempFolder()
     fs::create_directory(fsPath(root_));
     fs::create_directory(fsPath(configHome()));
     host::pointUserSettingsAt(configHome());
+    fs::create_directory(fsPath(stateHome()));
+    host::pointUserStateAt(stateHome());
 }
 
 TempFolder::~TempFolder()
@@ -53,6 +55,11 @@ std::string TempFolder::path(const std::string& name) const
 std::string TempFolder::configHome() const
 {
     return base_ + host::directorySeparator() + "config";
+}
+
+std::string TempFolder::stateHome() const
+{
+    return base_ + host::directorySeparator() + "state";
 }
 
 std::string TempFolder::write(const std::string& name, const std::string& bytes) const

@@ -20,6 +20,8 @@ class TempFolder {
     std::string path(const std::string& name) const;
     // Beside the folder, not in it, so that listing the folder shows only a test's own files.
     std::string configHome() const;
+    // The per-user state folder (the journal of runs), beside the folder likewise.
+    std::string stateHome() const;
 
     // Writes `bytes` to `name` (made under the folder), replacing what was there.
     std::string write(const std::string& name, const std::string& bytes) const;

@@ -25,6 +25,11 @@ void pointUserSettingsAt(const std::string& configHome)
     ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
 }
 
+void pointUserStateAt(const std::string& stateHome)
+{
+    ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+}
+
 void makeSparse(const std::string& path, std::uint64_t size)
 {
     std::filesystem::resize_file(path, size);

@@ -38,6 +38,11 @@ char directorySeparator()
 
 void pointUserSettingsAt(const std::string&) {}
 
+void pointUserStateAt(const std::string& stateHome)
+{
+    ::SetEnvironmentVariableW(L"LOCALAPPDATA", platform::wideFromUtf8(stateHome).c_str());
+}
+
 void makeSparse(const std::string& path, std::uint64_t size)
 {
     const HANDLE file = ::CreateFileW(platform::wideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

@@ -1,0 +1,268 @@
+#include "cli/UndoCommand.h"
+
+#include <ctime>
+#include <set>
+
+#include "base/PathRules.h"
+#include "cli/JsonOutput.h"
+#include "cli/TextOutput.h"
+#include "header/RunJournal.h"
+#include "header/UndoRun.h"
+#include "platform/FileServices.h"
+
+namespace zav::cli {
+namespace {
+
+using platform::FileServices;
+
+std::string localTimeOf(std::int64_t seconds)
+{
+    const auto when = static_cast<std::time_t>(seconds);
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&when));
+    return std::string(text, length);
+}
+
+std::string nameOf(const std::string& path)
+{
+    return escapeControls(PathRules::host().fileName(path));
+}
+
+// The folders a run worked in, in the order it met them.
+std::vector<std::string> foldersOf(const JournalRun& run)
+{
+    std::vector<std::string> folders;
+    std::set<std::string> seen;
+    for (const JournalClip& clip : run.Clips) {
+        std::string folder = PathRules::host().directoryPart(clip.ZavPath);
+        if (folder.empty())
+            folder = ".";
+        if (seen.insert(folder).second)
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
+const char* skipReason(UndoSkip why)
+{
+    switch (why) {
+    case UndoSkip::ClipChanged:
+        return "the clip changed since the run";
+    case UndoSkip::ClipGone:
+        return "the clip is under neither name";
+    case UndoSkip::OldNameTaken:
+        return "another file has its old name";
+    case UndoSkip::HeaderChanged:
+        return "it was written again since the run";
+    case UndoSkip::HeaderReplaced:
+        return "another file stands at its name";
+    case UndoSkip::HeaderGone:
+        return "it is gone";
+    case UndoSkip::HeaderIsLink:
+        return "it is now a symbolic link";
+    case UndoSkip::HeaderHasOtherLinks:
+        return "it has other names (hard links)";
+    case UndoSkip::HeaderWasShorter:
+        return "the old one was shorter than a header and cannot be put back in place";
+    case UndoSkip::SystemError:
+    case UndoSkip::None:
+        break;
+    }
+    return "";
+}
+
+std::string reasonOf(const UndoStepResult& step)
+{
+    return step.Why == UndoSkip::SystemError ? step.Error.message() : skipReason(step.Why);
+}
+
+std::string headerStepText(const ClipUndo& clip, bool dryRun)
+{
+    const std::string header = "header " + nameOf(clip.HeaderPath);
+    switch (clip.Header.Step) {
+    case UndoStep::NotNeeded:
+        return {};
+    case UndoStep::Taken:
+        if (clip.HeaderWasNew)
+            return header + (dryRun ? " would be removed" : " removed");
+        return header + (dryRun ? " would be put back as it was" : " put back as it was");
+    case UndoStep::Skipped:
+        return header + (clip.HeaderWasNew ? " not removed: " : " not put back: ") + reasonOf(clip.Header);
+    }
+    return {};
+}
+
+std::string renameStepText(const ClipUndo& clip, bool dryRun)
+{
+    const std::string listed = nameOf(clip.ListedPath);
+    switch (clip.Rename.Step) {
+    case UndoStep::NotNeeded:
+        return {};
+    case UndoStep::Taken:
+        return (dryRun ? "would be renamed back to " : "renamed back to ") + listed;
+    case UndoStep::Skipped:
+        return "not renamed back to " + listed + ": " + reasonOf(clip.Rename);
+    }
+    return {};
+}
+
+std::string resultLine(const ClipUndo& clip, bool dryRun)
+{
+    std::string steps = renameStepText(clip, dryRun);
+    const std::string header = headerStepText(clip, dryRun);
+    if (!steps.empty() && !header.empty())
+        steps += ", ";
+    steps += header;
+    return escapeControls(clip.ZavPath) + ": " + (steps.empty() ? "nothing to take back" : steps) + "\n";
+}
+
+const char* stepName(const UndoStepResult& step)
+{
+    switch (step.Step) {
+    case UndoStep::NotNeeded:
+        return "nothing-to-do";
+    case UndoStep::Taken:
+        return "taken-back";
+    case UndoStep::Skipped:
+        return "skipped";
+    }
+    return "";
+}
+
+nlohmann::ordered_json stepJson(const UndoStepResult& step)
+{
+    nlohmann::ordered_json json = {{"step", stepName(step)}};
+    if (step.Step == UndoStep::Skipped)
+        json["reason"] = reasonOf(step);
+    return json;
+}
+
+nlohmann::ordered_json clipJson(const ClipUndo& clip)
+{
+    const char* status = clip.skipped() ? "skipped" : clip.takenBack() ? "taken-back" : "nothing-to-do";
+    nlohmann::ordered_json json = {{"path", clip.ZavPath},      {"old_path", clip.ListedPath},
+                                   {"header", clip.HeaderPath}, {"header_was_new", clip.HeaderWasNew},
+                                   {"status", status},          {"header_step", stepJson(clip.Header)}};
+    if (clip.ListedPath != clip.ZavPath)
+        json["rename_step"] = stepJson(clip.Rename);
+    return withExactBytes(json);
+}
+
+std::string summaryOf(const UndoCounts& counts, bool dryRun)
+{
+    std::string line = counted(counts.TakenBack, "clip", "clips") +
+                       (dryRun ? " would be taken back, " : " taken back, ") + std::to_string(counts.Skipped) +
+                       " skipped";
+    if (counts.NothingToDo != 0)
+        line += ", " + std::to_string(counts.NothingToDo) + " with nothing to take back";
+    return line + "\n";
+}
+
+int listRuns(const UndoOptions& options, const Console& console, FileServices& files)
+{
+    std::error_code error;
+    const std::vector<std::string> ids = keptRunIds(files, error);
+    if (error) {
+        reportError(console, journalFolder(files), "cannot list the kept runs: " + error.message());
+        return SomethingFailed;
+    }
+    std::optional<JsonArrayWriter> json;
+    if (options.Json)
+        json.emplace(console.Out);
+    else if (ids.empty())
+        console.Out << "no runs are kept\n";
+    int status = AllSucceeded;
+    // Newest first, as undo takes them.
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+        const JournalReading reading = readJournal(files, *id);
+        if (!reading.Run) {
+            reportError(console, *id, reading.Problem);
+            status = SomethingFailed;
+            continue;
+        }
+        const JournalRun& run = *reading.Run;
+        const std::vector<std::string> folders = foldersOf(run);
+        if (json) {
+            nlohmann::ordered_json item = {{"run", run.Id},
+                                           {"started", localTimeOf(run.Started)},
+                                           {"source", run.Source},
+                                           {"folders", folders},
+                                           {"clips", run.Clips.size()},
+                                           {"undone", run.Undone ? nlohmann::ordered_json(localTimeOf(*run.Undone))
+                                                                 : nlohmann::ordered_json(nullptr)}};
+            json->add(withExactBytes(item));
+            continue;
+        }
+        std::string line =
+            run.Id + "  " + localTimeOf(run.Started) + "  " + counted(run.Clips.size(), "clip", "clips") + "  ";
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            line += (i ? ", " : "") + escapeControls(folders[i]);
+        if (run.Undone)
+            line += "  (undone " + localTimeOf(*run.Undone) + ")";
+        console.Out << line << '\n';
+    }
+    return status;
+}
+
+} // namespace
+
+int runUndo(const UndoOptions& options, const Console& console)
+{
+    FileServices& files = platform::hostFileServices();
+    if (options.List)
+        return listRuns(options, console, files);
+
+    std::error_code error;
+    const std::vector<std::string> ids = keptRunIds(files, error);
+    if (error) {
+        reportError(console, journalFolder(files), "cannot list the kept runs: " + error.message());
+        return SomethingFailed;
+    }
+    std::string id = options.Run;
+    if (id.empty()) {
+        if (ids.empty()) {
+            console.Err << "zavhdr: no run to undo: no run of make is kept\n";
+            return SomethingFailed;
+        }
+        id = ids.back();
+    } else if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+        console.Err << "zavhdr: no kept run is called " << escapeControls(id) << " (zavhdr undo --list shows them)\n";
+        return UsageError;
+    }
+    const JournalReading reading = readJournal(files, id);
+    if (!reading.Run) {
+        console.Err << "zavhdr: " << escapeControls(reading.Problem) << "; nothing was taken back\n";
+        return SomethingFailed;
+    }
+    const JournalRun& run = *reading.Run;
+    if (run.Undone) {
+        console.Err << "zavhdr: run " << id << " was already undone (" << localTimeOf(*run.Undone)
+                    << "); nothing to do\n";
+        if (options.Json)
+            JsonArrayWriter(console.Out).finish();
+        return AllSucceeded;
+    }
+
+    const std::vector<ClipUndo> clips = undoRun(run, options.DryRun ? UndoMode::DryRun : UndoMode::Write, files);
+    const UndoCounts counts = countsOf(clips);
+    if (options.Json) {
+        JsonArrayWriter json(console.Out);
+        for (const ClipUndo& clip : clips)
+            json.add(clipJson(clip));
+    } else {
+        for (const ClipUndo& clip : clips)
+            console.Out << resultLine(clip, options.DryRun);
+        console.Out << summaryOf(counts, options.DryRun);
+    }
+    int status = counts.Skipped != 0 ? SomethingFailed : AllSucceeded;
+    if (!options.DryRun) {
+        if (const std::error_code marked = markUndone(files, id)) {
+            reportError(console, journalFolder(files),
+                        "cannot write down that run " + id + " was undone: " + marked.message());
+            status = SomethingFailed;
+        }
+    }
+    return status;
+}
+
+} // namespace zav::cli

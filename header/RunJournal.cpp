@@ -1,0 +1,487 @@
+// The journal's file: written a folder's clips at a time, each batch made durable before
+// the run acts on it, and read back whole by undo.
+#include "header/RunJournal.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <ctime>
+#include <filesystem>
+
+#include "base/FileSizeOf.h"
+#include "base/PathRules.h"
+#include "header/ClipTitle.h"
+#include "platform/WholeFile.h"
+
+namespace zav {
+namespace {
+
+using platform::FileServices;
+using platform::FileStatus;
+using platform::Links;
+using platform::PathKind;
+
+constexpr std::string_view versionLine = "ZavHdrInfo run journal\t1";
+constexpr std::string_view journalExtension = ".journal";
+
+char separator()
+{
+    return platform::hostPathFlavour() == platform::PathFlavour::Windows ? '\\' : '/';
+}
+
+std::uint32_t crc32Of(std::string_view bytes)
+{
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int bit = 0; bit < 8; ++bit)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char b : bytes)
+        crc = table[(crc ^ static_cast<std::uint8_t>(b)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+constexpr char hexDigits[] = "0123456789abcdef";
+
+void appendHex(std::string& out, std::string_view bytes)
+{
+    for (const char b : bytes) {
+        out += hexDigits[static_cast<std::uint8_t>(b) >> 4];
+        out += hexDigits[static_cast<std::uint8_t>(b) & 0x0F];
+    }
+}
+
+std::optional<std::string> bytesOfHex(std::string_view hex)
+{
+    if (hex.size() % 2 != 0)
+        return std::nullopt;
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        unsigned value = 0;
+        const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
+        if (error != std::errc{} || end != hex.data() + i + 2)
+            return std::nullopt;
+        bytes += static_cast<char>(value);
+    }
+    return bytes;
+}
+
+// A field holds any bytes: the separators, '%' and control characters go as %XX.
+void appendField(std::string& line, std::string_view field)
+{
+    if (!line.empty())
+        line += '\t';
+    for (const char c : field) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '%' || c == 0x7F) {
+            line += '%';
+            appendHex(line, std::string_view(&c, 1));
+        } else {
+            line += c;
+        }
+    }
+}
+
+std::optional<std::string> unescaped(std::string_view field)
+{
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '%') {
+            text += field[i];
+            continue;
+        }
+        const auto byte = bytesOfHex(field.substr(i + 1, 2));
+        if (!byte || i + 2 >= field.size())
+            return std::nullopt;
+        text += *byte;
+        i += 2;
+    }
+    return text;
+}
+
+// The line with its checksum and its end.
+void appendLine(std::string& out, const std::string& line)
+{
+    char crc[9];
+    const std::uint32_t sum = crc32Of(line);
+    for (int i = 0; i < 8; ++i)
+        crc[i] = hexDigits[(sum >> (28 - 4 * i)) & 0x0F];
+    out += line;
+    out += '\t';
+    out.append(crc, 8);
+    out += '\n';
+}
+
+std::string numberField(std::uint64_t value)
+{
+    return std::to_string(value);
+}
+
+std::string numberField(std::int64_t value)
+{
+    return std::to_string(value);
+}
+
+template <typename Number> std::optional<Number> numberOf(std::string_view field)
+{
+    Number value{};
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (error != std::errc{} || end != field.data() + field.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string clipLine(const JournalClip& clip)
+{
+    std::string line;
+    appendField(line, "clip");
+    appendField(line, clip.ListedPath);
+    appendField(line, clip.ZavPath);
+    appendField(line, clip.HeaderPath);
+    appendField(line, numberField(clip.ClipIdentity.Device));
+    appendField(line, numberField(clip.ClipIdentity.Node));
+    appendField(line, numberField(clip.ClipSize));
+    appendField(line, numberField(clip.ClipModified));
+    std::string hex;
+    appendHex(hex, std::string_view(reinterpret_cast<const char*>(clip.NewHeader.data()), clip.NewHeader.size()));
+    appendField(line, hex);
+    if (!clip.HeaderExisted) {
+        appendField(line, "new");
+        return line;
+    }
+    appendField(line, "old");
+    appendField(line, numberField(clip.OldHeaderIdentity.Device));
+    appendField(line, numberField(clip.OldHeaderIdentity.Node));
+    appendField(line, numberField(clip.OldHeaderSize));
+    hex.clear();
+    appendHex(hex, clip.OldHeader);
+    appendField(line, hex);
+    return line;
+}
+
+std::vector<std::string_view> fieldsOf(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = line.find('\t', start);
+        fields.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            return fields;
+        start = end + 1;
+    }
+}
+
+std::optional<JournalClip> clipOf(const std::vector<std::string_view>& f)
+{
+    if (f.size() != 10 && f.size() != 14)
+        return std::nullopt;
+    JournalClip clip;
+    const auto listed = unescaped(f[1]);
+    const auto zav = unescaped(f[2]);
+    const auto header = unescaped(f[3]);
+    const auto device = numberOf<std::uint64_t>(f[4]);
+    const auto node = numberOf<std::uint64_t>(f[5]);
+    const auto size = numberOf<std::uint64_t>(f[6]);
+    const auto modified = numberOf<std::int64_t>(f[7]);
+    const auto newHeader = bytesOfHex(f[8]);
+    if (!listed || !zav || !header || !device || !node || !size || !modified || !newHeader ||
+        newHeader->size() != clip.NewHeader.size())
+        return std::nullopt;
+    clip.ListedPath = *listed;
+    clip.ZavPath = *zav;
+    clip.HeaderPath = *header;
+    clip.ClipIdentity = {*device, *node};
+    clip.ClipSize = *size;
+    clip.ClipModified = *modified;
+    std::copy(newHeader->begin(), newHeader->end(), clip.NewHeader.begin());
+    if (f[9] == "new" && f.size() == 10)
+        return clip;
+    if (f[9] != "old" || f.size() != 14)
+        return std::nullopt;
+    const auto oldDevice = numberOf<std::uint64_t>(f[10]);
+    const auto oldNode = numberOf<std::uint64_t>(f[11]);
+    const auto oldSize = numberOf<std::uint64_t>(f[12]);
+    const auto oldHeader = bytesOfHex(f[13]);
+    if (!oldDevice || !oldNode || !oldSize || !oldHeader || oldHeader->size() > THeaderRecord::Size)
+        return std::nullopt;
+    clip.HeaderExisted = true;
+    clip.OldHeaderIdentity = {*oldDevice, *oldNode};
+    clip.OldHeaderSize = *oldSize;
+    clip.OldHeader = *oldHeader;
+    return clip;
+}
+
+std::string journalPathOf(FileServices& files, const std::string& id)
+{
+    return journalFolder(files) + separator() + id + std::string(journalExtension);
+}
+
+// A run's id is when it began, in UTC so that ids sort as the runs began.
+std::string idAt(std::time_t when)
+{
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", std::gmtime(&when));
+    return std::string(text, length);
+}
+
+// The first bytes of the header file `status` describes, read through a handle that is
+// checked to be that very file.
+std::optional<std::string> firstBytesOf(FileServices& files, const std::string& path, const FileStatus& status)
+{
+    std::error_code error;
+    platform::OpenFile file(files, path, platform::OpenMode::SharedRead, error);
+    if (error)
+        return std::nullopt;
+    const FileStatus opened = file.status();
+    if (opened.Error || !(opened.Identity == status.Identity))
+        return std::nullopt;
+    std::string bytes(THeaderRecord::Size, '\0');
+    bytes.resize(file.read(bytes.data(), bytes.size(), error));
+    return error ? std::nullopt : std::optional<std::string>(bytes);
+}
+
+// The journal names files by whole paths, so that undo finds them from any folder.
+std::string wholePathOf(const std::filesystem::path& currentFolder, const std::string& path)
+{
+    const std::filesystem::path given(std::u8string(path.begin(), path.end()));
+    if (given.is_absolute())
+        return path;
+    const std::u8string whole = (currentFolder / given).u8string();
+    return std::string(whole.begin(), whole.end());
+}
+
+} // namespace
+
+std::string journalFolder(FileServices& files)
+{
+    return files.userStateDirectory() + separator() + "ZavHdrInfo";
+}
+
+RunJournal::RunJournal(FileServices& files) : files_(files) {}
+
+std::error_code RunJournal::start(const std::string& source)
+{
+    const std::string folder = journalFolder(files_);
+    if (const std::error_code error = files_.createDirectories(folder))
+        return error;
+    const std::time_t now = std::time(nullptr);
+    std::error_code error;
+    // Two runs begun in one second get ids of their own.
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        id_ = idAt(now) + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+        file_ = platform::OpenFile(files_, journalPathOf(files_, id_), platform::OpenMode::CreateNew, error);
+        if (error != std::errc::file_exists)
+            break;
+    }
+    if (error)
+        return error;
+    std::string lines;
+    appendLine(lines, std::string(versionLine));
+    std::string run;
+    appendField(run, "run");
+    appendField(run, id_);
+    appendField(run, numberField(static_cast<std::int64_t>(now)));
+    appendField(run, source);
+    appendLine(lines, run);
+    if ((error = append(lines)))
+        return error;
+    // The new file's name is durable only with its folder.
+    if ((error = files_.syncFolder(folder)))
+        return error;
+    dropOldRuns(folder);
+    return {};
+}
+
+std::error_code RunJournal::record(const std::vector<std::string>& clipPaths)
+{
+    std::error_code error;
+    const std::filesystem::path currentFolder = std::filesystem::current_path(error);
+    if (error)
+        return error;
+    std::string lines;
+    for (const std::string& path : clipPaths) {
+        std::optional<JournalClip> clip = planOf(path);
+        if (!clip)
+            continue;
+        clip->ListedPath = wholePathOf(currentFolder, clip->ListedPath);
+        clip->ZavPath = wholePathOf(currentFolder, clip->ZavPath);
+        clip->HeaderPath = wholePathOf(currentFolder, clip->HeaderPath);
+        appendLine(lines, clipLine(*clip));
+    }
+    if (lines.empty())
+        return {};
+    recordedAClip_ = true;
+    return append(lines);
+}
+
+void RunJournal::finish()
+{
+    if (!file_.isOpen())
+        return;
+    file_.close();
+    if (!recordedAClip_)
+        files_.remove(journalPathOf(files_, id_));
+}
+
+// What the run will find: the clip under its listed name, or under its ZAV name when an
+// earlier run renamed it; the header beside the ZAV name, new or to be written over.
+std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath)
+{
+    const PathRules rules = PathRules::host();
+    JournalClip clip;
+    clip.ListedPath = clipPath;
+    const bool needsRename = foldAsciiCase(rules.extension(clipPath)) != ".zav";
+    clip.ZavPath = needsRename ? rules.zavNameOf(clipPath) : clipPath;
+    FileStatus status = files_.statusOf(clipPath, Links::DontFollow);
+    if (status.Kind == PathKind::Missing && needsRename) {
+        clip.ListedPath = clip.ZavPath;
+        status = files_.statusOf(clip.ZavPath, Links::DontFollow);
+    }
+    // The clip's name may be a link: the link is renamed, the file it leads to is measured.
+    const FileStatus measured = status.Kind == PathKind::Link ? files_.statusOf(clipPath, Links::Follow) : status;
+    if (measured.Kind != PathKind::File || static_cast<std::int64_t>(measured.Size) >= FirstUnrecordableClipSize)
+        return std::nullopt;
+    clip.ClipIdentity = status.Identity;
+    clip.ClipSize = status.Size;
+    clip.ClipModified = status.ModifiedTime;
+    clip.NewHeader = packHeader(
+        buildHeader(sizeCutTo32Bits(static_cast<std::int64_t>(measured.Size)), titleBytesOf(rules, clip.ZavPath)));
+
+    clip.HeaderPath = rules.headerPathOf(clip.ZavPath);
+    const FileStatus header = files_.statusOf(clip.HeaderPath, Links::DontFollow);
+    if (header.Kind == PathKind::Missing && !header.Error)
+        return clip;
+    // Anything but one plain file of one name keeps its header unwritten and the clip its name.
+    if (header.Kind != PathKind::File || header.LinkCount != 1)
+        return std::nullopt;
+    const std::optional<std::string> oldBytes = firstBytesOf(files_, clip.HeaderPath, header);
+    if (!oldBytes)
+        return std::nullopt;
+    clip.HeaderExisted = true;
+    clip.OldHeaderIdentity = header.Identity;
+    clip.OldHeaderSize = header.Size;
+    clip.OldHeader = *oldBytes;
+    return clip;
+}
+
+std::error_code RunJournal::append(const std::string& lines)
+{
+    std::error_code error;
+    const std::size_t written = file_.write(lines.data(), lines.size(), error);
+    if (!error && written != lines.size())
+        error = std::make_error_code(std::errc::no_space_on_device);
+    return error ? error : file_.flush();
+}
+
+void RunJournal::dropOldRuns(const std::string& folder)
+{
+    std::error_code error;
+    const std::vector<std::string> ids = keptRunIds(files_, error);
+    for (std::size_t i = 0; !error && i + KeptRuns < ids.size(); ++i)
+        files_.remove(folder + separator() + ids[i] + std::string(journalExtension));
+}
+
+std::vector<std::string> keptRunIds(FileServices& files, std::error_code& error)
+{
+    std::vector<std::string> ids;
+    error = files.forEachName(journalFolder(files), [&ids](std::string_view name, PathKind kind) {
+        if (kind == PathKind::File && name.size() > journalExtension.size() && name.ends_with(journalExtension))
+            ids.emplace_back(name.substr(0, name.size() - journalExtension.size()));
+    });
+    if (error == std::errc::no_such_file_or_directory)
+        error.clear();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+JournalReading readJournal(FileServices& files, const std::string& id)
+{
+    JournalReading reading;
+    std::error_code error;
+    const std::optional<std::string> text = platform::readWholeFile(files, journalPathOf(files, id), error);
+    if (!text) {
+        reading.Problem = error == std::errc::no_such_file_or_directory
+                              ? "no journal of run " + id
+                              : "cannot read the journal of run " + id + ": " + error.message();
+        return reading;
+    }
+    JournalRun run;
+    bool sawRun = false;
+    std::size_t lineNumber = 0;
+    // A last line with no end was cut short before it was durable: the run never acted on it.
+    for (std::size_t start = 0, end; (end = text->find('\n', start)) != std::string::npos; start = end + 1) {
+        ++lineNumber;
+        const std::string_view whole = std::string_view(*text).substr(start, end - start);
+        const std::size_t sumAt = whole.rfind('\t');
+        std::optional<std::uint32_t> written;
+        if (sumAt != std::string_view::npos && whole.size() - sumAt == 9) {
+            std::uint32_t value = 0;
+            const auto [last, failed] =
+                std::from_chars(whole.data() + sumAt + 1, whole.data() + whole.size(), value, 16);
+            if (failed == std::errc{} && last == whole.data() + whole.size())
+                written = value;
+        }
+        const std::string_view line = whole.substr(0, sumAt);
+        bool sound = written && *written == crc32Of(line);
+        if (sound) {
+            const std::vector<std::string_view> f = fieldsOf(line);
+            if (lineNumber == 1) {
+                sound = line == versionLine;
+            } else if (f[0] == "run" && f.size() == 4 && !sawRun) {
+                const auto started = numberOf<std::int64_t>(f[2]);
+                const auto runId = unescaped(f[1]);
+                const auto source = unescaped(f[3]);
+                sound = started && runId && source;
+                if (sound) {
+                    run.Id = *runId;
+                    run.Started = *started;
+                    run.Source = *source;
+                    sawRun = true;
+                }
+            } else if (f[0] == "clip" && sawRun) {
+                std::optional<JournalClip> clip = clipOf(f);
+                sound = clip.has_value();
+                if (sound)
+                    run.Clips.push_back(std::move(*clip));
+            } else if (f[0] == "undone" && f.size() == 2 && sawRun) {
+                run.Undone = numberOf<std::int64_t>(f[1]);
+                sound = run.Undone.has_value();
+            } else {
+                sound = false;
+            }
+        }
+        if (!sound) {
+            reading.Problem = "the journal of run " + id + " is damaged (line " + std::to_string(lineNumber) + ")";
+            return reading;
+        }
+    }
+    if (!sawRun) {
+        reading.Problem = "the journal of run " + id + " is damaged (it names no run)";
+        return reading;
+    }
+    reading.Run = std::move(run);
+    return reading;
+}
+
+std::error_code markUndone(FileServices& files, const std::string& id)
+{
+    const std::string path = journalPathOf(files, id);
+    std::error_code error;
+    std::optional<std::string> text = platform::readWholeFile(files, path, error);
+    if (!text)
+        return error;
+    // A last line cut short was never acted on; the mark goes after the whole lines.
+    text->resize(text->rfind('\n') + 1);
+    std::string line;
+    appendField(line, "undone");
+    appendField(line, numberField(static_cast<std::int64_t>(std::time(nullptr))));
+    appendLine(*text, line);
+    return platform::replaceFileAtomically(files, path, *text);
+}
+
+} // namespace zav

@@ -1,0 +1,95 @@
+#pragma once
+// The journal of the runs that rename clips and write headers, kept in the user's state
+// folder (never on the card) so that a run can be taken back. Before a run changes a
+// folder, it writes down what it means to do to each clip there and makes that durable:
+// a run killed half way can still be undone, and undo tells from the files which steps
+// were taken. The last runs are kept; older ones are dropped.
+//
+// One text file a run: a version line, the run's line, one line a clip, and a line for
+// each time it was undone. Every line ends with a checksum of itself, so damage is
+// found; a last line cut short was never made durable, so the run never acted on it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "header/HeaderRecord.h"
+#include "platform/FileServices.h"
+
+namespace zav {
+
+inline constexpr std::size_t KeptRuns = 20;
+
+// What a run means to do with one clip, and what it needs to take it back.
+struct JournalClip {
+    std::string ListedPath; // the clip's path before the run
+    std::string ZavPath;    // its path after; the same when it is not renamed
+    std::string HeaderPath;
+    // What the clip was before the run: a rename keeps all of it.
+    platform::FileIdentity ClipIdentity;
+    std::uint64_t ClipSize = 0;
+    std::int64_t ClipModified = 0;
+    HeaderBytes NewHeader{}; // the bytes the run writes at the header's start
+    bool HeaderExisted = false;
+    // When it existed: the header file, its size and its first bytes (up to 96), to put back.
+    platform::FileIdentity OldHeaderIdentity;
+    std::uint64_t OldHeaderSize = 0;
+    std::string OldHeader;
+
+    bool renames() const { return ListedPath != ZavPath; }
+};
+
+struct JournalRun {
+    std::string Id;
+    std::int64_t Started = 0; // seconds since 1970
+    std::string Source;       // what made the run ("zavhdr make", "window")
+    std::vector<JournalClip> Clips;
+    std::optional<std::int64_t> Undone; // when it was last undone
+};
+
+// The folder the journal lives in (created when a run starts).
+std::string journalFolder(platform::FileServices& files);
+
+// Writes one run's journal.
+class RunJournal {
+  public:
+    explicit RunJournal(platform::FileServices& files);
+
+    // Begins the run's entry and drops the oldest beyond the kept number; an error means
+    // no journal can be kept and the run must not begin.
+    std::error_code start(const std::string& source);
+    // Looks at each clip as the run will find it, writes down what the run will do with
+    // it, and returns once that is durable. Clips the run will not touch (gone, not a
+    // plain file, a header it will not write) are left out.
+    std::error_code record(const std::vector<std::string>& clipPaths);
+
+    // Ends the run's entry; one that records no clip is dropped, as there is nothing to take back.
+    void finish();
+
+    const std::string& id() const { return id_; }
+
+  private:
+    std::optional<JournalClip> planOf(const std::string& clipPath);
+    std::error_code append(const std::string& lines);
+    void dropOldRuns(const std::string& folder);
+
+    platform::FileServices& files_;
+    platform::OpenFile file_;
+    std::string id_;
+    bool recordedAClip_ = false;
+};
+
+// The kept runs' ids, oldest first.
+std::vector<std::string> keptRunIds(platform::FileServices& files, std::error_code& error);
+
+struct JournalReading {
+    std::optional<JournalRun> Run;
+    std::string Problem; // why there is none: missing, unreadable or damaged
+};
+JournalReading readJournal(platform::FileServices& files, const std::string& id);
+
+// Writes down that the run was undone now.
+std::error_code markUndone(platform::FileServices& files, const std::string& id);
+
+} // namespace zav

@@ -1,0 +1,192 @@
+// Each step looks at the file first and acts only on what the run left there.
+#include "header/UndoRun.h"
+
+#include <algorithm>
+
+namespace zav {
+namespace {
+
+using platform::FileServices;
+using platform::FileStatus;
+using platform::Links;
+using platform::OpenMode;
+using platform::PathKind;
+
+UndoStepResult taken()
+{
+    return {UndoStep::Taken, UndoSkip::None, {}};
+}
+
+UndoStepResult skipped(UndoSkip why, std::error_code error = {})
+{
+    return {UndoStep::Skipped, error ? UndoSkip::SystemError : why, error};
+}
+
+std::string_view bytesOf(const HeaderBytes& header)
+{
+    return {reinterpret_cast<const char*>(header.data()), header.size()};
+}
+
+// The first bytes of the file `status` describes, read through a handle checked to be it.
+std::error_code readStart(FileServices& files, const std::string& path, const FileStatus& status, std::string& bytes)
+{
+    std::error_code error;
+    platform::OpenFile file(files, path, OpenMode::SharedRead, error);
+    if (error)
+        return error;
+    const FileStatus opened = file.status();
+    if (opened.Error)
+        return opened.Error;
+    if (!(opened.Identity == status.Identity))
+        return std::make_error_code(std::errc::resource_unavailable_try_again);
+    bytes.assign(THeaderRecord::Size, '\0');
+    bytes.resize(file.read(bytes.data(), bytes.size(), error));
+    return error;
+}
+
+// What stands at the header's name, when it is no plain file of one name.
+std::optional<UndoStepResult> notAPlainHeader(const FileStatus& header)
+{
+    if (header.Error)
+        return skipped(UndoSkip::SystemError, header.Error);
+    if (header.Kind == PathKind::Link)
+        return skipped(UndoSkip::HeaderIsLink);
+    if (header.Kind != PathKind::File)
+        return skipped(UndoSkip::HeaderReplaced);
+    if (header.LinkCount != 1)
+        return skipped(UndoSkip::HeaderHasOtherLinks);
+    return std::nullopt;
+}
+
+// A header the run created goes when it holds what the run wrote, or the start of it (a
+// run stopped before its write ended).
+UndoStepResult removeNewHeader(const JournalClip& clip, UndoMode mode, FileServices& files)
+{
+    const FileStatus header = files.statusOf(clip.HeaderPath, Links::DontFollow);
+    if (header.Kind == PathKind::Missing && !header.Error)
+        return {};
+    if (const auto refused = notAPlainHeader(header))
+        return *refused;
+    std::string bytes;
+    if (header.Size > THeaderRecord::Size)
+        return skipped(UndoSkip::HeaderChanged);
+    if (const std::error_code error = readStart(files, clip.HeaderPath, header, bytes))
+        return skipped(UndoSkip::SystemError, error);
+    if (!bytesOf(clip.NewHeader).starts_with(bytes) || bytes.size() != header.Size)
+        return skipped(UndoSkip::HeaderChanged);
+    if (mode == UndoMode::DryRun)
+        return taken();
+    if (const std::error_code error = files.remove(clip.HeaderPath))
+        return skipped(UndoSkip::SystemError, error);
+    return taken();
+}
+
+// A header the run wrote over gets its old bytes back when it is the same file and holds
+// what the run wrote, or the run's bytes up to some point and the old ones after it.
+UndoStepResult restoreOldHeader(const JournalClip& clip, UndoMode mode, FileServices& files)
+{
+    const FileStatus header = files.statusOf(clip.HeaderPath, Links::DontFollow);
+    if (header.Kind == PathKind::Missing && !header.Error)
+        return skipped(UndoSkip::HeaderGone);
+    if (const auto refused = notAPlainHeader(header))
+        return *refused;
+    if (!(header.Identity == clip.OldHeaderIdentity))
+        return skipped(UndoSkip::HeaderReplaced);
+    std::string bytes;
+    if (const std::error_code error = readStart(files, clip.HeaderPath, header, bytes))
+        return skipped(UndoSkip::SystemError, error);
+    if (bytes == clip.OldHeader && header.Size == clip.OldHeaderSize)
+        return {};
+    const std::string_view written = bytesOf(clip.NewHeader);
+    if (clip.OldHeader.size() < written.size() || header.Size != clip.OldHeaderSize) {
+        // The run made a short file a whole header: the old one cannot be put back in place.
+        const bool runsBytes = bytes == written && header.Size == written.size();
+        return skipped(runsBytes ? UndoSkip::HeaderWasShorter : UndoSkip::HeaderChanged);
+    }
+    const std::size_t same = static_cast<std::size_t>(
+        std::mismatch(bytes.begin(), bytes.end(), written.begin(), written.end()).first - bytes.begin());
+    if (bytes.size() != written.size() || bytes.compare(same, std::string::npos, clip.OldHeader, same) != 0)
+        return skipped(UndoSkip::HeaderChanged);
+    if (mode == UndoMode::DryRun)
+        return taken();
+
+    std::error_code error;
+    platform::OpenFile file(files, clip.HeaderPath, OpenMode::ExistingForWrite, error);
+    if (error)
+        return skipped(UndoSkip::SystemError, error);
+    const FileStatus opened = file.status();
+    if (opened.Error)
+        return skipped(UndoSkip::SystemError, opened.Error);
+    if (!(opened.Identity == header.Identity) || opened.LinkCount != 1)
+        return skipped(UndoSkip::HeaderReplaced);
+    const std::size_t put = file.write(clip.OldHeader.data(), clip.OldHeader.size(), error);
+    if (!error && put != clip.OldHeader.size())
+        error = std::make_error_code(std::errc::no_space_on_device);
+    if (!error)
+        error = file.flush();
+    const std::error_code closed = file.close();
+    if (!error)
+        error = closed;
+    return error ? skipped(UndoSkip::SystemError, error) : taken();
+}
+
+bool isTheClip(const FileStatus& status, const JournalClip& clip)
+{
+    return !status.Error && (status.Kind == PathKind::File || status.Kind == PathKind::Link) &&
+           status.Identity == clip.ClipIdentity && status.Size == clip.ClipSize &&
+           status.ModifiedTime == clip.ClipModified;
+}
+
+UndoStepResult renameBack(const JournalClip& clip, UndoMode mode, FileServices& files)
+{
+    if (!clip.renames())
+        return {};
+    const FileStatus atZav = files.statusOf(clip.ZavPath, Links::DontFollow);
+    if (atZav.Error)
+        return skipped(UndoSkip::SystemError, atZav.Error);
+    const FileStatus atListed = files.statusOf(clip.ListedPath, Links::DontFollow);
+    if (atZav.Kind == PathKind::Missing)
+        return isTheClip(atListed, clip) ? UndoStepResult{} : skipped(UndoSkip::ClipGone);
+    if (!isTheClip(atZav, clip))
+        return skipped(UndoSkip::ClipChanged);
+    if (atListed.Error)
+        return skipped(UndoSkip::SystemError, atListed.Error);
+    if (atListed.Kind != PathKind::Missing)
+        return skipped(UndoSkip::OldNameTaken);
+    if (mode == UndoMode::DryRun)
+        return taken();
+    if (const std::error_code error = files.renameNoReplace(clip.ZavPath, clip.ListedPath))
+        return error == std::errc::file_exists ? skipped(UndoSkip::OldNameTaken)
+                                               : skipped(UndoSkip::SystemError, error);
+    return taken();
+}
+
+} // namespace
+
+std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices& files)
+{
+    std::vector<ClipUndo> results;
+    results.reserve(run.Clips.size());
+    // Backwards: the last change first, as each was made on what the earlier ones left.
+    for (auto clip = run.Clips.rbegin(); clip != run.Clips.rend(); ++clip) {
+        ClipUndo& result = results.emplace_back();
+        result.ListedPath = clip->ListedPath;
+        result.ZavPath = clip->ZavPath;
+        result.HeaderPath = clip->HeaderPath;
+        result.HeaderWasNew = !clip->HeaderExisted;
+        result.Header =
+            clip->HeaderExisted ? restoreOldHeader(*clip, mode, files) : removeNewHeader(*clip, mode, files);
+        result.Rename = renameBack(*clip, mode, files);
+    }
+    return results;
+}
+
+UndoCounts countsOf(const std::vector<ClipUndo>& clips)
+{
+    UndoCounts counts;
+    for (const ClipUndo& clip : clips)
+        ++(clip.skipped() ? counts.Skipped : clip.takenBack() ? counts.TakenBack : counts.NothingToDo);
+    return counts;
+}
+
+} // namespace zav

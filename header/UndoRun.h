@@ -1,0 +1,68 @@
+#pragma once
+// Taking back a run from its journal, newest clip first: a header the run created is
+// removed, the old bytes of a header it wrote over are put back, and a renamed clip gets
+// its old name back. Each step is taken only while the file is still what the run left
+// (the same file, size and time; for a header, the bytes the run wrote); a step that
+// cannot be taken safely is skipped with its reason, and nothing is ever replaced. A
+// step the run never got to needs nothing.
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "header/RunJournal.h"
+#include "platform/FileServices.h"
+
+namespace zav {
+
+enum class UndoStep {
+    NotNeeded, // the run never made this change (it failed, or was stopped first)
+    Taken,     // taken back (in a dry run: would be)
+    Skipped,   // left as it is; Why says why
+};
+
+enum class UndoSkip {
+    None,
+    ClipChanged,         // the clip under its ZAV name is not the file the run renamed, or was edited
+    ClipGone,            // the clip is under neither name
+    OldNameTaken,        // another file has the clip's old name
+    HeaderChanged,       // the header holds other bytes than the run wrote
+    HeaderReplaced,      // another file stands at the header's name
+    HeaderGone,          // the header the run wrote over is gone
+    HeaderIsLink,        // a symbolic link stands at the header's name
+    HeaderHasOtherLinks, // the header file has other names (hard links)
+    HeaderWasShorter,    // the old header was shorter than a header, so it cannot be put back in place
+    SystemError,         // the system refused the step (Error says why)
+};
+
+struct UndoStepResult {
+    UndoStep Step = UndoStep::NotNeeded;
+    UndoSkip Why = UndoSkip::None;
+    std::error_code Error;
+};
+
+struct ClipUndo {
+    std::string ListedPath; // where the clip goes back to
+    std::string ZavPath;    // where the run left it
+    std::string HeaderPath;
+    bool HeaderWasNew = false;
+    UndoStepResult Header; // removing the new header, or putting back the old bytes
+    UndoStepResult Rename; // the clip's old name back
+
+    bool skipped() const { return Header.Step == UndoStep::Skipped || Rename.Step == UndoStep::Skipped; }
+    bool takenBack() const { return !skipped() && (Header.Step == UndoStep::Taken || Rename.Step == UndoStep::Taken); }
+};
+
+struct UndoCounts {
+    std::size_t TakenBack = 0;
+    std::size_t Skipped = 0;
+    std::size_t NothingToDo = 0;
+};
+
+enum class UndoMode { Write, DryRun };
+
+// One result per clip of the run, newest first.
+std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, platform::FileServices& files);
+
+UndoCounts countsOf(const std::vector<ClipUndo>& clips);
+
+} // namespace zav
