@@ -231,15 +231,20 @@ std::string idAt(std::time_t when)
 
 // The first bytes of the header file `status` describes, read through a handle that is
 // checked to be that very file.
-std::optional<std::string> firstBytesOf(FileServices& files, const std::string& path, const FileStatus& status)
+std::optional<std::string> firstBytesOf(FileServices& files, const std::string& path, const FileStatus& status,
+                                        std::error_code& error)
 {
-    std::error_code error;
     platform::OpenFile file(files, path, platform::OpenMode::SharedRead, error);
     if (error)
         return std::nullopt;
     const FileStatus opened = file.status();
-    if (opened.Error || !(opened.Identity == status.Identity))
+    if ((error = opened.Error))
         return std::nullopt;
+    // Another file put there meanwhile: its bytes are not the ones the run will meet.
+    if (!(opened.Identity == status.Identity)) {
+        error = std::make_error_code(std::errc::resource_unavailable_try_again);
+        return std::nullopt;
+    }
     std::string bytes(THeaderRecord::Size, '\0');
     bytes.resize(file.read(bytes.data(), bytes.size(), error));
     return error ? std::nullopt : std::optional<std::string>(bytes);
@@ -273,7 +278,8 @@ std::error_code RunJournal::start(const std::string& source)
     std::error_code error;
     // Two runs begun in one second get ids of their own.
     for (int attempt = 1; attempt < 100; ++attempt) {
-        id_ = idAt(now) + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+        // Two digits, so that ids still sort as the runs began.
+        id_ = idAt(now) + (attempt > 1 ? (attempt < 10 ? "-0" : "-") + std::to_string(attempt) : "");
         file_ = platform::OpenFile(files_, journalPathOf(files_, id_), platform::OpenMode::CreateNew, error);
         if (error != std::errc::file_exists)
             break;
@@ -288,13 +294,12 @@ std::error_code RunJournal::start(const std::string& source)
     appendField(run, numberField(static_cast<std::int64_t>(now)));
     appendField(run, source);
     appendLine(lines, run);
-    if ((error = append(lines)))
-        return error;
     // The new file's name is durable only with its folder.
-    if ((error = files_.syncFolder(folder)))
-        return error;
-    dropOldRuns(folder);
-    return {};
+    if ((error = append(lines)) || (error = files_.syncFolder(folder))) {
+        file_.close();
+        files_.remove(journalPathOf(files_, id_));
+    }
+    return error;
 }
 
 std::error_code RunJournal::record(const std::vector<std::string>& clipPaths)
@@ -305,7 +310,9 @@ std::error_code RunJournal::record(const std::vector<std::string>& clipPaths)
         return error;
     std::string lines;
     for (const std::string& path : clipPaths) {
-        std::optional<JournalClip> clip = planOf(path);
+        std::optional<JournalClip> clip = planOf(path, error);
+        if (error)
+            return error;
         if (!clip)
             continue;
         clip->ListedPath = wholePathOf(currentFolder, clip->ListedPath);
@@ -326,11 +333,12 @@ void RunJournal::finish()
     file_.close();
     if (!recordedAClip_)
         files_.remove(journalPathOf(files_, id_));
+    dropOldRuns(journalFolder(files_));
 }
 
 // What the run will find: the clip under its listed name, or under its ZAV name when an
 // earlier run renamed it; the header beside the ZAV name, new or to be written over.
-std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath)
+std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, std::error_code& error)
 {
     const PathRules rules = PathRules::host();
     JournalClip clip;
@@ -338,12 +346,15 @@ std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath)
     const bool needsRename = foldAsciiCase(rules.extension(clipPath)) != ".zav";
     clip.ZavPath = needsRename ? rules.zavNameOf(clipPath) : clipPath;
     FileStatus status = files_.statusOf(clipPath, Links::DontFollow);
-    if (status.Kind == PathKind::Missing && needsRename) {
+    if (status.Kind == PathKind::Missing && !status.Error && needsRename) {
         clip.ListedPath = clip.ZavPath;
         status = files_.statusOf(clip.ZavPath, Links::DontFollow);
     }
     // The clip's name may be a link: the link is renamed, the file it leads to is measured.
     const FileStatus measured = status.Kind == PathKind::Link ? files_.statusOf(clipPath, Links::Follow) : status;
+    // What cannot be looked at cannot be written down, so the run must not go on to it.
+    if ((error = status.Error ? status.Error : measured.Error))
+        return std::nullopt;
     if (measured.Kind != PathKind::File || static_cast<std::int64_t>(measured.Size) >= FirstUnrecordableClipSize)
         return std::nullopt;
     clip.ClipIdentity = status.Identity;
@@ -354,12 +365,14 @@ std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath)
 
     clip.HeaderPath = rules.headerPathOf(clip.ZavPath);
     const FileStatus header = files_.statusOf(clip.HeaderPath, Links::DontFollow);
-    if (header.Kind == PathKind::Missing && !header.Error)
+    if ((error = header.Error))
+        return std::nullopt;
+    if (header.Kind == PathKind::Missing)
         return clip;
     // Anything but one plain file of one name keeps its header unwritten and the clip its name.
     if (header.Kind != PathKind::File || header.LinkCount != 1)
         return std::nullopt;
-    const std::optional<std::string> oldBytes = firstBytesOf(files_, clip.HeaderPath, header);
+    const std::optional<std::string> oldBytes = firstBytesOf(files_, clip.HeaderPath, header, error);
     if (!oldBytes)
         return std::nullopt;
     clip.HeaderExisted = true;

@@ -56,21 +56,22 @@ class RunJournal {
   public:
     explicit RunJournal(platform::FileServices& files);
 
-    // Begins the run's entry and drops the oldest beyond the kept number; an error means
-    // no journal can be kept and the run must not begin.
+    // Begins the run's entry; an error means no journal can be kept and the run must not begin.
     std::error_code start(const std::string& source);
     // Looks at each clip as the run will find it, writes down what the run will do with
     // it, and returns once that is durable. Clips the run will not touch (gone, not a
-    // plain file, a header it will not write) are left out.
+    // plain file, a header it will not write) are left out; a clip or header that cannot
+    // be looked at is an error, as the run could not be taken back past it.
     std::error_code record(const std::vector<std::string>& clipPaths);
 
-    // Ends the run's entry; one that records no clip is dropped, as there is nothing to take back.
+    // Ends the run's entry, and drops the oldest runs beyond the kept number; an entry that
+    // records no clip is dropped too, as there is nothing to take back.
     void finish();
 
     const std::string& id() const { return id_; }
 
   private:
-    std::optional<JournalClip> planOf(const std::string& clipPath);
+    std::optional<JournalClip> planOf(const std::string& clipPath, std::error_code& error);
     std::error_code append(const std::string& lines);
     void dropOldRuns(const std::string& folder);
 

@@ -141,12 +141,15 @@ UndoStepResult renameBack(const JournalClip& clip, UndoMode mode, FileServices& 
 {
     if (!clip.renames())
         return {};
+    // Still under its old name: the run never renamed it.
+    const FileStatus atListed = files.statusOf(clip.ListedPath, Links::DontFollow);
+    if (isTheClip(atListed, clip))
+        return {};
     const FileStatus atZav = files.statusOf(clip.ZavPath, Links::DontFollow);
     if (atZav.Error)
         return skipped(UndoSkip::SystemError, atZav.Error);
-    const FileStatus atListed = files.statusOf(clip.ListedPath, Links::DontFollow);
     if (atZav.Kind == PathKind::Missing)
-        return isTheClip(atListed, clip) ? UndoStepResult{} : skipped(UndoSkip::ClipGone);
+        return skipped(UndoSkip::ClipGone);
     if (!isTheClip(atZav, clip))
         return skipped(UndoSkip::ClipChanged);
     if (atListed.Error)

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, Usage,
     ::testing::Values(
         UsageCase{"Version", {"--version"}, 0, "zavhdr 0.1\n", ""},
-        UsageCase{"Help", {"--help"}, 0, "Inspect, make and verify the headers of ZAV clips.", ""},
+        UsageCase{"Help", {"--help"}, 0, "Inspect, make, undo and verify the headers of ZAV clips.", ""},
         UsageCase{"CommandHelp", {"make", "--help"}, 0, "Rename clips to .zav", ""},
         UsageCase{"NoCommand", {}, 2, "", "A subcommand is required"},
         UsageCase{"UnknownCommand", {"frobnicate"}, 2, "", "zavhdr: unknown command: frobnicate"},
@@ -49,7 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "The following argument was not expected: --\\x1b]0;owned\\x07\n"},
         UsageCase{
             "UnknownOption", {"make", "--force", "a.mp4"}, 2, "", "The following argument was not expected: --force"},
-        UsageCase{"DryRunIsForMakeOnly", {"verify", "--dry-run", "."}, 2, "", "The following argument"}),
+        UsageCase{"DryRunIsForMakeOnly", {"verify", "--dry-run", "."}, 2, "", "The following argument"},
+        UsageCase{"NothingToUndo", {"undo"}, 1, "", "zavhdr: no run to undo"},
+        UsageCase{
+            "UndoUnknownRun", {"undo", "20200101-000000"}, 2, "", "zavhdr: no kept run is called 20200101-000000"},
+        UsageCase{"UndoListTakesNoRun", {"undo", "--list", "x"}, 2, "", "zavhdr undo: --list takes no RUN"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,7 +8,10 @@ bool FaultyFileServices::fails(const char* call)
 {
     if (step_ && stepCall_ == call && ++stepCalls_ == stepAt_)
         step_();
-    if (++calls_ != failingCall_)
+    ++calls_;
+    if (fault_ == Fault::Kill && faulted())
+        return true;
+    if (calls_ != failingCall_)
         return false;
     faultedAt_ = call;
     return true;

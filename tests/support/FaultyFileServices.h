@@ -1,10 +1,11 @@
 #pragma once
 // The host's file services with one fault put in: the Nth call fails with a chosen
 // error (or, for a write, falls short), as a full disk, an I/O error or a refused
-// permission would make it. Counting the calls of a run without a fault gives the
-// failure points to try. It can also let something else happen just before a chosen
-// call (another run going ahead at that step), to play out two runs at once in a fixed
-// order.
+// permission would make it; or, as when the program is killed there, the Nth call and
+// every one after it do nothing and fail. Counting the calls of a run without a fault
+// gives the failure points to try. It can also let something else happen just before a
+// chosen call (another run going ahead at that step), to play out two runs at once in a
+// fixed order.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -16,7 +17,7 @@ namespace zav::testing {
 
 class FaultyFileServices final : public platform::FileServices {
   public:
-    enum class Fault { Error, ShortWrite };
+    enum class Fault { Error, ShortWrite, Kill };
 
     // No fault: calls are only counted.
     FaultyFileServices() = default;

@@ -1,0 +1,131 @@
+// zavhdr undo after zavhdr make, as a user runs them: from any folder, saying what it
+// takes back and what it skips, once.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "cli/RunZavhdr.h"
+#include "support/TempFolder.h"
+
+namespace zav {
+namespace {
+
+using testing::runZavhdr;
+
+std::map<std::string, std::string> snapshotOf(const std::string& root)
+{
+    std::map<std::string, std::string> snapshot;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        snapshot[entry.path().lexically_relative(root).string()] =
+            entry.is_directory() ? "<folder>" : std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return snapshot;
+}
+
+// a.mp4, b.zav with an old header of 100 bytes, c.3gp in "clips".
+void makeClips(const testing::TempFolder& folder)
+{
+    folder.write("clips/a.mp4", std::string(1000, 'a'));
+    folder.write("clips/b.zav", "bbbbb");
+    folder.write("clips/b.zav_hdr", std::string(100, 'o'));
+    folder.write("clips/c.3gp", "ccccccc");
+    folder.makeFolder("elsewhere");
+}
+
+TEST(Undo, TakesBackTheLastRunFromAnyFolderOnce)
+{
+    testing::TempFolder folder;
+    makeClips(folder);
+    const auto before = snapshotOf(folder.root());
+    ASSERT_EQ(runZavhdr({"make", "clips"}, folder.root()).Status, 0);
+    const std::string clips = folder.path("clips/");
+
+    const auto list = runZavhdr({"undo", "--list"}, folder.path("elsewhere"));
+    EXPECT_EQ(list.Status, 0);
+    EXPECT_NE(list.Out.find("  3 clips  " + clips + "\n"), std::string::npos) << list.Out;
+
+    const auto dryRun = runZavhdr({"undo", "--dry-run"}, folder.path("elsewhere"));
+    EXPECT_EQ(dryRun.Status, 0);
+    EXPECT_NE(dryRun.Out.find("3 clips would be taken back, 0 skipped\n"), std::string::npos) << dryRun.Out;
+
+    const auto undo = runZavhdr({"undo"}, folder.path("elsewhere"));
+    EXPECT_EQ(undo.Status, 0);
+    EXPECT_EQ(undo.Out, clips + "c.zav: renamed back to c.3gp, header c.zav_hdr removed\n" + clips +
+                            "b.zav: header b.zav_hdr put back as it was\n" + clips +
+                            "a.zav: renamed back to a.mp4, header a.zav_hdr removed\n"
+                            "3 clips taken back, 0 skipped\n");
+    EXPECT_EQ(undo.Err, "");
+    EXPECT_EQ(snapshotOf(folder.root()), before);
+
+    const auto again = runZavhdr({"undo"}, folder.root());
+    EXPECT_EQ(again.Status, 0);
+    EXPECT_EQ(again.Out, "");
+    EXPECT_NE(again.Err.find("was already undone"), std::string::npos) << again.Err;
+    EXPECT_NE(runZavhdr({"undo", "--list"}, folder.root()).Out.find("(undone "), std::string::npos);
+}
+
+TEST(Undo, SkipsWhatChangedSaysWhyAndFails)
+{
+    testing::TempFolder folder;
+    makeClips(folder);
+    ASSERT_EQ(runZavhdr({"make", "clips"}, folder.root()).Status, 0);
+    folder.write("clips/a.mp4", "a new clip under the old name");
+    const auto undo = runZavhdr({"undo", "--json"}, folder.root());
+    EXPECT_EQ(undo.Status, 1);
+    const auto json = testing::parsedJson(undo.Out);
+    ASSERT_EQ(json.size(), 3u);
+    const auto& a = json[2];
+    EXPECT_EQ(a["path"], folder.path("clips/a.zav"));
+    EXPECT_EQ(a["status"], "skipped");
+    EXPECT_EQ(a["rename_step"]["reason"], "another file has its old name");
+    EXPECT_EQ(a["header_step"]["step"], "taken-back");
+    EXPECT_EQ(folder.read("clips/a.mp4"), "a new clip under the old name");
+    EXPECT_EQ(folder.read("clips/a.zav"), std::string(1000, 'a'));
+}
+
+TEST(Undo, ADryRunKeepsNoJournal)
+{
+    testing::TempFolder folder;
+    makeClips(folder);
+    ASSERT_EQ(runZavhdr({"make", "--dry-run", "clips"}, folder.root()).Status, 0);
+    EXPECT_EQ(runZavhdr({"undo", "--list"}, folder.root()).Out, "no runs are kept\n");
+}
+
+TEST(Undo, AJournalThatCannotBeWrittenStopsMakeBeforeAnyClip)
+{
+    testing::TempFolder folder;
+    makeClips(folder);
+    const std::string notAFolder = folder.write("elsewhere/state", "a file where the state folder would be");
+    const auto before = snapshotOf(folder.root());
+    ::setenv("XDG_STATE_HOME", notAFolder.c_str(), 1);
+    const auto make = runZavhdr({"make", "clips"}, folder.root());
+    EXPECT_EQ(make.Status, 1);
+    EXPECT_NE(make.Err.find("cannot write the journal of this run"), std::string::npos) << make.Err;
+    EXPECT_EQ(snapshotOf(folder.root()), before);
+}
+
+TEST(Undo, ADamagedJournalTakesNothingBack)
+{
+    testing::TempFolder folder;
+    makeClips(folder);
+    ASSERT_EQ(runZavhdr({"make", "clips"}, folder.root()).Status, 0);
+    const auto afterMake = snapshotOf(folder.root());
+    for (const auto& entry : std::filesystem::directory_iterator(folder.stateHome() + "/ZavHdrInfo")) {
+        std::fstream journal(entry.path(), std::ios::binary | std::ios::in | std::ios::out);
+        journal.seekp(60);
+        journal.put('#');
+    }
+    const auto undo = runZavhdr({"undo"}, folder.root());
+    EXPECT_EQ(undo.Status, 1);
+    EXPECT_NE(undo.Err.find("is damaged"), std::string::npos) << undo.Err;
+    EXPECT_NE(undo.Err.find("nothing was taken back"), std::string::npos) << undo.Err;
+    EXPECT_EQ(snapshotOf(folder.root()), afterMake);
+}
+
+} // namespace
+} // namespace zav

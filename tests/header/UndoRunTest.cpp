@@ -1,0 +1,304 @@
+// A run journaled as make journals it, then taken back: the folder is byte for byte what
+// it was; where a file changed since the run, that step is skipped, reported, and
+// nothing is replaced; a run killed at any point can still be taken back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "GenerationTesting.h"
+#include "header/MakeHeaders.h"
+#include "header/RunJournal.h"
+#include "header/UndoRun.h"
+#include "support/FaultyFileServices.h"
+#include "support/TempFolder.h"
+
+namespace zav {
+namespace {
+
+using testing::FaultyFileServices;
+
+// Journals the listed clips as one folder, then makes their headers; the run's id, or
+// empty when the journal could not be written (the run then touched nothing).
+std::string journaledRun(const testing::TempFolder& folder, const std::vector<std::string>& listed,
+                         platform::FileServices& files = platform::hostFileServices())
+{
+    std::vector<std::string> paths;
+    for (const std::string& name : listed)
+        paths.push_back(folder.path(name));
+    RunJournal journal(files);
+    if (journal.start("test") || journal.record(paths))
+        return {};
+    HeaderGeneration generation(GenerationMode::Write, files);
+    for (const std::string& path : paths)
+        generation.make(path);
+    journal.finish();
+    return journal.id();
+}
+
+std::vector<ClipUndo> undo(const std::string& id, UndoMode mode = UndoMode::Write)
+{
+    const JournalReading reading = readJournal(platform::hostFileServices(), id);
+    if (!reading.Run) {
+        ADD_FAILURE() << reading.Problem;
+        return {};
+    }
+    return undoRun(*reading.Run, mode, platform::hostFileServices());
+}
+
+struct UndoCase {
+    const char* name;
+    FolderContents before;
+    std::vector<std::string> listed;
+    UndoCounts counts;
+
+    friend void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MakeThenUndo : public ::testing::TestWithParam<UndoCase> {};
+
+TEST_P(MakeThenUndo, LeavesTheFolderAsItWas)
+{
+    const UndoCase& c = GetParam();
+    testing::TempFolder folder;
+    make(folder, c.before);
+    const std::string id = journaledRun(folder, c.listed);
+    ASSERT_FALSE(id.empty());
+    if (c.counts.TakenBack != 0) {
+        ASSERT_NE(contentsOf(folder), c.before) << "the run changed something";
+    }
+
+    const FolderContents afterMake = contentsOf(folder);
+    const UndoCounts foreseen = countsOf(undo(id, UndoMode::DryRun));
+    EXPECT_EQ(contentsOf(folder), afterMake) << "a dry run changes nothing";
+
+    const std::vector<ClipUndo> results = undo(id);
+    EXPECT_EQ(contentsOf(folder), c.before);
+    const UndoCounts counts = countsOf(results);
+    EXPECT_EQ(counts.TakenBack, c.counts.TakenBack);
+    EXPECT_EQ(counts.Skipped, c.counts.Skipped);
+    EXPECT_EQ(counts.NothingToDo, c.counts.NothingToDo);
+    EXPECT_EQ(foreseen.TakenBack, counts.TakenBack);
+
+    ASSERT_FALSE(markUndone(platform::hostFileServices(), id));
+    const JournalReading again = readJournal(platform::hostFileServices(), id);
+    ASSERT_TRUE(again.Run) << again.Problem;
+    EXPECT_TRUE(again.Run->Undone.has_value());
+}
+
+const std::string oldHeader = oldHeaderOf120Bytes;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MakeThenUndo,
+    ::testing::Values(
+        UndoCase{"NewHeaderBesideAZavClip", {{"a.zav", "clip"}}, {"a.zav"}, {1, 0, 0}},
+        UndoCase{"RewrittenHeaderWithATail", {{"a.zav", "clip"}, {"a.zav_hdr", oldHeader}}, {"a.zav"}, {1, 0, 0}},
+        UndoCase{"ClipRenamed", {{"a.mp4", "clip"}}, {"a.mp4"}, {1, 0, 0}},
+        UndoCase{"ClipRenamedOverAnOldHeader", {{"a.3gp", "clip"}, {"a.zav_hdr", oldHeader}}, {"a.3gp"}, {1, 0, 0}},
+        UndoCase{"FailedClip", {{"a.mp4", "clip"}, {"a.zav", "another clip"}}, {"a.mp4"}, {0, 0, 1}},
+        UndoCase{"AFolderOfThemAll",
+                 {{"a.zav", "clip a"},
+                  {"b.zav", "clip b"},
+                  {"b.zav_hdr", oldHeader},
+                  {"c.mp4", "clip c"},
+                  {"d.k3g", "clip d"},
+                  {"d.zav_hdr", oldHeader},
+                  {"e.mp4", "clip e"},
+                  {"e.zav", "not e"}},
+                 {"a.zav", "b.zav", "c.mp4", "d.k3g", "e.mp4"},
+                 {4, 0, 1}}));
+
+// Something changed since the run: that step is skipped with its reason, the change
+// stays, and the steps it does not touch are still taken.
+struct UnsafeCase {
+    const char* name;
+    FolderContents before;
+    std::string listed;
+    std::function<void(const testing::TempFolder&)> change;
+    UndoStep header;
+    UndoStep rename;
+    UndoSkip why;
+    FolderContents after;
+
+    friend void PrintTo(const UnsafeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UndoAfterChanges : public ::testing::TestWithParam<UnsafeCase> {};
+
+TEST_P(UndoAfterChanges, SkipsWhatChangedAndReplacesNothing)
+{
+    const UnsafeCase& c = GetParam();
+    testing::TempFolder folder;
+    make(folder, c.before);
+    const std::string id = journaledRun(folder, {c.listed});
+    ASSERT_FALSE(id.empty());
+    try {
+        c.change(folder);
+    } catch (const fs::filesystem_error& error) {
+        GTEST_SKIP() << "this host cannot make the change: " << error.what();
+    }
+    const std::vector<ClipUndo> results = undo(id);
+    ASSERT_EQ(results.size(), 1u);
+    const ClipUndo& clip = results.front();
+    EXPECT_EQ(clip.Header.Step, c.header);
+    EXPECT_EQ(clip.Rename.Step, c.rename);
+    EXPECT_EQ(clip.Header.Step == UndoStep::Skipped ? clip.Header.Why : clip.Rename.Why, c.why);
+    EXPECT_TRUE(clip.skipped());
+    EXPECT_EQ(contentsOf(folder), c.after);
+}
+
+const std::string newHeaderOfA = [] {
+    std::string bytes(96, '\0');
+    const HeaderBytes packed = packHeader(buildHeader(4, "a"));
+    std::copy(packed.begin(), packed.end(), bytes.begin());
+    return bytes;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UndoAfterChanges,
+    ::testing::Values(UnsafeCase{"ClipEdited",
+                                 {{"a.mp4", "clip"}},
+                                 "a.mp4",
+                                 [](const testing::TempFolder& f) { f.write("a.zav", "clip, edited"); },
+                                 UndoStep::Taken,
+                                 UndoStep::Skipped,
+                                 UndoSkip::ClipChanged,
+                                 {{"a.zav", "clip, edited"}}},
+                      UnsafeCase{"OldNameTaken",
+                                 {{"a.mp4", "clip"}},
+                                 "a.mp4",
+                                 [](const testing::TempFolder& f) { f.write("a.mp4", "a new clip"); },
+                                 UndoStep::Taken,
+                                 UndoStep::Skipped,
+                                 UndoSkip::OldNameTaken,
+                                 {{"a.zav", "clip"}, {"a.mp4", "a new clip"}}},
+                      UnsafeCase{"NewHeaderRewrittenSince",
+                                 {{"a.mp4", "clip"}},
+                                 "a.mp4",
+                                 [](const testing::TempFolder& f) { f.write("a.zav_hdr", oldHeader); },
+                                 UndoStep::Skipped,
+                                 UndoStep::Taken,
+                                 UndoSkip::HeaderChanged,
+                                 {{"a.mp4", "clip"}, {"a.zav_hdr", oldHeader}}},
+                      UnsafeCase{"OldHeaderRewrittenSince",
+                                 {{"a.zav", "clip"}, {"a.zav_hdr", oldHeader}},
+                                 "a.zav",
+                                 [](const testing::TempFolder& f) { f.write("a.zav_hdr", std::string(120, 'x')); },
+                                 UndoStep::Skipped,
+                                 UndoStep::NotNeeded,
+                                 UndoSkip::HeaderChanged,
+                                 {{"a.zav", "clip"}, {"a.zav_hdr", std::string(120, 'x')}}},
+                      UnsafeCase{"HeaderTurnedIntoALink",
+                                 {{"a.mp4", "clip"}},
+                                 "a.mp4",
+                                 [](const testing::TempFolder& f) {
+                                     fs::rename(fsPathOf(f.path("a.zav_hdr")), fsPathOf(f.path("elsewhere")));
+                                     fs::create_symlink("elsewhere", fsPathOf(f.path("a.zav_hdr")));
+                                 },
+                                 UndoStep::Skipped,
+                                 UndoStep::Taken,
+                                 UndoSkip::HeaderIsLink,
+                                 {{"a.mp4", "clip"}, {"a.zav_hdr", "-> elsewhere"}, {"elsewhere", newHeaderOfA}}}));
+
+fs::path journalPathOf(const std::string& id)
+{
+    return fsPathOf(journalFolder(platform::hostFileServices())) / fsPathOf(id + ".journal");
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(UndoJournal, MissingOrDamagedTakesNothingBackAndSaysSo)
+{
+    testing::TempFolder folder;
+    folder.write("a.mp4", "clip");
+    const std::string id = journaledRun(folder, {"a.mp4"});
+    ASSERT_FALSE(id.empty());
+    const fs::path journal = journalPathOf(id);
+    const std::string text = readFile(journal);
+
+    // One byte of a clip's line changed: its checksum no longer holds.
+    std::string damaged = text;
+    damaged[damaged.find("a.zav_hdr")] = 'b';
+    writeFile(journal, damaged);
+    JournalReading reading = readJournal(platform::hostFileServices(), id);
+    EXPECT_FALSE(reading.Run);
+    EXPECT_NE(reading.Problem.find("damaged (line 3)"), std::string::npos) << reading.Problem;
+
+    // A last line cut short was never durable, so the run never acted on it.
+    writeFile(journal, text + text.substr(text.find("clip"), 20));
+    reading = readJournal(platform::hostFileServices(), id);
+    ASSERT_TRUE(reading.Run) << reading.Problem;
+    EXPECT_EQ(reading.Run->Clips.size(), 1u);
+
+    fs::remove(journal);
+    reading = readJournal(platform::hostFileServices(), id);
+    EXPECT_FALSE(reading.Run);
+    EXPECT_NE(reading.Problem.find("no journal"), std::string::npos) << reading.Problem;
+}
+
+TEST(UndoJournal, KeepsTheLastRunsAndDropsEmptyOnes)
+{
+    testing::TempFolder folder;
+    for (std::size_t i = 0; i < KeptRuns + 3; ++i) {
+        folder.write("a.mp4", "clip");
+        ASSERT_FALSE(journaledRun(folder, {"a.mp4"}).empty());
+        fs::remove(fsPathOf(folder.path("a.zav")));
+        fs::remove(fsPathOf(folder.path("a.zav_hdr")));
+    }
+    ASSERT_FALSE(journaledRun(folder, {"nothing.mp4"}).empty());
+    std::error_code error;
+    const std::vector<std::string> ids = keptRunIds(platform::hostFileServices(), error);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(ids.size(), KeptRuns);
+}
+
+// A run killed at every call it makes, its journal's included: undone afterwards, every
+// clip is back under its old name with its old header, or none.
+TEST(UndoKilledRun, EveryKillPointIsTakenBack)
+{
+    const FolderContents before = {{"a.mp4", "clip a"},   {"b.zav", "clip bb"},     {"b.zav_hdr", oldHeader},
+                                   {"c.3gp", "clip ccc"}, {"c.zav_hdr", oldHeader}, {"d.mp4", "clip d"}};
+    const std::vector<std::string> listed = {"a.mp4", "b.zav", "c.3gp", "d.mp4"};
+    std::size_t callsOfARun = 0;
+    {
+        testing::TempFolder folder;
+        make(folder, before);
+        FaultyFileServices counting;
+        ASSERT_FALSE(journaledRun(folder, listed, counting).empty());
+        callsOfARun = counting.calls();
+    }
+    ASSERT_GT(callsOfARun, 20u);
+    for (const auto fault : {FaultyFileServices::Fault::Kill, FaultyFileServices::Fault::ShortWrite}) {
+        for (std::size_t call = 1; call <= callsOfARun; ++call) {
+            testing::TempFolder folder;
+            make(folder, before);
+            FaultyFileServices faulty(call, std::make_error_code(std::errc::io_error), fault);
+            journaledRun(folder, listed, faulty);
+            SCOPED_TRACE("killed at call " + std::to_string(call) + " (" + faulty.faultedAt() + ")");
+            std::error_code error;
+            const std::vector<std::string> ids = keptRunIds(platform::hostFileServices(), error);
+            // A journal whose start was never durable names no run: the run did nothing.
+            const JournalReading reading =
+                ids.empty() ? JournalReading{} : readJournal(platform::hostFileServices(), ids.back());
+            if (reading.Run) {
+                const auto results = undoRun(*reading.Run, UndoMode::Write, platform::hostFileServices());
+                for (const ClipUndo& clip : results)
+                    EXPECT_FALSE(clip.skipped()) << clip.ZavPath;
+            }
+            EXPECT_EQ(contentsOf(folder), before);
+        }
+    }
+}
+
+} // namespace
+} // namespace zav
