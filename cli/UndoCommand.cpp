@@ -64,6 +64,8 @@ const char* skipReason(UndoSkip why)
         return "it has other names (hard links)";
     case UndoSkip::HeaderWasShorter:
         return "the old one was shorter than a header and cannot be put back in place";
+    case UndoSkip::ClipStaysRenamed:
+        return "the clip keeps its name";
     case UndoSkip::SystemError:
     case UndoSkip::None:
         break;

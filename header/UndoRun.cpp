@@ -177,8 +177,13 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
         result.ZavPath = clip->ZavPath;
         result.HeaderPath = clip->HeaderPath;
         result.HeaderWasNew = !clip->HeaderExisted;
-        result.Header =
-            clip->HeaderExisted ? restoreOldHeader(*clip, mode, files) : removeNewHeader(*clip, mode, files);
+        // The header goes first, as make wrote it last; but a clip that stays a ZAV clip
+        // keeps its header.
+        if (renameBack(*clip, UndoMode::DryRun, files).Step == UndoStep::Skipped)
+            result.Header = skipped(UndoSkip::ClipStaysRenamed);
+        else
+            result.Header =
+                clip->HeaderExisted ? restoreOldHeader(*clip, mode, files) : removeNewHeader(*clip, mode, files);
         result.Rename = renameBack(*clip, mode, files);
     }
     return results;

@@ -3,8 +3,9 @@
 // removed, the old bytes of a header it wrote over are put back, and a renamed clip gets
 // its old name back. Each step is taken only while the file is still what the run left
 // (the same file, size and time; for a header, the bytes the run wrote); a step that
-// cannot be taken safely is skipped with its reason, and nothing is ever replaced. A
-// step the run never got to needs nothing.
+// cannot be taken safely is skipped with its reason, and nothing is ever replaced; a
+// clip that cannot have its old name back keeps its header. A step the run never got
+// to needs nothing.
 #include <string>
 #include <system_error>
 #include <vector>
@@ -31,6 +32,7 @@ enum class UndoSkip {
     HeaderIsLink,        // a symbolic link stands at the header's name
     HeaderHasOtherLinks, // the header file has other names (hard links)
     HeaderWasShorter,    // the old header was shorter than a header, so it cannot be put back in place
+    ClipStaysRenamed,    // the clip keeps its ZAV name (its own step was skipped), so it keeps its header
     SystemError,         // the system refused the step (Error says why)
 };
 

@@ -143,7 +143,7 @@ TEST_P(UndoAfterChanges, SkipsWhatChangedAndReplacesNothing)
     const ClipUndo& clip = results.front();
     EXPECT_EQ(clip.Header.Step, c.header);
     EXPECT_EQ(clip.Rename.Step, c.rename);
-    EXPECT_EQ(clip.Header.Step == UndoStep::Skipped ? clip.Header.Why : clip.Rename.Why, c.why);
+    EXPECT_EQ(clip.Rename.Step == UndoStep::Skipped ? clip.Rename.Why : clip.Header.Why, c.why);
     EXPECT_TRUE(clip.skipped());
     EXPECT_EQ(contentsOf(folder), c.after);
 }
@@ -161,18 +161,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{"a.mp4", "clip"}},
                                  "a.mp4",
                                  [](const testing::TempFolder& f) { f.write("a.zav", "clip, edited"); },
-                                 UndoStep::Taken,
+                                 UndoStep::Skipped,
                                  UndoStep::Skipped,
                                  UndoSkip::ClipChanged,
-                                 {{"a.zav", "clip, edited"}}},
+                                 {{"a.zav", "clip, edited"}, {"a.zav_hdr", newHeaderOfA}}},
                       UnsafeCase{"OldNameTaken",
                                  {{"a.mp4", "clip"}},
                                  "a.mp4",
                                  [](const testing::TempFolder& f) { f.write("a.mp4", "a new clip"); },
-                                 UndoStep::Taken,
+                                 UndoStep::Skipped,
                                  UndoStep::Skipped,
                                  UndoSkip::OldNameTaken,
-                                 {{"a.zav", "clip"}, {"a.mp4", "a new clip"}}},
+                                 {{"a.zav", "clip"}, {"a.zav_hdr", newHeaderOfA}, {"a.mp4", "a new clip"}}},
                       UnsafeCase{"NewHeaderRewrittenSince",
                                  {{"a.mp4", "clip"}},
                                  "a.mp4",

@@ -83,7 +83,7 @@ TEST(Undo, SkipsWhatChangedSaysWhyAndFails)
     EXPECT_EQ(a["path"], folder.path("clips/a.zav"));
     EXPECT_EQ(a["status"], "skipped");
     EXPECT_EQ(a["rename_step"]["reason"], "another file has its old name");
-    EXPECT_EQ(a["header_step"]["step"], "taken-back");
+    EXPECT_EQ(a["header_step"]["reason"], "the clip keeps its name");
     EXPECT_EQ(folder.read("clips/a.mp4"), "a new clip under the old name");
     EXPECT_EQ(folder.read("clips/a.zav"), std::string(1000, 'a'));
 }
