@@ -2,6 +2,7 @@
 
 #include "header/InspectHeader.h"
 #include "header/MakeHeaders.h"
+#include "header/RunJournal.h"
 #include "base/PathRules.h"
 #include "medialist/ClipCollection.h"
 #include "platform/FileServices.h"
@@ -143,6 +144,20 @@ void TForm1::Button2Click()
 {
     const BusyWhile busy(busy_);
     const std::vector<TMediaEntry>& entries = MediaList.entries();
+    // What the run will do is written down before it starts, so that it can be taken back.
+    RunJournal journal(platform::hostFileServices());
+    std::vector<std::string> paths;
+    paths.reserve(entries.size());
+    for (const TMediaEntry& entry : entries)
+        paths.push_back(entry.Path);
+    std::error_code journalError = journal.start("window");
+    if (!journalError)
+        journalError = journal.record(paths);
+    if (journalError) {
+        journal.finish();
+        ShowMessage("작업 기록을 남길 수 없어서 아무것도 바꾸지 않았어요. (" + journalError.message() + ")");
+        return;
+    }
     HeaderGeneration generation;
     std::vector<HeaderResult> results;
     results.reserve(entries.size());
@@ -159,6 +174,7 @@ void TForm1::Button2Click()
         else
             MediaList.mark(i, TEntryState::Failed, failureDescription(results[i]));
     }
+    journal.finish();
     ListView1.RowsChanged();
     ShowMessage(completionMessage(results, entries.size() - done), failureList(results));
 }

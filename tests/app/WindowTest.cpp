@@ -5,6 +5,7 @@
 #include "WindowTesting.h"
 #include "app/fmMain.h"
 #include "header/HeaderBytes.h"
+#include "header/RunJournal.h"
 
 namespace zav {
 namespace {
@@ -139,6 +140,23 @@ TEST_F(Window, WritingAnEmptyListOnlySaysItIsDone)
     form.Button2.Click();
     EXPECT_EQ(messages(), std::vector{plain("잘 만들었네요")});
     EXPECT_TRUE(folder.list().empty());
+}
+
+TEST_F(Window, WritingKeepsAJournalOfTheRunToTakeItBack)
+{
+    const std::string clip = folder.write("a.mp4", "aa");
+    TForm1 form(",");
+    willChoose({clip});
+    form.Button3.Click();
+    form.Button2.Click();
+    std::error_code error;
+    const std::vector<std::string> runs = keptRunIds(platform::hostFileServices(), error);
+    ASSERT_EQ(runs.size(), 1u);
+    const JournalReading reading = readJournal(platform::hostFileServices(), runs[0]);
+    ASSERT_TRUE(reading.Run) << reading.Problem;
+    EXPECT_EQ(reading.Run->Source, "window");
+    ASSERT_EQ(reading.Run->Clips.size(), 1u);
+    EXPECT_EQ(reading.Run->Clips[0].ListedPath, clip);
 }
 
 TEST_F(Window, WritingTellsWhichClipsFailed)
