@@ -147,9 +147,6 @@ std::string clipLine(const JournalClip& clip)
     appendField(line, numberField(clip.ClipIdentity.Node));
     appendField(line, numberField(clip.ClipSize));
     appendField(line, numberField(clip.ClipModified));
-    std::string hex;
-    appendHex(hex, std::string_view(reinterpret_cast<const char*>(clip.NewHeader.data()), clip.NewHeader.size()));
-    appendField(line, hex);
     if (!clip.HeaderExisted) {
         appendField(line, "new");
         return line;
@@ -158,7 +155,7 @@ std::string clipLine(const JournalClip& clip)
     appendField(line, numberField(clip.OldHeaderIdentity.Device));
     appendField(line, numberField(clip.OldHeaderIdentity.Node));
     appendField(line, numberField(clip.OldHeaderSize));
-    hex.clear();
+    std::string hex;
     appendHex(hex, clip.OldHeader);
     appendField(line, hex);
     return line;
@@ -178,7 +175,7 @@ std::vector<std::string_view> fieldsOf(std::string_view line)
 
 std::optional<JournalClip> clipOf(const std::vector<std::string_view>& f)
 {
-    if (f.size() != 10 && f.size() != 14)
+    if (f.size() != 9 && f.size() != 13)
         return std::nullopt;
     JournalClip clip;
     const auto listed = unescaped(f[1]);
@@ -188,9 +185,7 @@ std::optional<JournalClip> clipOf(const std::vector<std::string_view>& f)
     const auto node = numberOf<std::uint64_t>(f[5]);
     const auto size = numberOf<std::uint64_t>(f[6]);
     const auto modified = numberOf<std::int64_t>(f[7]);
-    const auto newHeader = bytesOfHex(f[8]);
-    if (!listed || !zav || !header || !device || !node || !size || !modified || !newHeader ||
-        newHeader->size() != clip.NewHeader.size())
+    if (!listed || !zav || !header || !device || !node || !size || !modified)
         return std::nullopt;
     clip.ListedPath = *listed;
     clip.ZavPath = *zav;
@@ -198,15 +193,14 @@ std::optional<JournalClip> clipOf(const std::vector<std::string_view>& f)
     clip.ClipIdentity = {*device, *node};
     clip.ClipSize = *size;
     clip.ClipModified = *modified;
-    std::copy(newHeader->begin(), newHeader->end(), clip.NewHeader.begin());
-    if (f[9] == "new" && f.size() == 10)
+    if (f[8] == "new" && f.size() == 9)
         return clip;
-    if (f[9] != "old" || f.size() != 14)
+    if (f[8] != "old" || f.size() != 13)
         return std::nullopt;
-    const auto oldDevice = numberOf<std::uint64_t>(f[10]);
-    const auto oldNode = numberOf<std::uint64_t>(f[11]);
-    const auto oldSize = numberOf<std::uint64_t>(f[12]);
-    const auto oldHeader = bytesOfHex(f[13]);
+    const auto oldDevice = numberOf<std::uint64_t>(f[9]);
+    const auto oldNode = numberOf<std::uint64_t>(f[10]);
+    const auto oldSize = numberOf<std::uint64_t>(f[11]);
+    const auto oldHeader = bytesOfHex(f[12]);
     if (!oldDevice || !oldNode || !oldSize || !oldHeader || oldHeader->size() > THeaderRecord::Size)
         return std::nullopt;
     clip.HeaderExisted = true;
@@ -250,17 +244,13 @@ std::optional<std::string> firstBytesOf(FileServices& files, const std::string& 
     return error ? std::nullopt : std::optional<std::string>(bytes);
 }
 
-// The journal names files by whole paths, so that undo finds them from any folder.
-std::string wholePathOf(const std::filesystem::path& currentFolder, const std::string& path)
-{
-    const std::filesystem::path given(std::u8string(path.begin(), path.end()));
-    if (given.is_absolute())
-        return path;
-    const std::u8string whole = (currentFolder / given).u8string();
-    return std::string(whole.begin(), whole.end());
-}
-
 } // namespace
+
+HeaderBytes JournalClip::newHeader() const
+{
+    return packHeader(
+        buildHeader(sizeCutTo32Bits(static_cast<std::int64_t>(ClipSize)), titleBytesOf(PathRules::host(), ZavPath)));
+}
 
 std::string journalFolder(FileServices& files)
 {
@@ -295,7 +285,7 @@ std::error_code RunJournal::start(const std::string& source)
     appendField(run, source);
     appendLine(lines, run);
     // The new file's name is durable only with its folder.
-    if ((error = append(lines)) || (error = files_.syncFolder(folder))) {
+    if ((error = write(lines)) || (error = file_.flush()) || (error = files_.syncFolder(folder))) {
         file_.close();
         files_.remove(journalPathOf(files_, id_));
     }
@@ -304,26 +294,62 @@ std::error_code RunJournal::start(const std::string& source)
 
 std::error_code RunJournal::record(const std::vector<std::string>& clipPaths)
 {
-    std::error_code error;
-    const std::filesystem::path currentFolder = std::filesystem::current_path(error);
-    if (error)
-        return error;
+    return record([&clipPaths](const std::function<void(const std::string&)>& each) {
+        for (const std::string& path : clipPaths)
+            each(path);
+    });
+}
+
+std::error_code RunJournal::record(const EachClip& clipPaths)
+{
+    // Written a piece at a time, so that a folder of many clips costs little memory, and
+    // made durable once at the end.
+    constexpr std::size_t piece = 1 << 20;
     std::string lines;
-    for (const std::string& path : clipPaths) {
-        std::optional<JournalClip> clip = planOf(path, error);
+    std::error_code error;
+    bool any = false;
+    clipPaths([&](const std::string& path) {
         if (error)
-            return error;
+            return;
+        std::optional<JournalClip> clip = planOf(path, error);
         if (!clip)
-            continue;
-        clip->ListedPath = wholePathOf(currentFolder, clip->ListedPath);
-        clip->ZavPath = wholePathOf(currentFolder, clip->ZavPath);
-        clip->HeaderPath = wholePathOf(currentFolder, clip->HeaderPath);
+            return;
+        const std::string folder = wholeFolderOf(path, error);
+        const PathRules rules = PathRules::host();
+        clip->ListedPath = folder + rules.fileName(clip->ListedPath);
+        clip->ZavPath = folder + rules.fileName(clip->ZavPath);
+        clip->HeaderPath = folder + rules.fileName(clip->HeaderPath);
         appendLine(lines, clipLine(*clip));
-    }
-    if (lines.empty())
-        return {};
+        any = true;
+        if (lines.size() >= piece && !error) {
+            error = write(lines);
+            lines.clear();
+        }
+    });
+    if (!error && !lines.empty())
+        error = write(lines);
+    if (!any || error)
+        return error;
     recordedAClip_ = true;
-    return append(lines);
+    return file_.flush();
+}
+
+// The journal names files by whole paths, so that undo finds them from any folder.
+std::string RunJournal::wholeFolderOf(const std::string& path, std::error_code& error)
+{
+    const std::string folder = PathRules::host().directoryPart(path);
+    if (folder == folder_ && !wholeFolder_.empty())
+        return wholeFolder_;
+    const std::filesystem::path given(std::u8string(folder.begin(), folder.end()));
+    std::u8string whole = given.u8string();
+    if (!given.is_absolute()) {
+        whole = (std::filesystem::current_path(error) / given).u8string();
+        if (!whole.empty() && whole.back() != u8'/' && whole.back() != u8'\\')
+            whole += static_cast<char8_t>(separator());
+    }
+    folder_ = folder;
+    wholeFolder_.assign(whole.begin(), whole.end());
+    return wholeFolder_;
 }
 
 void RunJournal::finish()
@@ -358,10 +384,8 @@ std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, std::
     if (measured.Kind != PathKind::File || static_cast<std::int64_t>(measured.Size) >= FirstUnrecordableClipSize)
         return std::nullopt;
     clip.ClipIdentity = status.Identity;
-    clip.ClipSize = status.Size;
+    clip.ClipSize = measured.Size;
     clip.ClipModified = status.ModifiedTime;
-    clip.NewHeader = packHeader(
-        buildHeader(sizeCutTo32Bits(static_cast<std::int64_t>(measured.Size)), titleBytesOf(rules, clip.ZavPath)));
 
     clip.HeaderPath = rules.headerPathOf(clip.ZavPath);
     const FileStatus header = files_.statusOf(clip.HeaderPath, Links::DontFollow);
@@ -382,13 +406,13 @@ std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, std::
     return clip;
 }
 
-std::error_code RunJournal::append(const std::string& lines)
+std::error_code RunJournal::write(const std::string& lines)
 {
     std::error_code error;
     const std::size_t written = file_.write(lines.data(), lines.size(), error);
     if (!error && written != lines.size())
         error = std::make_error_code(std::errc::no_space_on_device);
-    return error ? error : file_.flush();
+    return error;
 }
 
 void RunJournal::dropOldRuns(const std::string& folder)

@@ -9,6 +9,7 @@
 // each time it was undone. Every line ends with a checksum of itself, so damage is
 // found; a last line cut short was never made durable, so the run never acted on it.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -26,11 +27,11 @@ struct JournalClip {
     std::string ListedPath; // the clip's path before the run
     std::string ZavPath;    // its path after; the same when it is not renamed
     std::string HeaderPath;
-    // What the clip was before the run: a rename keeps all of it.
+    // What the clip was before the run: a rename keeps all of it. The size is what the
+    // header records (through a link, the size of the file it leads to).
     platform::FileIdentity ClipIdentity;
     std::uint64_t ClipSize = 0;
     std::int64_t ClipModified = 0;
-    HeaderBytes NewHeader{}; // the bytes the run writes at the header's start
     bool HeaderExisted = false;
     // When it existed: the header file, its size and its first bytes (up to 96), to put back.
     platform::FileIdentity OldHeaderIdentity;
@@ -38,6 +39,8 @@ struct JournalClip {
     std::string OldHeader;
 
     bool renames() const { return ListedPath != ZavPath; }
+    // The bytes the run writes at the header's start.
+    HeaderBytes newHeader() const;
 };
 
 struct JournalRun {
@@ -62,6 +65,8 @@ class RunJournal {
     // it, and returns once that is durable. Clips the run will not touch (gone, not a
     // plain file, a header it will not write) are left out; a clip or header that cannot
     // be looked at is an error, as the run could not be taken back past it.
+    using EachClip = std::function<void(const std::function<void(const std::string& clipPath)>&)>;
+    std::error_code record(const EachClip& clipPaths);
     std::error_code record(const std::vector<std::string>& clipPaths);
 
     // Ends the run's entry, and drops the oldest runs beyond the kept number; an entry that
@@ -72,13 +77,17 @@ class RunJournal {
 
   private:
     std::optional<JournalClip> planOf(const std::string& clipPath, std::error_code& error);
-    std::error_code append(const std::string& lines);
+    std::string wholeFolderOf(const std::string& path, std::error_code& error);
+    std::error_code write(const std::string& lines);
     void dropOldRuns(const std::string& folder);
 
     platform::FileServices& files_;
     platform::OpenFile file_;
     std::string id_;
     bool recordedAClip_ = false;
+    // The last folder whose whole path was found: a folder's clips come together.
+    std::string folder_;
+    std::string wholeFolder_;
 };
 
 // The kept runs' ids, oldest first.

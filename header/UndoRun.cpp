@@ -22,7 +22,7 @@ UndoStepResult skipped(UndoSkip why, std::error_code error = {})
     return {UndoStep::Skipped, error ? UndoSkip::SystemError : why, error};
 }
 
-std::string_view bytesOf(const HeaderBytes& header)
+std::string bytesOf(const HeaderBytes& header)
 {
     return {reinterpret_cast<const char*>(header.data()), header.size()};
 }
@@ -72,7 +72,7 @@ UndoStepResult removeNewHeader(const JournalClip& clip, UndoMode mode, FileServi
         return skipped(UndoSkip::HeaderChanged);
     if (const std::error_code error = readStart(files, clip.HeaderPath, header, bytes))
         return skipped(UndoSkip::SystemError, error);
-    if (!bytesOf(clip.NewHeader).starts_with(bytes) || bytes.size() != header.Size)
+    if (!bytesOf(clip.newHeader()).starts_with(bytes) || bytes.size() != header.Size)
         return skipped(UndoSkip::HeaderChanged);
     if (mode == UndoMode::DryRun)
         return taken();
@@ -97,7 +97,7 @@ UndoStepResult restoreOldHeader(const JournalClip& clip, UndoMode mode, FileServ
         return skipped(UndoSkip::SystemError, error);
     if (bytes == clip.OldHeader && header.Size == clip.OldHeaderSize)
         return {};
-    const std::string_view written = bytesOf(clip.NewHeader);
+    const std::string written = bytesOf(clip.newHeader());
     if (clip.OldHeader.size() < written.size() || header.Size != clip.OldHeaderSize) {
         // The run made a short file a whole header: the old one cannot be put back in place.
         const bool runsBytes = bytes == written && header.Size == written.size();
@@ -130,11 +130,15 @@ UndoStepResult restoreOldHeader(const JournalClip& clip, UndoMode mode, FileServ
     return error ? skipped(UndoSkip::SystemError, error) : taken();
 }
 
-bool isTheClip(const FileStatus& status, const JournalClip& clip)
+// The same file (or link) as the run found, of the same time and size (through a link,
+// the size of what it leads to).
+bool isTheClip(FileServices& files, const std::string& path, const FileStatus& status, const JournalClip& clip)
 {
-    return !status.Error && (status.Kind == PathKind::File || status.Kind == PathKind::Link) &&
-           status.Identity == clip.ClipIdentity && status.Size == clip.ClipSize &&
-           status.ModifiedTime == clip.ClipModified;
+    if (status.Error || (status.Kind != PathKind::File && status.Kind != PathKind::Link) ||
+        !(status.Identity == clip.ClipIdentity) || status.ModifiedTime != clip.ClipModified)
+        return false;
+    const std::uint64_t size = status.Kind == PathKind::Link ? files.statusOf(path, Links::Follow).Size : status.Size;
+    return size == clip.ClipSize;
 }
 
 UndoStepResult renameBack(const JournalClip& clip, UndoMode mode, FileServices& files)
@@ -143,14 +147,14 @@ UndoStepResult renameBack(const JournalClip& clip, UndoMode mode, FileServices& 
         return {};
     // Still under its old name: the run never renamed it.
     const FileStatus atListed = files.statusOf(clip.ListedPath, Links::DontFollow);
-    if (isTheClip(atListed, clip))
+    if (isTheClip(files, clip.ListedPath, atListed, clip))
         return {};
     const FileStatus atZav = files.statusOf(clip.ZavPath, Links::DontFollow);
     if (atZav.Error)
         return skipped(UndoSkip::SystemError, atZav.Error);
     if (atZav.Kind == PathKind::Missing)
         return skipped(UndoSkip::ClipGone);
-    if (!isTheClip(atZav, clip))
+    if (!isTheClip(files, clip.ZavPath, atZav, clip))
         return skipped(UndoSkip::ClipChanged);
     if (atListed.Error)
         return skipped(UndoSkip::SystemError, atListed.Error);
