@@ -72,19 +72,32 @@ std::optional<std::string> bytesOfHex(std::string_view hex)
     return bytes;
 }
 
-// A field holds any bytes: the separators, '%' and control characters go as %XX.
+bool needsEscape(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || c == '%' || c == 0x7F;
+}
+
+// A field holds any bytes: the separators, '%' and control characters go as %XX. A
+// field may come in parts (a folder and a name).
+void appendFieldPart(std::string& line, std::string_view part)
+{
+    for (std::size_t start = 0; start < part.size();) {
+        const auto special = std::find_if(part.begin() + static_cast<std::ptrdiff_t>(start), part.end(), needsEscape);
+        const auto at = static_cast<std::size_t>(special - part.begin());
+        line.append(part, start, at - start);
+        if (at == part.size())
+            break;
+        line += '%';
+        appendHex(line, part.substr(at, 1));
+        start = at + 1;
+    }
+}
+
 void appendField(std::string& line, std::string_view field)
 {
     if (!line.empty())
         line += '\t';
-    for (const char c : field) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == '%' || c == 0x7F) {
-            line += '%';
-            appendHex(line, std::string_view(&c, 1));
-        } else {
-            line += c;
-        }
-    }
+    appendFieldPart(line, field);
 }
 
 std::optional<std::string> unescaped(std::string_view field)
@@ -117,14 +130,12 @@ void appendLine(std::string& out, const std::string& line)
     out += '\n';
 }
 
-std::string numberField(std::uint64_t value)
+template <typename Number> void appendNumber(std::string& line, Number value)
 {
-    return std::to_string(value);
-}
-
-std::string numberField(std::int64_t value)
-{
-    return std::to_string(value);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line += '\t';
+    line.append(digits, end);
 }
 
 template <typename Number> std::optional<Number> numberOf(std::string_view field)
@@ -136,25 +147,28 @@ template <typename Number> std::optional<Number> numberOf(std::string_view field
     return value;
 }
 
-std::string clipLine(const JournalClip& clip)
+// The clip's paths are its folder's whole path and their names.
+std::string clipLine(const JournalClip& clip, std::string_view folder)
 {
-    std::string line;
-    appendField(line, "clip");
-    appendField(line, clip.ListedPath);
-    appendField(line, clip.ZavPath);
-    appendField(line, clip.HeaderPath);
-    appendField(line, numberField(clip.ClipIdentity.Device));
-    appendField(line, numberField(clip.ClipIdentity.Node));
-    appendField(line, numberField(clip.ClipSize));
-    appendField(line, numberField(clip.ClipModified));
+    const PathRules rules = PathRules::host();
+    std::string line = "clip";
+    for (const std::string* path : {&clip.ListedPath, &clip.ZavPath, &clip.HeaderPath}) {
+        line += '\t';
+        appendFieldPart(line, folder);
+        appendFieldPart(line, std::string_view(*path).substr(rules.fileNameStart(*path)));
+    }
+    appendNumber(line, clip.ClipIdentity.Device);
+    appendNumber(line, clip.ClipIdentity.Node);
+    appendNumber(line, clip.ClipSize);
+    appendNumber(line, clip.ClipModified);
     if (!clip.HeaderExisted) {
         appendField(line, "new");
         return line;
     }
     appendField(line, "old");
-    appendField(line, numberField(clip.OldHeaderIdentity.Device));
-    appendField(line, numberField(clip.OldHeaderIdentity.Node));
-    appendField(line, numberField(clip.OldHeaderSize));
+    appendNumber(line, clip.OldHeaderIdentity.Device);
+    appendNumber(line, clip.OldHeaderIdentity.Node);
+    appendNumber(line, clip.OldHeaderSize);
     std::string hex;
     appendHex(hex, clip.OldHeader);
     appendField(line, hex);
@@ -281,7 +295,7 @@ std::error_code RunJournal::start(const std::string& source)
     std::string run;
     appendField(run, "run");
     appendField(run, id_);
-    appendField(run, numberField(static_cast<std::int64_t>(now)));
+    appendNumber(run, static_cast<std::int64_t>(now));
     appendField(run, source);
     appendLine(lines, run);
     // The new file's name is durable only with its folder.
@@ -314,12 +328,7 @@ std::error_code RunJournal::record(const EachClip& clipPaths)
         std::optional<JournalClip> clip = planOf(path, error);
         if (!clip)
             return;
-        const std::string folder = wholeFolderOf(path, error);
-        const PathRules rules = PathRules::host();
-        clip->ListedPath = folder + rules.fileName(clip->ListedPath);
-        clip->ZavPath = folder + rules.fileName(clip->ZavPath);
-        clip->HeaderPath = folder + rules.fileName(clip->HeaderPath);
-        appendLine(lines, clipLine(*clip));
+        appendLine(lines, clipLine(*clip, wholeFolderOf(path, error)));
         any = true;
         if (lines.size() >= piece && !error) {
             error = write(lines);
@@ -335,9 +344,9 @@ std::error_code RunJournal::record(const EachClip& clipPaths)
 }
 
 // The journal names files by whole paths, so that undo finds them from any folder.
-std::string RunJournal::wholeFolderOf(const std::string& path, std::error_code& error)
+const std::string& RunJournal::wholeFolderOf(const std::string& path, std::error_code& error)
 {
-    const std::string folder = PathRules::host().directoryPart(path);
+    const std::string_view folder = std::string_view(path).substr(0, PathRules::host().fileNameStart(path));
     if (folder == folder_ && !wholeFolder_.empty())
         return wholeFolder_;
     const std::filesystem::path given(std::u8string(folder.begin(), folder.end()));
@@ -516,7 +525,7 @@ std::error_code markUndone(FileServices& files, const std::string& id)
     text->resize(text->rfind('\n') + 1);
     std::string line;
     appendField(line, "undone");
-    appendField(line, numberField(static_cast<std::int64_t>(std::time(nullptr))));
+    appendNumber(line, static_cast<std::int64_t>(std::time(nullptr)));
     appendLine(*text, line);
     return platform::replaceFileAtomically(files, path, *text);
 }

@@ -77,7 +77,7 @@ class RunJournal {
 
   private:
     std::optional<JournalClip> planOf(const std::string& clipPath, std::error_code& error);
-    std::string wholeFolderOf(const std::string& path, std::error_code& error);
+    const std::string& wholeFolderOf(const std::string& path, std::error_code& error);
     std::error_code write(const std::string& lines);
     void dropOldRuns(const std::string& folder);
 
