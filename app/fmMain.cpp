@@ -1,8 +1,11 @@
 #include "app/fmMain.h"
 
+#include <unordered_set>
+
 #include "header/InspectHeader.h"
 #include "header/MakeHeaders.h"
 #include "header/RunJournal.h"
+#include "header/UndoRun.h"
 #include "base/PathRules.h"
 #include "medialist/ClipCollection.h"
 #include "platform/FileServices.h"
@@ -81,6 +84,8 @@ void TForm1::setUpListView()
     MediaList.onEntryAppended([this](const TMediaEntry&) { ListView1.RowsAppended(); });
     ListView1.AddMenuItem("목록에서 빼기", [this] { RemoveFromListClick(); });
     ListView1.OnDeleteKey = [this] { RemoveFromListClick(); };
+    ListView1.AddMenuItem("마지막 작업 되돌리기", [this] { UndoLastRunClick(); });
+    ListView1.OnUndoKey = [this] { UndoLastRunClick(); };
     ListView1.OnFilesDropped = [this](const std::vector<std::string>& paths) { ListView1FilesDropped(paths); };
 }
 
@@ -222,6 +227,50 @@ void TForm1::RemoveFromListClick()
         return;
     MediaList.Remove(std::vector<std::size_t>(rows.begin(), rows.end()));
     ListView1.RowsChanged();
+}
+
+void TForm1::UndoLastRunClick()
+{
+    if (busy_)
+        return;
+    platform::FileServices& files = platform::hostFileServices();
+    std::error_code error;
+    const std::vector<std::string> runs = keptRunIds(files, error);
+    if (runs.empty()) {
+        ShowMessage("되돌릴 작업이 없어요.");
+        return;
+    }
+    const JournalReading reading = readJournal(files, runs.back());
+    if (!reading.Run) {
+        ShowMessage("작업 기록을 읽을 수 없어서 아무것도 되돌리지 않았어요.");
+        return;
+    }
+    if (reading.Run->Undone) {
+        ShowMessage("마지막 작업은 이미 되돌렸어요.");
+        return;
+    }
+    if (!Confirm("마지막 작업의 클립 " + std::to_string(reading.Run->Clips.size()) + "개를 되돌릴까요?"))
+        return;
+    const BusyWhile busy(busy_);
+    const std::vector<ClipUndo> clips = undoRun(*reading.Run, UndoMode::Write, files);
+    const std::error_code marked = markUndone(files, runs.back());
+    // Rows whose clips were taken back are listed as they were before the run.
+    std::unordered_set<std::string> takenBack;
+    for (const ClipUndo& clip : clips) {
+        if (!clip.skipped()) {
+            takenBack.insert(clip.ListedPath);
+            takenBack.insert(clip.ZavPath);
+        }
+    }
+    const std::vector<TMediaEntry>& entries = MediaList.entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].State != TEntryState::Listed && takenBack.count(entries[i].Path) != 0)
+            MediaList.mark(i, TEntryState::Listed, "");
+    ListView1.RowsChanged();
+    std::string message = undoMessage(clips);
+    if (marked)
+        message += "\n작업을 되돌렸다는 기록을 남기지 못했어요.";
+    ShowMessage(message, undoSkipList(clips));
 }
 
 void TForm1::addClips(const std::vector<std::string>& paths)

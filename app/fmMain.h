@@ -44,6 +44,7 @@ class TForm1 : public widgets::TForm {
     void Button3Click();                                               // add clips to the list
     void ListView1FilesDropped(const std::vector<std::string>& paths); // add dropped clips and folders
     void RemoveFromListClick(); // take the selected rows out of the list (also the Delete key)
+    void UndoLastRunClick();    // take back the last run of header generation (also Ctrl+Z)
 
   private:
     // The Media list as ListView1 shows it.

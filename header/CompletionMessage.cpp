@@ -34,8 +34,9 @@ bool heldByAnotherProgram(const HeaderResult& result)
     return result.Outcome == HeaderOutcome::ClipUnmeasurable && result.Error == std::errc::device_or_resource_busy;
 }
 
-// Where a path is longer than a message line should be, its middle gives way, so that
-// its start and its file name stay.
+
+} // namespace
+
 std::string shortenedPath(const std::string& path)
 {
     constexpr std::size_t Head = 16;
@@ -49,8 +50,6 @@ std::string shortenedPath(const std::string& path)
         return path;
     return path.substr(0, starts[Head]) + "…" + path.substr(starts[starts.size() - Tail]);
 }
-
-} // namespace
 
 std::string failureDescription(const HeaderResult& result)
 {

@@ -98,6 +98,10 @@ std::string completionMessage(const std::vector<HeaderResult>& results, std::siz
 // the completion message; empty when none failed.
 std::string failureList(const std::vector<HeaderResult>& results);
 
+// A path for a line of a message: where it is longer than a line should be, its middle
+// gives way, so that its start and its file name stay.
+std::string shortenedPath(const std::string& path);
+
 // Why one clip failed, as its line of the completion message says it after the path.
 std::string failureDescription(const HeaderResult& result);
 

@@ -298,8 +298,9 @@ std::error_code RunJournal::start(const std::string& source)
     appendNumber(run, static_cast<std::int64_t>(now));
     appendField(run, source);
     appendLine(lines, run);
-    // The new file's name is durable only with its folder.
-    if ((error = write(lines)) || (error = file_.flush()) || (error = files_.syncFolder(folder))) {
+    // The new file's name is durable only with its folder; its first lines become durable
+    // with the first clips'.
+    if ((error = write(lines)) || (error = files_.syncFolder(folder))) {
         file_.close();
         files_.remove(journalPathOf(files_, id_));
     }

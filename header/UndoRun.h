@@ -67,4 +67,13 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, platform::Fi
 
 UndoCounts countsOf(const std::vector<ClipUndo>& clips);
 
+// "잘 되돌렸어요" when nothing was skipped; otherwise how many clips were taken back and
+// the first skipped clips with their reasons, as the message after writing headers says it.
+std::string undoMessage(const std::vector<ClipUndo>& clips);
+// Every skipped clip with its full path and reason, one a line: the whole list behind
+// that message; empty when none was skipped.
+std::string undoSkipList(const std::vector<ClipUndo>& clips);
+// Why a skipped clip was left, in that message's words.
+std::string undoSkipDescription(const ClipUndo& clip);
+
 } // namespace zav

@@ -60,6 +60,12 @@ void ShowMessage(const std::string& text, const std::string& details)
     application.MessageBox().Show(application.Title(), text, TMessageKind::Plain, details);
 }
 
+bool Confirm(const std::string& text)
+{
+    TApplication& application = Application();
+    return application.MessageBox().Ask(application.Title(), text);
+}
+
 void dispatchEvent(const std::function<void()>& handler)
 {
     if (!handler)

@@ -56,6 +56,8 @@ TApplication& Application();
 
 // A plain message box captioned with the application's title, with details to scroll through.
 void ShowMessage(const std::string& text, const std::string& details = {});
+// A yes-or-no question so captioned; true for yes.
+bool Confirm(const std::string& text);
 
 // Runs an event handler; an error that escapes it goes to the default error handler.
 void dispatchEvent(const std::function<void()>& handler);

@@ -67,6 +67,8 @@ class TListView : public TControl {
 
     // The user pressed Delete in the list.
     std::function<void()> OnDeleteKey;
+    // The user pressed Ctrl+Z in the list.
+    std::function<void()> OnUndoKey;
     // Files or folders were dropped on the list from a file manager, as full paths in
     // the order dropped. A list without a handler takes no drops.
     std::function<void(const std::vector<std::string>&)> OnFilesDropped;

@@ -42,6 +42,7 @@ class ChooseOnce : public zav::widgets::TFileChooser {
 class NoMessage : public zav::widgets::TMessageBox {
   public:
     void Show(const std::string&, const std::string&, zav::widgets::TMessageKind, const std::string&) override {}
+    bool Ask(const std::string&, const std::string&) override { return false; }
 };
 
 void write(const fs::path& path, const std::string& bytes)

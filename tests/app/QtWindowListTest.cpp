@@ -158,8 +158,9 @@ TEST_F(QtWindowList, DeleteAndTheContextMenuTakeTheSelectedRowsOut)
 
     QMenu* menu = view(form).findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 1);
+    ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), "목록에서 빼기");
+    EXPECT_EQ(menu->actions()[1]->text(), "마지막 작업 되돌리기");
     select(form, {1});
     menu->actions()[0]->trigger();
     EXPECT_EQ(rows(form), (std::vector<TListItem>{{clips[1], {"5"}}}));
@@ -169,6 +170,10 @@ TEST_F(QtWindowList, DeleteAndTheContextMenuTakeTheSelectedRowsOut)
     EXPECT_EQ(rows(form).size(), 1u) << "nothing selected, nothing taken out";
     EXPECT_EQ(folder.list("clips"), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4", "d.mp4"}));
     EXPECT_TRUE(messages().empty());
+
+    // Ctrl+Z takes back the last run, here none.
+    QTest::keyClick(&view(form), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(messages(), std::vector{plain("되돌릴 작업이 없어요.")});
 }
 
 TEST_F(QtWindowList, RowsShowWhatWritingDidWithTheirClips)

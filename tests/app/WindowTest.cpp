@@ -2,6 +2,8 @@
 // dialog, and what the window, the disk, the store and the message box show afterwards.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "WindowTesting.h"
 #include "app/fmMain.h"
 #include "header/HeaderBytes.h"
@@ -15,6 +17,14 @@ using widgets::TListItem;
 
 class Window : public testing::WindowTest {
   protected:
+    // The test folder's files (no subfolders) and their bytes.
+    std::map<std::string, std::string> contentsOf(const testing::TempFolder& of) const
+    {
+        std::map<std::string, std::string> contents;
+        for (const std::string& name : of.list())
+            contents[name] = of.read(name);
+        return contents;
+    }
     std::vector<std::string> labels(const TForm1& form) const
     {
         return {form.Label1.Caption(), form.Label2.Caption(), form.Label3.Caption()};
@@ -157,6 +167,58 @@ TEST_F(Window, WritingKeepsAJournalOfTheRunToTakeItBack)
     EXPECT_EQ(reading.Run->Source, "window");
     ASSERT_EQ(reading.Run->Clips.size(), 1u);
     EXPECT_EQ(reading.Run->Clips[0].ListedPath, clip);
+}
+
+TEST_F(Window, UndoTakesBackTheLastRunAfterAskingAndClearsTheMarks)
+{
+    const std::string renamed = folder.write("a.mp4", "aa");
+    const std::string failed = folder.write("b.mp4", "bb");
+    folder.write("b.zav", "another clip");
+    const std::string zav = folder.write("c.zav", "cc");
+    folder.write("c.zav_hdr", std::string(120, 'o'));
+    const auto before = contentsOf(folder);
+    TForm1 form(",");
+    willChoose({renamed, failed, zav});
+    form.Button3.Click();
+
+    form.UndoLastRunClick();
+    EXPECT_EQ(messages().back(), plain("되돌릴 작업이 없어요."));
+
+    form.Button2.Click();
+    willAnswer(false);
+    form.UndoLastRunClick();
+    EXPECT_EQ(messages().back().text, "마지막 작업의 클립 3개를 되돌릴까요?");
+    EXPECT_EQ(messages().back().kind, widgets::TMessageKind::Question);
+    EXPECT_NE(contentsOf(folder), before) << "answering no takes nothing back";
+
+    willAnswer(true);
+    form.UndoLastRunClick();
+    EXPECT_EQ(messages().back(), plain("잘 되돌렸어요"));
+    EXPECT_EQ(contentsOf(folder), before);
+    for (const TMediaEntry& entry : form.MediaList.entries()) {
+        EXPECT_EQ(entry.State, TEntryState::Listed) << entry.Path;
+        EXPECT_EQ(entry.Remark, "") << entry.Path;
+    }
+
+    form.UndoLastRunClick();
+    EXPECT_EQ(messages().back(), plain("마지막 작업은 이미 되돌렸어요."));
+}
+
+TEST_F(Window, UndoSaysWhatItSkippedInTheFormOfTheCompletionMessage)
+{
+    const std::string clip = folder.write("a.mp4", "aa");
+    TForm1 form(",");
+    willChoose({clip});
+    form.Button3.Click();
+    form.Button2.Click();
+    folder.write("a.mp4", "a new clip under the old name");
+    willAnswer(true);
+    form.UndoLastRunClick();
+    EXPECT_EQ(messages().back().text,
+              "하나도 되돌리지 못했네요.\n" + folder.path("a.zav") + " : 원래 이름의 파일이 이미 있음");
+    EXPECT_EQ(messages().back().details, folder.path("a.zav") + " : 원래 이름의 파일이 이미 있음");
+    EXPECT_EQ(folder.read("a.mp4"), "a new clip under the old name");
+    EXPECT_TRUE(folder.exists("a.zav_hdr"));
 }
 
 TEST_F(Window, WritingTellsWhichClipsFailed)

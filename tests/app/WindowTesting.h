@@ -63,8 +63,18 @@ class RecordingMessageBox : public widgets::TMessageBox {
     {
         shown.push_back({title, text, kind, details});
     }
+    // Answers with the next scripted answer, and no when none is left.
+    bool Ask(const std::string& title, const std::string& text) override
+    {
+        shown.push_back({title, text, widgets::TMessageKind::Question});
+        const bool yes = !answers.empty() && answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return yes;
+    }
 
     std::vector<ShownMessage> shown;
+    std::deque<bool> answers;
 };
 
 // Keeps the settings store of one test apart from every other test's: the POSIX store
@@ -96,6 +106,8 @@ class WindowTest : public ::testing::Test {
     // Queues what the user does at the next uses of the file dialog.
     void willChoose(std::vector<std::string> paths) { chooser_->answers.emplace_back(std::move(paths)); }
     void willCancel() { chooser_->answers.emplace_back(std::nullopt); }
+    // Queues the user's answer to the next question.
+    void willAnswer(bool yes) { messages_->answers.push_back(yes); }
 
     const std::vector<widgets::TFileRequest>& requests() const { return chooser_->requests; }
     const std::vector<ShownMessage>& messages() const { return messages_->shown; }

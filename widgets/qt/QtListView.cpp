@@ -245,6 +245,11 @@ void ListWidget::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Undo) && owner_ && owner_->OnUndoKey) {
+        dispatchEvent(owner_->OnUndoKey);
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 

@@ -20,4 +20,13 @@ void QtMessageBox::Show(const std::string& title, const std::string& text, TMess
     box.exec();
 }
 
+bool QtMessageBox::Ask(const std::string& title, const std::string& text)
+{
+    QMessageBox box(QMessageBox::Question, qtText(title), qtText(text), QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace zav::widgets

@@ -155,6 +155,8 @@ LRESULT onListNotify(TListView& list, const NMHDR& header)
     case LVN_KEYDOWN:
         if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_DELETE)
             dispatchEvent(list.OnDeleteKey);
+        else if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == 'Z' && (GetKeyState(VK_CONTROL) & 0x8000))
+            dispatchEvent(list.OnUndoKey);
         return 0;
     case LVN_ENDLABELEDITW: {
         // An in-place edit (only in a list that is not read-only) keeps its new text.

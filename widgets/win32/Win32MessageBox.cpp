@@ -162,4 +162,10 @@ void Win32MessageBox::Show(const std::string& title, const std::string& text, TM
                 MB_OK | icon);
 }
 
+bool Win32MessageBox::Ask(const std::string& title, const std::string& text)
+{
+    return MessageBoxW(GetActiveWindow(), platform::wideFromUtf8(text).c_str(), platform::wideFromUtf8(title).c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 } // namespace zav::widgets

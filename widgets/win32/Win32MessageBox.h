@@ -8,6 +8,7 @@ class Win32MessageBox : public TMessageBox {
   public:
     void Show(const std::string& title, const std::string& text, TMessageKind kind,
               const std::string& details) override;
+    bool Ask(const std::string& title, const std::string& text) override;
 };
 
 } // namespace zav::widgets

@@ -1,0 +1,88 @@
+// The message that ends taking a run back in the window, in the form and voice of the
+// message that ends writing headers.
+#include "header/UndoRun.h"
+
+#include "header/MakeHeaders.h"
+#include "platform/Locale.h"
+
+namespace zav {
+namespace {
+
+const char* reasonOf(UndoSkip why)
+{
+    switch (why) {
+    case UndoSkip::ClipChanged:
+        return "클립이 작업 뒤에 바뀌었음";
+    case UndoSkip::ClipGone:
+        return "클립 파일 없음";
+    case UndoSkip::OldNameTaken:
+        return "원래 이름의 파일이 이미 있음";
+    case UndoSkip::HeaderChanged:
+        return "헤더가 작업 뒤에 다시 쓰였음";
+    case UndoSkip::HeaderReplaced:
+        return "헤더 자리에 다른 파일이 있음";
+    case UndoSkip::HeaderGone:
+        return "헤더 파일 없음";
+    case UndoSkip::HeaderIsLink:
+        return "헤더 자리에 링크가 있음";
+    case UndoSkip::HeaderHasOtherLinks:
+        return "헤더 파일에 다른 이름(하드 링크)이 있음";
+    case UndoSkip::HeaderWasShorter:
+        return "원래 헤더가 96바이트보다 짧아서 되돌릴 수 없음";
+    case UndoSkip::ClipStaysRenamed:
+        return "이름을 되돌리지 못해서 헤더도 그대로 둠";
+    case UndoSkip::SystemError:
+    case UndoSkip::None:
+        break;
+    }
+    return "";
+}
+
+std::string reasonOf(const UndoStepResult& step)
+{
+    return step.Why == UndoSkip::SystemError ? platform::systemErrorText(step.Error) : reasonOf(step.Why);
+}
+
+} // namespace
+
+std::string undoSkipDescription(const ClipUndo& clip)
+{
+    // The clip's own step says the most; its header's follows from it.
+    return reasonOf(clip.Rename.Step == UndoStep::Skipped ? clip.Rename : clip.Header);
+}
+
+std::string undoMessage(const std::vector<ClipUndo>& clips)
+{
+    const UndoCounts counts = countsOf(clips);
+    if (counts.Skipped == 0)
+        return "잘 되돌렸어요";
+    std::string message = counts.TakenBack == 0 ? std::string("하나도 되돌리지 못했네요.")
+                                                : "클립 " + std::to_string(counts.TakenBack) + "개를 되돌렸어요.";
+    if (counts.TakenBack > 0)
+        message.append(" ").append(std::to_string(counts.Skipped)).append("개는 되돌리지 못했어요.");
+    std::size_t named = 0;
+    for (const ClipUndo& clip : clips) {
+        if (clip.skipped() && named++ < NamedFailures) {
+            message += '\n';
+            message += shortenedPath(clip.ZavPath) + " : " + undoSkipDescription(clip);
+        }
+    }
+    if (named > NamedFailures)
+        message.append("\n… 외 ").append(std::to_string(named - NamedFailures)).append("개");
+    return message;
+}
+
+std::string undoSkipList(const std::vector<ClipUndo>& clips)
+{
+    std::string list;
+    for (const ClipUndo& clip : clips) {
+        if (clip.skipped()) {
+            if (!list.empty())
+                list += '\n';
+            list += clip.ZavPath + " : " + undoSkipDescription(clip);
+        }
+    }
+    return list;
+}
+
+} // namespace zav
