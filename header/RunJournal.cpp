@@ -237,33 +237,30 @@ std::string idAt(std::time_t when)
     return std::string(text, length);
 }
 
-// The first bytes of the header file `status` describes, read through a handle that is
-// checked to be that very file.
-std::optional<std::string> firstBytesOf(FileServices& files, const std::string& path, const FileStatus& status,
-                                        std::error_code& error)
-{
-    platform::OpenFile file(files, path, platform::OpenMode::SharedRead, error);
-    if (error)
-        return std::nullopt;
-    const FileStatus opened = file.status();
-    if ((error = opened.Error))
-        return std::nullopt;
-    // Another file put there meanwhile: its bytes are not the ones the run will meet.
-    if (!(opened.Identity == status.Identity)) {
-        error = std::make_error_code(std::errc::resource_unavailable_try_again);
-        return std::nullopt;
-    }
-    std::string bytes(THeaderRecord::Size, '\0');
-    bytes.resize(file.read(bytes.data(), bytes.size(), error));
-    return error ? std::nullopt : std::optional<std::string>(bytes);
-}
-
 } // namespace
 
 HeaderBytes JournalClip::newHeader() const
 {
     return packHeader(
         buildHeader(sizeCutTo32Bits(static_cast<std::int64_t>(ClipSize)), titleBytesOf(PathRules::host(), ZavPath)));
+}
+
+std::error_code readHeaderStart(FileServices& files, const std::string& path, const FileStatus& status,
+                                std::string& bytes)
+{
+    std::error_code error;
+    platform::OpenFile file(files, path, platform::OpenMode::SharedRead, error);
+    if (error)
+        return error;
+    const FileStatus opened = file.status();
+    if (opened.Error)
+        return opened.Error;
+    // Another file put there meanwhile: its bytes are not the ones looked at.
+    if (!(opened.Identity == status.Identity))
+        return std::make_error_code(std::errc::resource_unavailable_try_again);
+    bytes.assign(THeaderRecord::Size, '\0');
+    bytes.resize(file.read(bytes.data(), bytes.size(), error));
+    return error;
 }
 
 std::string journalFolder(FileServices& files)
@@ -406,13 +403,13 @@ std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, std::
     // Anything but one plain file of one name keeps its header unwritten and the clip its name.
     if (header.Kind != PathKind::File || header.LinkCount != 1)
         return std::nullopt;
-    const std::optional<std::string> oldBytes = firstBytesOf(files_, clip.HeaderPath, header, error);
-    if (!oldBytes)
+    std::string oldBytes;
+    if ((error = readHeaderStart(files_, clip.HeaderPath, header, oldBytes)))
         return std::nullopt;
     clip.HeaderExisted = true;
     clip.OldHeaderIdentity = header.Identity;
     clip.OldHeaderSize = header.Size;
-    clip.OldHeader = *oldBytes;
+    clip.OldHeader = std::move(oldBytes);
     return clip;
 }
 

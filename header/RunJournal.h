@@ -51,6 +51,11 @@ struct JournalRun {
     std::optional<std::int64_t> Undone; // when it was last undone
 };
 
+// Reads the first bytes (up to a header's 96) of the file `status` describes at `path`,
+// through a handle checked to be that very file.
+std::error_code readHeaderStart(platform::FileServices& files, const std::string& path,
+                                const platform::FileStatus& status, std::string& bytes);
+
 // The folder the journal lives in (created when a run starts).
 std::string journalFolder(platform::FileServices& files);
 

@@ -27,23 +27,6 @@ std::string bytesOf(const HeaderBytes& header)
     return {reinterpret_cast<const char*>(header.data()), header.size()};
 }
 
-// The first bytes of the file `status` describes, read through a handle checked to be it.
-std::error_code readStart(FileServices& files, const std::string& path, const FileStatus& status, std::string& bytes)
-{
-    std::error_code error;
-    platform::OpenFile file(files, path, OpenMode::SharedRead, error);
-    if (error)
-        return error;
-    const FileStatus opened = file.status();
-    if (opened.Error)
-        return opened.Error;
-    if (!(opened.Identity == status.Identity))
-        return std::make_error_code(std::errc::resource_unavailable_try_again);
-    bytes.assign(THeaderRecord::Size, '\0');
-    bytes.resize(file.read(bytes.data(), bytes.size(), error));
-    return error;
-}
-
 // What stands at the header's name, when it is no plain file of one name.
 std::optional<UndoStepResult> notAPlainHeader(const FileStatus& header)
 {
@@ -70,7 +53,7 @@ UndoStepResult removeNewHeader(const JournalClip& clip, UndoMode mode, FileServi
     std::string bytes;
     if (header.Size > THeaderRecord::Size)
         return skipped(UndoSkip::HeaderChanged);
-    if (const std::error_code error = readStart(files, clip.HeaderPath, header, bytes))
+    if (const std::error_code error = readHeaderStart(files, clip.HeaderPath, header, bytes))
         return skipped(UndoSkip::SystemError, error);
     if (!bytesOf(clip.newHeader()).starts_with(bytes) || bytes.size() != header.Size)
         return skipped(UndoSkip::HeaderChanged);
@@ -93,7 +76,7 @@ UndoStepResult restoreOldHeader(const JournalClip& clip, UndoMode mode, FileServ
     if (!(header.Identity == clip.OldHeaderIdentity))
         return skipped(UndoSkip::HeaderReplaced);
     std::string bytes;
-    if (const std::error_code error = readStart(files, clip.HeaderPath, header, bytes))
+    if (const std::error_code error = readHeaderStart(files, clip.HeaderPath, header, bytes))
         return skipped(UndoSkip::SystemError, error);
     if (bytes == clip.OldHeader && header.Size == clip.OldHeaderSize)
         return {};
