@@ -34,9 +34,8 @@ std::vector<std::string> foldersOf(const JournalRun& run)
     std::vector<std::string> folders;
     std::set<std::string> seen;
     for (const JournalClip& clip : run.Clips) {
-        std::string folder = PathRules::host().directoryPart(clip.ZavPath);
-        if (folder.empty())
-            folder = ".";
+        // The journal holds whole paths: every one has its folder.
+        const std::string folder = PathRules::host().directoryPart(clip.ZavPath);
         if (seen.insert(folder).second)
             folders.push_back(folder);
     }
