@@ -160,7 +160,8 @@ void TForm1::Button2Click()
         journalError = journal.record(paths);
     if (journalError) {
         journal.finish();
-        ShowMessage("작업 기록을 남길 수 없어서 아무것도 바꾸지 않았어요. (" + journalError.message() + ")");
+        ShowMessage("작업 기록을 남길 수 없어서 아무것도 바꾸지 않았어요. (" + platform::systemErrorText(journalError) +
+                    ")");
         return;
     }
     HeaderGeneration generation;

@@ -31,8 +31,10 @@ std::string journaledRun(const testing::TempFolder& folder, const std::vector<st
     if (journal.start("test") || journal.record(paths))
         return {};
     HeaderGeneration generation(GenerationMode::Write, files);
+    std::vector<HeaderResult> results;
     for (const std::string& path : paths)
-        generation.make(path);
+        results.push_back(generation.make(path));
+    generation.settle(results);
     journal.finish();
     return journal.id();
 }
