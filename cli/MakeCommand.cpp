@@ -1,7 +1,9 @@
 #include "cli/MakeCommand.h"
 
 #include <optional>
+#include <unordered_set>
 
+#include "base/PathRules.h"
 #include "medialist/ClipCollection.h"
 #include "cli/CollectingRun.h"
 #include "cli/JsonOutput.h"
@@ -54,7 +56,19 @@ class MakeRun final : public ReportingRun {
             for (const std::uint32_t clip : files.Clips)
                 each(files.pathOf(clip));
         };
-        if (!goesOn(journaled(clips)))
+        // The headers the listing holds, folded: a clip whose header is not among them
+        // gets a new one, as generation itself takes the listing.
+        std::unordered_set<std::string> headers;
+        files.Names.forEach([&headers](std::string_view name, platform::PathKind) {
+            constexpr std::string_view extension = ".zav_hdr";
+            if (name.size() > extension.size() &&
+                sameButForAsciiCase(name.substr(name.size() - extension.size()), extension))
+                headers.insert(foldAsciiCase(name));
+        });
+        const auto headerMayExist = [&headers](const std::string& headerPath) {
+            return headers.count(foldAsciiCase(PathRules::host().fileName(headerPath))) != 0;
+        };
+        if (!goesOn(journaled(clips, headerMayExist)))
             return;
         files_.remember(&files);
         for (const std::uint32_t clip : files.Clips)
@@ -78,9 +92,9 @@ class MakeRun final : public ReportingRun {
     static constexpr std::size_t batch = 4096;
     static constexpr std::size_t namedBatch = 1024;
 
-    std::error_code journaled(const RunJournal::EachClip& clips)
+    std::error_code journaled(const RunJournal::EachClip& clips, const RunJournal::HeaderMayExist& headerMayExist = {})
     {
-        return stopped_ || options_.DryRun ? std::error_code{} : journal_.record(clips);
+        return stopped_ || options_.DryRun ? std::error_code{} : journal_.record(clips, headerMayExist);
     }
 
     // True while the run may go on; the first failure is said once, after what came

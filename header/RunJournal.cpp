@@ -312,7 +312,7 @@ std::error_code RunJournal::record(const std::vector<std::string>& clipPaths)
     });
 }
 
-std::error_code RunJournal::record(const EachClip& clipPaths)
+std::error_code RunJournal::record(const EachClip& clipPaths, const HeaderMayExist& headerMayExist)
 {
     // Written a piece at a time, so that a folder of many clips costs little memory, and
     // made durable once at the end.
@@ -323,7 +323,7 @@ std::error_code RunJournal::record(const EachClip& clipPaths)
     clipPaths([&](const std::string& path) {
         if (error)
             return;
-        std::optional<JournalClip> clip = planOf(path, error);
+        std::optional<JournalClip> clip = planOf(path, headerMayExist, error);
         if (!clip)
             return;
         appendLine(lines, clipLine(*clip, wholeFolderOf(path, error)));
@@ -371,7 +371,8 @@ void RunJournal::finish()
 
 // What the run will find: the clip under its listed name, or under its ZAV name when an
 // earlier run renamed it; the header beside the ZAV name, new or to be written over.
-std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, std::error_code& error)
+std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, const HeaderMayExist& headerMayExist,
+                                              std::error_code& error)
 {
     const PathRules rules = PathRules::host();
     JournalClip clip;
@@ -395,6 +396,8 @@ std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, std::
     clip.ClipModified = status.ModifiedTime;
 
     clip.HeaderPath = rules.headerPathOf(clip.ZavPath);
+    if (headerMayExist && !headerMayExist(clip.HeaderPath))
+        return clip;
     const FileStatus header = files_.statusOf(clip.HeaderPath, Links::DontFollow);
     if ((error = header.Error))
         return std::nullopt;

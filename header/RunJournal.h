@@ -71,7 +71,11 @@ class RunJournal {
     // plain file, a header it will not write) are left out; a clip or header that cannot
     // be looked at is an error, as the run could not be taken back past it.
     using EachClip = std::function<void(const std::function<void(const std::string& clipPath)>&)>;
-    std::error_code record(const EachClip& clipPaths);
+    // `headerMayExist`, where given, says from the run's listing of the folder that no
+    // header of a name (in any case) is there, as the run itself will take it; such a
+    // header is not looked for again.
+    using HeaderMayExist = std::function<bool(const std::string& headerPath)>;
+    std::error_code record(const EachClip& clipPaths, const HeaderMayExist& headerMayExist = {});
     std::error_code record(const std::vector<std::string>& clipPaths);
 
     // Ends the run's entry, and drops the oldest runs beyond the kept number; an entry that
@@ -81,7 +85,8 @@ class RunJournal {
     const std::string& id() const { return id_; }
 
   private:
-    std::optional<JournalClip> planOf(const std::string& clipPath, std::error_code& error);
+    std::optional<JournalClip> planOf(const std::string& clipPath, const HeaderMayExist& headerMayExist,
+                                      std::error_code& error);
     const std::string& wholeFolderOf(const std::string& path, std::error_code& error);
     std::error_code write(const std::string& lines);
     void dropOldRuns(const std::string& folder);
