@@ -148,15 +148,14 @@ template <typename Number> std::optional<Number> numberOf(std::string_view field
 }
 
 // The clip's paths are its folder's whole path and their names.
-std::string clipLine(const JournalClip& clip, std::string_view folder)
+// A clip's line names it in the folder of the last folder line: its listed name, and
+// whether the run renames it to its ZAV name (its header goes beside that name).
+std::string clipLine(const JournalClip& clip)
 {
-    const PathRules rules = PathRules::host();
-    std::string line = "clip";
-    for (const std::string* path : {&clip.ListedPath, &clip.ZavPath, &clip.HeaderPath}) {
-        line += '\t';
-        appendFieldPart(line, folder);
-        appendFieldPart(line, std::string_view(*path).substr(rules.fileNameStart(*path)));
-    }
+    const std::string_view listed = clip.ListedPath;
+    std::string line = "clip\t";
+    appendFieldPart(line, listed.substr(PathRules::host().fileNameStart(listed)));
+    line += clip.renames() ? "\tr" : "\tk";
     appendNumber(line, clip.ClipIdentity.Device);
     appendNumber(line, clip.ClipIdentity.Node);
     appendNumber(line, clip.ClipSize);
@@ -187,34 +186,33 @@ std::vector<std::string_view> fieldsOf(std::string_view line)
     }
 }
 
-std::optional<JournalClip> clipOf(const std::vector<std::string_view>& f)
+std::optional<JournalClip> clipOf(const std::vector<std::string_view>& f, const std::string& folder)
 {
-    if (f.size() != 9 && f.size() != 13)
+    if ((f.size() != 8 && f.size() != 12) || (f[2] != "r" && f[2] != "k"))
         return std::nullopt;
     JournalClip clip;
     const auto listed = unescaped(f[1]);
-    const auto zav = unescaped(f[2]);
-    const auto header = unescaped(f[3]);
-    const auto device = numberOf<std::uint64_t>(f[4]);
-    const auto node = numberOf<std::uint64_t>(f[5]);
-    const auto size = numberOf<std::uint64_t>(f[6]);
-    const auto modified = numberOf<std::int64_t>(f[7]);
-    if (!listed || !zav || !header || !device || !node || !size || !modified)
+    const auto device = numberOf<std::uint64_t>(f[3]);
+    const auto node = numberOf<std::uint64_t>(f[4]);
+    const auto size = numberOf<std::uint64_t>(f[5]);
+    const auto modified = numberOf<std::int64_t>(f[6]);
+    if (!listed || !device || !node || !size || !modified)
         return std::nullopt;
-    clip.ListedPath = *listed;
-    clip.ZavPath = *zav;
-    clip.HeaderPath = *header;
+    const PathRules rules = PathRules::host();
+    clip.ListedPath = folder + *listed;
+    clip.ZavPath = f[2] == "r" ? rules.zavNameOf(clip.ListedPath) : clip.ListedPath;
+    clip.HeaderPath = rules.headerPathOf(clip.ZavPath);
     clip.ClipIdentity = {*device, *node};
     clip.ClipSize = *size;
     clip.ClipModified = *modified;
-    if (f[8] == "new" && f.size() == 9)
+    if (f[7] == "new" && f.size() == 8)
         return clip;
-    if (f[8] != "old" || f.size() != 13)
+    if (f[7] != "old" || f.size() != 12)
         return std::nullopt;
-    const auto oldDevice = numberOf<std::uint64_t>(f[9]);
-    const auto oldNode = numberOf<std::uint64_t>(f[10]);
-    const auto oldSize = numberOf<std::uint64_t>(f[11]);
-    const auto oldHeader = bytesOfHex(f[12]);
+    const auto oldDevice = numberOf<std::uint64_t>(f[8]);
+    const auto oldNode = numberOf<std::uint64_t>(f[9]);
+    const auto oldSize = numberOf<std::uint64_t>(f[10]);
+    const auto oldHeader = bytesOfHex(f[11]);
     if (!oldDevice || !oldNode || !oldSize || !oldHeader || oldHeader->size() > THeaderRecord::Size)
         return std::nullopt;
     clip.HeaderExisted = true;
@@ -326,7 +324,14 @@ std::error_code RunJournal::record(const EachClip& clipPaths, const HeaderMayExi
         std::optional<JournalClip> clip = planOf(path, headerMayExist, error);
         if (!clip)
             return;
-        appendLine(lines, clipLine(*clip, wholeFolderOf(path, error)));
+        const std::string& folder = wholeFolderOf(path, error);
+        if (folder != folderLine_) {
+            std::string line = "folder";
+            appendField(line, folder);
+            appendLine(lines, line);
+            folderLine_ = folder;
+        }
+        appendLine(lines, clipLine(*clip));
         any = true;
         if (lines.size() >= piece && !error) {
             error = write(lines);
@@ -459,6 +464,7 @@ JournalReading readJournal(FileServices& files, const std::string& id)
     }
     JournalRun run;
     bool sawRun = false;
+    std::string folder; // of the clips that follow
     std::size_t lineNumber = 0;
     // A last line with no end was cut short before it was durable: the run never acted on it.
     for (std::size_t start = 0, end; (end = text->find('\n', start)) != std::string::npos; start = end + 1) {
@@ -490,8 +496,13 @@ JournalReading readJournal(FileServices& files, const std::string& id)
                     run.Source = *source;
                     sawRun = true;
                 }
-            } else if (f[0] == "clip" && sawRun) {
-                std::optional<JournalClip> clip = clipOf(f);
+            } else if (f[0] == "folder" && f.size() == 2 && sawRun) {
+                const auto named = unescaped(f[1]);
+                sound = named.has_value();
+                if (sound)
+                    folder = *named;
+            } else if (f[0] == "clip" && sawRun && !folder.empty()) {
+                std::optional<JournalClip> clip = clipOf(f, folder);
                 sound = clip.has_value();
                 if (sound)
                     run.Clips.push_back(std::move(*clip));

@@ -5,9 +5,9 @@
 // a run killed half way can still be undone, and undo tells from the files which steps
 // were taken. The last runs are kept; older ones are dropped.
 //
-// One text file a run: a version line, the run's line, one line a clip, and a line for
-// each time it was undone. Every line ends with a checksum of itself, so damage is
-// found; a last line cut short was never made durable, so the run never acted on it.
+// One text file a run: a version line, the run's line, a line for each folder and one
+// for each of its clips, and a line for each time it was undone. Every line ends with a checksum of itself, so damage
+// is found; a last line cut short was never made durable, so the run never acted on it.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -98,6 +98,7 @@ class RunJournal {
     // The last folder whose whole path was found: a folder's clips come together.
     std::string folder_;
     std::string wholeFolder_;
+    std::string folderLine_; // the folder the journal's last folder line names
 };
 
 // The kept runs' ids, oldest first.

@@ -230,11 +230,13 @@ TEST(UndoJournal, MissingOrDamagedTakesNothingBackAndSaysSo)
 
     // One byte of a clip's line changed: its checksum no longer holds.
     std::string damaged = text;
-    damaged[damaged.find("a.zav_hdr")] = 'b';
+    const std::size_t clipLine = damaged.find("clip\ta.mp4");
+    ASSERT_NE(clipLine, std::string::npos) << text;
+    damaged[clipLine + 5] = 'b';
     writeFile(journal, damaged);
     JournalReading reading = readJournal(platform::hostFileServices(), id);
     EXPECT_FALSE(reading.Run);
-    EXPECT_NE(reading.Problem.find("damaged (line 3)"), std::string::npos) << reading.Problem;
+    EXPECT_NE(reading.Problem.find("damaged (line 4)"), std::string::npos) << reading.Problem;
 
     // A last line cut short was never durable, so the run never acted on it.
     writeFile(journal, text + text.substr(text.find("clip"), 20));
