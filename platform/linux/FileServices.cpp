@@ -1,4 +1,6 @@
-// File services on POSIX hosts (Linux first).
+// File services on Linux. Beyond POSIX they lean on what Linux alone has: renameat2
+// with RENAME_NOREPLACE (a rename that never replaces), write leases (the nearest to
+// "no sharing granted"), O_PATH folder handles and syncfs.
 #include "platform/FileServices.h"
 
 #include <cerrno>
