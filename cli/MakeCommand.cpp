@@ -7,7 +7,6 @@
 #include "medialist/ClipCollection.h"
 #include "cli/CollectingRun.h"
 #include "cli/JsonOutput.h"
-#include "cli/ListedFolders.h"
 #include "cli/MakeReport.h"
 #include "cli/Progress.h"
 #include "cli/TextOutput.h"
@@ -28,7 +27,8 @@ class MakeRun final : public ReportingRun {
   public:
     MakeRun(const MakeOptions& options, const Console& console)
         : ReportingRun(console, options.Json, options.DryRun ? "checking clips" : "writing headers"), options_(options),
-          generation_(options.DryRun ? GenerationMode::DryRun : GenerationMode::Write, files_), journal_(files_)
+          generation_(options.DryRun ? GenerationMode::DryRun : GenerationMode::Write),
+          journal_(platform::hostFileServices())
     {
         if (!options.DryRun)
             goesOn(journal_.start("zavhdr make"));
@@ -70,10 +70,12 @@ class MakeRun final : public ReportingRun {
         };
         if (!goesOn(journaled(clips, headerMayExist)))
             return;
-        files_.remember(&files);
+        generation_.takeListing(files.Prefix, [&files](const std::function<void(std::string_view)>& each) {
+            files.Names.forEach([&each](std::string_view name, platform::PathKind) { each(name); });
+        });
         for (const std::uint32_t clip : files.Clips)
             make(files.pathOf(clip));
-        files_.remember(nullptr);
+        generation_.takeListing({}, {});
     }
 
     // A path that gave no clip counts for the exit status, not in the summary line.
@@ -104,7 +106,7 @@ class MakeRun final : public ReportingRun {
         if (error && !stopped_) {
             settle();
             progress_.beforeOutput();
-            reportError(console_, journalFolder(files_),
+            reportError(console_, journalFolder(platform::hostFileServices()),
                         "cannot write the journal of this run (" + error.message() +
                             "); the run stops here, and no more clips are changed");
             stopped_ = true;
@@ -150,7 +152,6 @@ class MakeRun final : public ReportingRun {
     }
 
     const MakeOptions& options_;
-    ListedFolders files_;
     HeaderGeneration generation_;
     RunJournal journal_;
     std::vector<std::string> named_; // clips named one by one, not yet made

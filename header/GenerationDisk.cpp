@@ -71,7 +71,7 @@ class RealDisk final : public GenerationDisk {
     FileStatus statusOf(const std::string& path) override { return files_.statusOf(path, platform::Links::DontFollow); }
     std::error_code forEachName(const std::string& folder, const std::function<void(std::string_view)>& each) override
     {
-        return files_.forEachName(folder, [&each](std::string_view name, PathKind) { each(name); });
+        return listNames(files_, folder, each);
     }
 
     std::error_code openHeader(const std::string& path, const FileStatus& existing) override
@@ -199,7 +199,7 @@ class ForeseenDisk final : public GenerationDisk {
 
     std::error_code forEachName(const std::string& folder, const std::function<void(std::string_view)>& each) override
     {
-        const std::error_code error = files_.forEachName(folder, [&](std::string_view name, PathKind) {
+        const std::error_code error = listNames(files_, folder, [&](std::string_view name) {
             if (changes_.find(folder + std::string(name)) == changes_.end())
                 each(name);
         });
@@ -287,6 +287,18 @@ class ForeseenDisk final : public GenerationDisk {
 };
 
 } // namespace
+
+std::error_code GenerationDisk::listNames(FileServices& files, const std::string& folder,
+                                          const std::function<void(std::string_view name)>& each)
+{
+    if (givenListing_ && folder == givenFolder_) {
+        const FolderListing listing = std::move(givenListing_);
+        givenListing_ = {};
+        listing(each);
+        return {};
+    }
+    return files.forEachName(folder, [&each](std::string_view name, PathKind) { each(name); });
+}
 
 std::unique_ptr<GenerationDisk> generationDiskFor(GenerationMode mode, FileServices& files)
 {

@@ -26,9 +26,22 @@ namespace zav {
 
 enum class GenerationMode { Write, DryRun };
 
+// Calls `each` with every name of one folder, as a listing already made gives them.
+using FolderListing = std::function<void(const std::function<void(std::string_view name)>& each)>;
+
 class GenerationDisk {
   public:
     virtual ~GenerationDisk() = default;
+
+    // The names of `folder` as the caller has just listed it: the first look at that
+    // folder takes them instead of listing it again; a later look lists it, since by
+    // then the run may have renamed files there. The listing stays the caller's; an
+    // empty one forgets it.
+    void takeListing(std::string folder, FolderListing listing)
+    {
+        givenFolder_ = std::move(folder);
+        givenListing_ = std::move(listing);
+    }
 
     // Taken before anything in the folder is looked at for a clip; the folder stays the
     // run's until the run goes to another folder or settles. One that cannot be had is
@@ -54,6 +67,15 @@ class GenerationDisk {
     virtual std::error_code writeHeader(const HeaderBytes& bytes) = 0;
     // Closes the opened header unwritten; a file created for it is removed.
     virtual void abandonHeader() = 0;
+
+  protected:
+    // The names in `folder`: the listing given for it, once, or else the folder's own.
+    std::error_code listNames(platform::FileServices& files, const std::string& folder,
+                              const std::function<void(std::string_view name)>& each);
+
+  private:
+    std::string givenFolder_;
+    FolderListing givenListing_;
 };
 
 std::unique_ptr<GenerationDisk> generationDiskFor(GenerationMode mode, platform::FileServices& files);

@@ -59,6 +59,12 @@ class HeaderGeneration {
                               platform::FileServices& files = platform::hostFileServices());
 
     HeaderResult make(const std::string& clipPath);
+    // The names of a folder just listed by the caller, so that generation need not list
+    // it again (GenerationDisk::takeListing).
+    void takeListing(std::string folder, FolderListing listing)
+    {
+        disk_->takeListing(std::move(folder), std::move(listing));
+    }
     // Puts what the run did since it last settled on the medium; `made` are the results
     // of those clips, and a written clip the medium did not confirm becomes CannotSync.
     void settle(std::span<HeaderResult> made);
