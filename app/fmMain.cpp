@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "header/InspectHeader.h"
+#include "header/CompletionMessage.h"
 #include "header/MakeHeaders.h"
 #include "header/RunJournal.h"
 #include "header/UndoRun.h"
@@ -164,14 +165,14 @@ void TForm1::Button2Click()
                     ")");
         return;
     }
-    HeaderGeneration generation;
     std::vector<HeaderResult> results;
-    results.reserve(entries.size());
-    const std::size_t done = runWithProgress(entries.size(), ProgressDelay, "헤더를 만들고 있어요", [&](std::size_t i) {
-        results.push_back(generation.make(entries[i].Path));
-    });
-    // Nothing is said to be written before it is on the card.
-    generation.settle(results);
+    {
+        ProgressRun progress(entries.size(), ProgressDelay, "헤더를 만들고 있어요");
+        // Nothing is said to be written before it is on the card: the run settles first.
+        results = MakeHeaders(entries, GenerationMode::Write, {},
+                              [&progress](std::size_t made) { return progress.advance(made); });
+    }
+    const std::size_t done = results.size();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i >= done)
             MediaList.mark(i, TEntryState::Listed, "");

@@ -1,7 +1,7 @@
-// The message that ends a run of header generation, in the program's Korean voice.
+#include "header/CompletionMessage.h"
+
 #include <algorithm>
 
-#include "header/MakeHeaders.h"
 #include "platform/Locale.h"
 
 namespace zav {
@@ -33,7 +33,6 @@ bool heldByAnotherProgram(const HeaderResult& result)
 {
     return result.Outcome == HeaderOutcome::ClipUnmeasurable && result.Error == std::errc::device_or_resource_busy;
 }
-
 
 } // namespace
 

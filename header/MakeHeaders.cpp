@@ -217,13 +217,15 @@ void HeaderGeneration::settle(std::span<HeaderResult> made)
 }
 
 std::vector<HeaderResult> MakeHeaders(const std::vector<TMediaEntry>& entries, GenerationMode mode,
-                                      const HeaderMade& headerMade)
+                                      const HeaderMade& headerMade, const GoOn& goOn)
 {
     HeaderGeneration run(mode);
     std::vector<HeaderResult> results;
     results.reserve(entries.size());
     for (const TMediaEntry& entry : entries) {
         results.push_back(run.make(entry.Path));
+        if (goOn && !goOn(results.size()))
+            break;
     }
     run.settle(results);
     if (headerMade)

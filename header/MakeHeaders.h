@@ -83,35 +83,16 @@ class HeaderGeneration {
     CaseBlindFolders folders_;
 };
 
-// Walks every entry in order and never stops early; one result per entry.
 // Told of each entry's result once the run has settled.
 using HeaderMade = std::function<void(const HeaderResult&)>;
+// Asked after each entry, with how many are made so far, whether to go on: false stops
+// the run there, between two clips, never within one.
+using GoOn = std::function<bool(std::size_t made)>;
 
+// Walks the entries in order, one result per entry made; it stops early only when
+// `goOn` says so. The run is settled (on the medium) before it returns.
 std::vector<HeaderResult> MakeHeaders(const std::vector<TMediaEntry>& entries,
-                                      GenerationMode mode = GenerationMode::Write, const HeaderMade& headerMade = {});
-
-// How many failed clips the completion message names; it counts the others.
-constexpr std::size_t NamedFailures = 5;
-
-// "잘 만들었네요" when every entry succeeded (an empty list included); otherwise how
-// many headers were written and the first failed clips with their reasons (a long path
-// shortened in its middle), then "… 외 N개" for the rest: a message that fits a screen.
-std::string completionMessage(const std::vector<HeaderResult>& results);
-// The same for a run stopped early: `notAttempted` entries after these were not tried.
-std::string completionMessage(const std::vector<HeaderResult>& results, std::size_t notAttempted);
-
-// Every failed clip with its full path and reason, one a line: the whole list behind
-// the completion message; empty when none failed.
-std::string failureList(const std::vector<HeaderResult>& results);
-
-// A path for a line of a message: where it is longer than a line should be, its middle
-// gives way, so that its start and its file name stay.
-std::string shortenedPath(const std::string& path);
-
-// Why one clip failed, as its line of the completion message says it after the path.
-std::string failureDescription(const HeaderResult& result);
-
-// A short reason in the program's Korean voice, for a failed outcome; empty for Written.
-std::string failureReason(HeaderOutcome outcome);
+                                      GenerationMode mode = GenerationMode::Write, const HeaderMade& headerMade = {},
+                                      const GoOn& goOn = {});
 
 } // namespace zav

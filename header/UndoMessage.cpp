@@ -2,6 +2,7 @@
 // message that ends writing headers.
 #include "header/UndoRun.h"
 
+#include "header/CompletionMessage.h"
 #include "header/MakeHeaders.h"
 #include "platform/Locale.h"
 

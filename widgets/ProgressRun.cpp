@@ -12,45 +12,38 @@ int shownCount(std::size_t count)
     return count > INT_MAX ? INT_MAX : static_cast<int>(count);
 }
 
-// The dialog goes away however the steps end, an error in one included.
-class ShownProgress {
-  public:
-    explicit ShownProgress(TApplication& application) : application_(application) {}
-    ~ShownProgress()
-    {
-        if (shown_)
-            application_.ProgressDialog().Hide();
-    }
-    ShownProgress(const ShownProgress&) = delete;
-    ShownProgress& operator=(const ShownProgress&) = delete;
+} // namespace
 
-    bool shown() const { return shown_; }
-    void show(const std::string& text, std::size_t done, std::size_t count)
-    {
-        application_.ProgressDialog().Show(application_.Title(), text, shownCount(done), shownCount(count));
+ProgressRun::ProgressRun(std::size_t count, std::chrono::milliseconds delay, std::string text)
+    : count_(count), delay_(delay), text_(std::move(text))
+{
+}
+
+// The dialog goes away however the steps end, an error in one included.
+ProgressRun::~ProgressRun()
+{
+    if (shown_)
+        Application().ProgressDialog().Hide();
+}
+
+bool ProgressRun::advance(std::size_t done)
+{
+    TApplication& application = Application();
+    if (!shown_ && done < count_ && std::chrono::steady_clock::now() - start_ >= delay_) {
+        application.ProgressDialog().Show(application.Title(), text_, shownCount(done), shownCount(count_));
         shown_ = true;
     }
-    bool update(std::size_t done) { return application_.ProgressDialog().Update(shownCount(done)); }
-
-  private:
-    TApplication& application_;
-    bool shown_ = false;
-};
-
-} // namespace
+    return !shown_ || application.ProgressDialog().Update(shownCount(done));
+}
 
 std::size_t runWithProgress(std::size_t count, std::chrono::milliseconds delay, const std::string& text,
                             const std::function<void(std::size_t)>& step)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    ShownProgress progress(Application());
+    ProgressRun progress(count, delay, text);
     std::size_t done = 0;
     while (done < count) {
         step(done++);
-        if (!progress.shown() && done < count && Clock::now() - start >= delay)
-            progress.show(text, done, count);
-        if (progress.shown() && !progress.update(done))
+        if (!progress.advance(done))
             break;
     }
     return done;

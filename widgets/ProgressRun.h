@@ -12,6 +12,25 @@ namespace zav::widgets {
 // About the longest a user waits without wondering whether the window still works.
 inline constexpr std::chrono::milliseconds DefaultProgressDelay{500};
 
+// The progress of one piece of long work of `count` steps, told after each step.
+class ProgressRun {
+  public:
+    ProgressRun(std::size_t count, std::chrono::milliseconds delay, std::string text);
+    ~ProgressRun();
+    ProgressRun(const ProgressRun&) = delete;
+    ProgressRun& operator=(const ProgressRun&) = delete;
+
+    // After `done` steps: false when the user asked to stop.
+    bool advance(std::size_t done);
+
+  private:
+    std::size_t count_;
+    std::chrono::milliseconds delay_;
+    std::string text_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    bool shown_ = false;
+};
+
 // Runs step(0) to step(count - 1) in order, unless the user cancels; the number of steps run.
 std::size_t runWithProgress(std::size_t count, std::chrono::milliseconds delay, const std::string& text,
                             const std::function<void(std::size_t)>& step);

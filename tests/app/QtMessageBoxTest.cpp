@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "header/CompletionMessage.h"
 #include "header/MakeHeaders.h"
 #include "widgets/qt/QtMessageBox.h"
 

@@ -5,6 +5,7 @@
 
 #include "header/GenerationTesting.h"
 #include "header/HeaderBytes.h"
+#include "header/CompletionMessage.h"
 #include "header/MakeHeaders.h"
 #include "platform/Locale.h"
 #include "support/HeldOpen.h"

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "header/CompletionMessage.h"
 #include "header/GenerationTesting.h"
 #include "header/HeaderBytes.h"
 #include "platform/Locale.h"
