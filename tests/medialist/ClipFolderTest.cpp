@@ -10,7 +10,8 @@ TEST(ClipFolder, TakesTheFolderOwnClipsByNameWhateverTheCase)
 {
     testing::TempFolder folder;
     // No two names differ only in case: on Windows they would be one file.
-    for (const char* name : {"b.3gp", "A.mp4", "a2.MP4", "C.ZAV", "d.K3g", "notes.txt", "e.zav_hdr", "mp4", "f.mp4.txt"})
+    for (const char* name :
+         {"b.3gp", "A.mp4", "a2.MP4", "C.ZAV", "d.K3g", "notes.txt", "e.zav_hdr", "mp4", "f.mp4.txt"})
         folder.write(std::string("clips/") + name, "x");
     folder.makeFolder("clips/folder.mp4");
     folder.write("clips/inner/deeper.mp4", "x");
