@@ -281,7 +281,7 @@ bool countsUtf16Units(const std::string& folder)
     return false;
 }
 
-class PosixFileServices final : public FileServices {
+class LinuxFileServices final : public FileServices {
   public:
     FileStatus statusOf(const std::string& path, Links links) override
     {
@@ -555,7 +555,7 @@ class PosixFileServices final : public FileServices {
 
 FileServices& hostFileServices()
 {
-    static PosixFileServices host;
+    static LinuxFileServices host;
     return host;
 }
 
