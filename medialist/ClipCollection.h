@@ -18,7 +18,7 @@
 namespace zav {
 
 enum class WantedFiles {
-    MediaClips,         // ".zav", ".k3g", ".3gp" and ".mp4": what header generation takes
+    MediaClips,         // ClipExtensions: what header generation takes
     ZavClipsAndHeaders, // ".zav" clips and ".zav_hdr" headers: what verification looks at
 };
 
