@@ -59,10 +59,9 @@ class MakeRun final : public ReportingRun {
         // The headers the listing holds, folded: a clip whose header is not among them
         // gets a new one, as generation itself takes the listing.
         std::unordered_set<std::string> headers;
-        files.Names.forEach([&headers](std::string_view name, platform::PathKind) {
-            constexpr std::string_view extension = ".zav_hdr";
-            if (name.size() > extension.size() &&
-                sameButForAsciiCase(name.substr(name.size() - extension.size()), extension))
+        const PathRules rules = PathRules::host();
+        files.Names.forEach([&headers, &rules](std::string_view name, platform::PathKind) {
+            if (sameButForAsciiCase(rules.extensionIn(name), ".zav_hdr"))
                 headers.insert(foldAsciiCase(name));
         });
         const auto headerMayExist = [&headers](const std::string& headerPath) {
