@@ -52,10 +52,11 @@ class MakeRun final : public ReportingRun {
     void folder(const FolderFiles& files) override
     {
         makeNamed();
-        const auto clips = [&files](const std::function<void(const std::string&)>& each) {
-            for (const std::uint32_t clip : files.Clips)
-                each(files.pathOf(clip));
-        };
+        const auto clips =
+            [&files](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
+                for (std::size_t clip = 0; clip < files.Clips.size(); ++clip)
+                    each(files.pathOf(files.Clips[clip]), files.listedIdentityOf(clip));
+            };
         // The headers the listing holds, folded: a clip whose header is not among them
         // gets a new one, as generation itself takes the listing.
         std::unordered_set<std::string> headers;
@@ -117,9 +118,9 @@ class MakeRun final : public ReportingRun {
     {
         if (named_.empty())
             return;
-        const auto clips = [this](const std::function<void(const std::string&)>& each) {
+        const auto clips = [this](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
             for (const std::string& clip : named_)
-                each(clip);
+                each(clip, {});
         };
         if (goesOn(journaled(clips)))
             for (const std::string& clip : named_)

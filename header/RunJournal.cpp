@@ -23,6 +23,8 @@ using platform::PathKind;
 
 constexpr std::string_view versionLine = "ZavHdrInfo run journal\t1";
 constexpr std::string_view journalExtension = ".journal";
+// In place of a clip's size and time that were not looked at.
+constexpr std::string_view unmeasured = "-";
 
 char separator()
 {
@@ -173,8 +175,12 @@ std::string clipLine(const JournalClip& clip)
     line += clip.renames() ? "\tr" : "\tk";
     appendNumber(line, clip.ClipIdentity.Device);
     appendNumber(line, clip.ClipIdentity.Node);
-    appendNumber(line, clip.ClipSize);
-    appendNumber(line, clip.ClipModified);
+    if (clip.Measured) {
+        appendNumber(line, clip.ClipSize);
+        appendNumber(line, clip.ClipModified);
+    } else {
+        line += "\t" + std::string(unmeasured) + "\t" + std::string(unmeasured);
+    }
     if (!clip.HeaderExisted) {
         appendField(line, "new");
         return line;
@@ -209,8 +215,9 @@ std::optional<JournalClip> clipOf(const std::vector<std::string_view>& f, const 
     const auto listed = unescaped(f[1]);
     const auto device = numberOf<std::uint64_t>(f[3]);
     const auto node = numberOf<std::uint64_t>(f[4]);
-    const auto size = numberOf<std::uint64_t>(f[5]);
-    const auto modified = numberOf<std::int64_t>(f[6]);
+    clip.Measured = f[5] != unmeasured || f[6] != unmeasured;
+    const auto size = clip.Measured ? numberOf<std::uint64_t>(f[5]) : 0;
+    const auto modified = clip.Measured ? numberOf<std::int64_t>(f[6]) : 0;
     if (!listed || !device || !node || !size || !modified)
         return std::nullopt;
     const PathRules rules = PathRules::host();
@@ -319,9 +326,9 @@ std::error_code RunJournal::start(const std::string& source)
 
 std::error_code RunJournal::record(const std::vector<std::string>& clipPaths)
 {
-    return record([&clipPaths](const std::function<void(const std::string&)>& each) {
+    return record([&clipPaths](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
         for (const std::string& path : clipPaths)
-            each(path);
+            each(path, {});
     });
 }
 
@@ -333,10 +340,10 @@ std::error_code RunJournal::record(const EachClip& clipPaths, const HeaderMayExi
     std::string lines;
     std::error_code error;
     bool any = false;
-    clipPaths([&](const std::string& path) {
+    clipPaths([&](const std::string& path, const platform::FileIdentity& listed) {
         if (error)
             return;
-        std::optional<JournalClip> clip = planOf(path, headerMayExist, error);
+        std::optional<JournalClip> clip = planOf(path, listed, headerMayExist, error);
         if (!clip)
             return;
         const std::string& folder = wholeFolderOf(path, error);
@@ -391,14 +398,23 @@ void RunJournal::finish()
 
 // What the run will find: the clip under its listed name, or under its ZAV name when an
 // earlier run renamed it; the header beside the ZAV name, new or to be written over.
-std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, const HeaderMayExist& headerMayExist,
-                                              std::error_code& error)
+std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, const platform::FileIdentity& listed,
+                                              const HeaderMayExist& headerMayExist, std::error_code& error)
 {
     const PathRules rules = PathRules::host();
     JournalClip clip;
     clip.ListedPath = clipPath;
     const bool needsRename = foldAsciiCase(rules.extension(clipPath)) != ".zav";
     clip.ZavPath = needsRename ? rules.zavNameOf(clipPath) : clipPath;
+    clip.HeaderPath = rules.headerPathOf(clip.ZavPath);
+    const bool headerIsNew = headerMayExist && !headerMayExist(clip.HeaderPath);
+    // A clip the listing names, whose header will be new: its identity is enough for undo,
+    // which measures the clip through the header the run writes.
+    if (listed.Node != 0 && headerIsNew) {
+        clip.ClipIdentity = listed;
+        clip.Measured = false;
+        return clip;
+    }
     FileStatus status = files_.statusOf(clipPath, Links::DontFollow);
     if (status.Kind == PathKind::Missing && !status.Error && needsRename) {
         clip.ListedPath = clip.ZavPath;
@@ -415,8 +431,7 @@ std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, const
     clip.ClipSize = measured.Size;
     clip.ClipModified = status.ModifiedTime;
 
-    clip.HeaderPath = rules.headerPathOf(clip.ZavPath);
-    if (headerMayExist && !headerMayExist(clip.HeaderPath))
+    if (headerIsNew)
         return clip;
     const FileStatus header = files_.statusOf(clip.HeaderPath, Links::DontFollow);
     if ((error = header.Error))

@@ -32,6 +32,10 @@ struct JournalClip {
     platform::FileIdentity ClipIdentity;
     std::uint64_t ClipSize = 0;
     std::int64_t ClipModified = 0;
+    // False when only the clip's identity was written down, as its folder's listing gave
+    // it, and it was not looked at again: its size and time are then not in the journal
+    // (the header the run wrote records the size).
+    bool Measured = true;
     bool HeaderExisted = false;
     // When it existed: the header file, its size and its first bytes (up to 96), to put back.
     platform::FileIdentity OldHeaderIdentity;
@@ -70,10 +74,15 @@ class RunJournal {
     // it, and returns once that is durable. Clips the run will not touch (gone, not a
     // plain file, a header it will not write) are left out; a clip or header that cannot
     // be looked at is an error, as the run could not be taken back past it.
-    using EachClip = std::function<void(const std::function<void(const std::string& clipPath)>&)>;
+    // Each clip comes with its identity as the folder's listing gave it (Node 0 when it
+    // gave none).
+    using EachClip = std::function<void(
+        const std::function<void(const std::string& clipPath, const platform::FileIdentity& listed)>&)>;
     // `headerMayExist`, where given, says from the run's listing of the folder that no
     // header of a name (in any case) is there, as the run itself will take it; such a
-    // header is not looked for again.
+    // header is not looked for again, and a clip without one whose identity the listing
+    // gave is not looked at again either: the run creates its header, so undo can tell
+    // from that header and the clip's identity what the run left.
     using HeaderMayExist = std::function<bool(const std::string& headerPath)>;
     std::error_code record(const EachClip& clipPaths, const HeaderMayExist& headerMayExist = {});
     std::error_code record(const std::vector<std::string>& clipPaths);
@@ -85,8 +94,8 @@ class RunJournal {
     const std::string& id() const { return id_; }
 
   private:
-    std::optional<JournalClip> planOf(const std::string& clipPath, const HeaderMayExist& headerMayExist,
-                                      std::error_code& error);
+    std::optional<JournalClip> planOf(const std::string& clipPath, const platform::FileIdentity& listed,
+                                      const HeaderMayExist& headerMayExist, std::error_code& error);
     const std::string& wholeFolderOf(const std::string& path, std::error_code& error);
     std::error_code write(const std::string& lines);
     void dropOldRuns(const std::string& folder);

@@ -2,6 +2,8 @@
 #include "header/UndoRun.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 
 namespace zav {
 namespace {
@@ -118,10 +120,37 @@ UndoStepResult restoreOldHeader(const JournalClip& clip, UndoMode mode, FileServ
 bool isTheClip(FileServices& files, const std::string& path, const FileStatus& status, const JournalClip& clip)
 {
     if (status.Error || (status.Kind != PathKind::File && status.Kind != PathKind::Link) ||
-        !(status.Identity == clip.ClipIdentity) || status.ModifiedTime != clip.ClipModified)
+        !(status.Identity == clip.ClipIdentity) || (clip.Measured && status.ModifiedTime != clip.ClipModified))
         return false;
     const std::uint64_t size = status.Kind == PathKind::Link ? files.statusOf(path, Links::Follow).Size : status.Size;
     return size == clip.ClipSize;
+}
+
+// A clip the journal holds only by its identity was measured by the run for its header:
+// a whole header of the run's making for this name says the size; without one (the run
+// stopped before writing it), the clip itself does, found by its identity. Found
+// nowhere, the size stays unknown and nothing the run made is taken for its.
+JournalClip withTheSizeTheRunMeasured(JournalClip clip, FileServices& files)
+{
+    const FileStatus header = files.statusOf(clip.HeaderPath, Links::DontFollow);
+    std::string bytes;
+    if (header.Kind == PathKind::File && header.Size == THeaderRecord::Size &&
+        !readHeaderStart(files, clip.HeaderPath, header, bytes) && bytes.size() == THeaderRecord::Size) {
+        std::array<std::uint8_t, THeaderRecord::ReadSize> first{};
+        std::copy_n(bytes.begin(), first.size(), first.begin());
+        clip.ClipSize = static_cast<std::uint32_t>(readHeader(first).RecordedSize - THeaderRecord::Size);
+        if (bytesOf(clip.newHeader()) == bytes)
+            return clip;
+    }
+    clip.ClipSize = std::numeric_limits<std::uint64_t>::max();
+    for (const std::string* path : {&clip.ZavPath, &clip.ListedPath}) {
+        const FileStatus status = files.statusOf(*path, Links::DontFollow);
+        if (status.Kind == PathKind::File && status.Identity == clip.ClipIdentity) {
+            clip.ClipSize = status.Size;
+            break;
+        }
+    }
+    return clip;
 }
 
 UndoStepResult renameBack(const JournalClip& clip, UndoMode mode, FileServices& files)
@@ -158,7 +187,9 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
     std::vector<ClipUndo> results;
     results.reserve(run.Clips.size());
     // Backwards: the last change first, as each was made on what the earlier ones left.
-    for (auto clip = run.Clips.rbegin(); clip != run.Clips.rend(); ++clip) {
+    for (auto journaled = run.Clips.rbegin(); journaled != run.Clips.rend(); ++journaled) {
+        const JournalClip measured = journaled->Measured ? JournalClip{} : withTheSizeTheRunMeasured(*journaled, files);
+        const JournalClip* const clip = journaled->Measured ? &*journaled : &measured;
         ClipUndo& result = results.emplace_back();
         result.ListedPath = clip->ListedPath;
         result.ZavPath = clip->ZavPath;

@@ -105,6 +105,24 @@ bool isFile(const std::string& prefix, std::string_view name, platform::PathKind
             platform::hostFileServices().kindOf(prefix + std::string(name)) == platform::PathKind::File);
 }
 
+// The clips by name, their listed identities with them. Refs grow as names are added, so
+// before the sort the clips are in the order of their refs.
+void sortClips(FolderFiles& files)
+{
+    if (files.ClipIdentities.empty()) {
+        sortByName(files.Names, files.Clips);
+        return;
+    }
+    const std::vector<FolderNames::Ref> listed = files.Clips;
+    sortByName(files.Names, files.Clips);
+    std::vector<platform::FileIdentity> identities(files.Clips.size());
+    for (std::size_t i = 0; i < files.Clips.size(); ++i) {
+        const auto at = std::lower_bound(listed.begin(), listed.end(), files.Clips[i]);
+        identities[i] = files.ClipIdentities[static_cast<std::size_t>(at - listed.begin())];
+    }
+    files.ClipIdentities = std::move(identities);
+}
+
 } // namespace
 
 FolderNames::Ref FolderNames::add(std::string_view name, platform::PathKind kind)
@@ -200,20 +218,28 @@ void ClipCollector::addNamedFolder(const std::string& path)
 std::error_code ClipCollector::list(const platform::OpenFolder& folder, FolderFiles& files,
                                     std::vector<FolderNames::Ref>& subfolders)
 {
-    const std::error_code error = folder.forEachName([&](std::string_view name, platform::PathKind kind) {
-        const FileRole role = roleOf(name, wanted_);
-        if (role == FileRole::Header && kind != platform::PathKind::Directory) {
-            if (isFile(files.Prefix, name, kind))
-                files.HeaderKeys.push_back(nameKeyOf(name));
-            return;
-        }
-        const FolderNames::Ref index = files.Names.add(name, kind);
-        if (kind == platform::PathKind::Directory)
-            subfolders.push_back(index);
-        else if (role == FileRole::Clip && isFile(files.Prefix, name, kind))
-            files.Clips.push_back(index);
-    });
+    const std::error_code error = folder.forEachEntry(
+        [&](std::string_view name, platform::PathKind kind, const platform::FileIdentity& identity) {
+            const FileRole role = roleOf(name, wanted_);
+            if (role == FileRole::Header && kind != platform::PathKind::Directory) {
+                if (isFile(files.Prefix, name, kind))
+                    files.HeaderKeys.push_back(nameKeyOf(name));
+                return;
+            }
+            const FolderNames::Ref index = files.Names.add(name, kind);
+            if (kind == platform::PathKind::Directory)
+                subfolders.push_back(index);
+            else if (role == FileRole::Clip && isFile(files.Prefix, name, kind)) {
+                files.Clips.push_back(index);
+                // A link's own identity is not the clip's: only plain files keep theirs.
+                files.ClipIdentities.push_back(kind == platform::PathKind::File ? identity : platform::FileIdentity{});
+            }
+        });
     files.Clips.shrink_to_fit();
+    if (std::all_of(files.ClipIdentities.begin(), files.ClipIdentities.end(),
+                    [](const platform::FileIdentity& identity) { return identity.Node == 0; }))
+        files.ClipIdentities.clear();
+    files.ClipIdentities.shrink_to_fit();
     files.HeaderKeys.shrink_to_fit();
     return error;
 }
@@ -233,7 +259,7 @@ void ClipCollector::addFolder(const std::string& path, const platform::OpenFolde
             collected_.error(path, "cannot list the folder: " + error.message());
             return;
         }
-        sortByName(files.Names, files.Clips);
+        sortClips(files);
         sortByName(files.Names, subfolders);
         collected_.folder(files);
         if (!recursive_)

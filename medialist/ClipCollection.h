@@ -82,11 +82,19 @@ struct FolderFiles {
     // Every name the folder holds but headers, subfolders included, in no order.
     FolderNames Names;
     std::vector<FolderNames::Ref> Clips; // sorted by name
+    // Each clip's identity as the listing gave it, in the order of Clips; empty where the
+    // listing gives none (see OpenFolder::forEachEntry).
+    std::vector<platform::FileIdentity> ClipIdentities;
     // The headers, only as keys (nameKeyOf), in no order: a folder can hold as many
     // headers as clips, and most need no more than their key.
     std::vector<std::uint64_t> HeaderKeys;
 
     std::string pathOf(FolderNames::Ref name) const { return Prefix + std::string(Names[name]); }
+    // The identity of the `clip`th of Clips as listed; Node 0 when unknown.
+    platform::FileIdentity listedIdentityOf(std::size_t clip) const
+    {
+        return clip < ClipIdentities.size() ? ClipIdentities[clip] : platform::FileIdentity{};
+    }
     // The paths of the headers with one of `keys`, sorted by name, from a new listing.
     std::vector<std::string> headersKeyed(const std::unordered_set<std::uint64_t>& keys) const;
 };

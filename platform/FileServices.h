@@ -143,8 +143,10 @@ class OpenFolder {
     OpenFolder& operator=(const OpenFolder&) = delete;
 
     bool isOpen() const { return handle_ != InvalidHandle; }
-    // As FileServices::forEachName, for this folder.
-    std::error_code forEachName(const FileServices::EachName& each) const;
+    // As FileServices::forEachName, for this folder, with each entry's identity where the
+    // listing gives the one its status would (on file systems known to); else Node is 0.
+    using EachEntry = std::function<void(std::string_view name, PathKind kind, const FileIdentity& identity)>;
+    std::error_code forEachEntry(const EachEntry& each) const;
 
   private:
     friend class FolderAnchor;

@@ -167,9 +167,22 @@ PathKind kindOfEntry(DIR& listing, const dirent& entry)
     return seen ? kindOfMode(info.st_mode) : PathKind::Other;
 }
 
+// Whether the entries a listing of the folder gives carry the inode numbers its files'
+// status gives. So on the file systems a folder of clips is made on by Linux itself; FUSE
+// and overlays may number their entries otherwise, so they are not taken at their word.
+bool listingNamesInodes(int folder)
+{
+    struct statfs info {};
+    if (::fstatfs(folder, &info) != 0)
+        return false;
+    constexpr unsigned long tmpfs = 0x01021994, ext = 0xEF53, xfs = 0x58465342, btrfs = 0x9123683E, f2fs = 0xF2F52010;
+    const auto type = static_cast<unsigned long>(info.f_type);
+    return type == tmpfs || type == ext || type == xfs || type == btrfs || type == f2fs;
+}
+
 // Lists the folder `name` reached from `base`, through a descriptor of its own, so that
 // the listing's position is shared with no other handle of the folder.
-std::error_code listFolder(int base, const char* name, const FileServices::EachName& each)
+std::error_code listFolder(int base, const char* name, const OpenFolder::EachEntry& each, bool withIdentities)
 {
     const int fd = ::openat(base, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -179,16 +192,25 @@ std::error_code listFolder(int base, const char* name, const FileServices::EachN
             ::close(fd);
         return error;
     }
+    struct stat folder {};
+    const bool identities = withIdentities && listingNamesInodes(fd) && ::fstat(fd, &folder) == 0;
     errno = 0;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..")
-            each(name, kindOfEntry(*listing, *entry));
+            each(name, kindOfEntry(*listing, *entry),
+                 identities ? FileIdentity{folder.st_dev, entry->d_ino} : FileIdentity{});
         errno = 0;
     }
     const std::error_code error = errno != 0 ? lastError() : std::error_code{};
     ::closedir(listing);
     return error;
+}
+
+std::error_code listFolder(int base, const char* name, const FileServices::EachName& each)
+{
+    return listFolder(
+        base, name, [&each](std::string_view entry, PathKind kind, const FileIdentity&) { each(entry, kind); }, false);
 }
 
 // A file system with neither RENAME_NOREPLACE nor hard links (FAT and exFAT through
@@ -587,9 +609,9 @@ OpenFolder::~OpenFolder()
         ::close(static_cast<int>(handle_));
 }
 
-std::error_code OpenFolder::forEachName(const FileServices::EachName& each) const
+std::error_code OpenFolder::forEachEntry(const EachEntry& each) const
 {
-    return listFolder(static_cast<int>(handle_), ".", each);
+    return listFolder(static_cast<int>(handle_), ".", each, true);
 }
 
 // One anchor at a time: one made while another lives leaves the first in place. A folder

@@ -488,9 +488,10 @@ OpenFolder::~OpenFolder()
 }
 
 // Listed by its path, which the held handle keeps leading to this folder.
-std::error_code OpenFolder::forEachName(const FileServices::EachName& each) const
+// A Windows listing names no file ids: each entry's identity is left unknown.
+std::error_code OpenFolder::forEachEntry(const EachEntry& each) const
 {
-    return listFolder(path_, each);
+    return listFolder(path_, [&each](std::string_view name, PathKind kind) { each(name, kind, FileIdentity{}); });
 }
 
 // Win32 paths are opened whole, and a held folder cannot be moved; the anchor changes

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "GenerationTesting.h"
+#include "base/PathRules.h"
 #include "header/MakeHeaders.h"
 #include "header/RunJournal.h"
 #include "header/UndoRun.h"
@@ -19,16 +22,47 @@ namespace {
 
 using testing::FaultyFileServices;
 
+// How the run writes its clips down: each looked at, as for clips named one by one; or
+// as make takes a folder, with the identities its listing gives and no header looked for
+// where the listing shows none.
+enum class Journaled { ClipByClip, FromTheListing };
+
+std::error_code recordFromTheListing(RunJournal& journal, const testing::TempFolder& folder,
+                                     const std::vector<std::string>& listed)
+{
+    std::map<std::string, platform::FileIdentity, std::less<>> identities;
+    std::set<std::string, std::less<>> names;
+    std::error_code error;
+    const platform::OpenFolder opened(folder.root(), error);
+    if (!error)
+        error = opened.forEachEntry(
+            [&](std::string_view name, platform::PathKind kind, const platform::FileIdentity& identity) {
+                names.emplace(name);
+                if (kind == platform::PathKind::File)
+                    identities.emplace(name, identity);
+            });
+    if (error)
+        return error;
+    return journal.record(
+        [&](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
+            for (const std::string& name : listed)
+                each(folder.path(name), identities[name]);
+        },
+        [&names](const std::string& headerPath) { return names.count(PathRules::host().fileName(headerPath)) != 0; });
+}
+
 // Journals the listed clips as one folder, then makes their headers; the run's id, or
 // empty when the journal could not be written (the run then touched nothing).
 std::string journaledRun(const testing::TempFolder& folder, const std::vector<std::string>& listed,
-                         platform::FileServices& files = platform::hostFileServices())
+                         platform::FileServices& files = platform::hostFileServices(),
+                         Journaled way = Journaled::ClipByClip)
 {
     std::vector<std::string> paths;
     for (const std::string& name : listed)
         paths.push_back(folder.path(name));
     RunJournal journal(files);
-    if (journal.start("test") || journal.record(paths))
+    if (journal.start("test") ||
+        (way == Journaled::ClipByClip ? journal.record(paths) : recordFromTheListing(journal, folder, listed)))
         return {};
     HeaderGeneration generation(GenerationMode::Write, files);
     std::vector<HeaderResult> results;
@@ -60,12 +94,21 @@ struct UndoCase {
 
 class MakeThenUndo : public ::testing::TestWithParam<UndoCase> {};
 
+void makeThenUndo(const UndoCase& c, Journaled way);
+
 TEST_P(MakeThenUndo, LeavesTheFolderAsItWas)
 {
-    const UndoCase& c = GetParam();
+    for (const Journaled way : {Journaled::ClipByClip, Journaled::FromTheListing}) {
+        SCOPED_TRACE(way == Journaled::ClipByClip ? "clip by clip" : "from the listing");
+        makeThenUndo(GetParam(), way);
+    }
+}
+
+void makeThenUndo(const UndoCase& c, Journaled way)
+{
     testing::TempFolder folder;
     make(folder, c.before);
-    const std::string id = journaledRun(folder, c.listed);
+    const std::string id = journaledRun(folder, c.listed, platform::hostFileServices(), way);
     ASSERT_FALSE(id.empty());
     if (c.counts.TakenBack != 0) {
         ASSERT_NE(contentsOf(folder), c.before) << "the run changed something";
@@ -128,12 +171,23 @@ struct UnsafeCase {
 
 class UndoAfterChanges : public ::testing::TestWithParam<UnsafeCase> {};
 
+void undoAfterChange(const UnsafeCase& c, Journaled way);
+
 TEST_P(UndoAfterChanges, SkipsWhatChangedAndReplacesNothing)
 {
-    const UnsafeCase& c = GetParam();
+    for (const Journaled way : {Journaled::ClipByClip, Journaled::FromTheListing}) {
+        SCOPED_TRACE(way == Journaled::ClipByClip ? "clip by clip" : "from the listing");
+        undoAfterChange(GetParam(), way);
+        if (IsSkipped())
+            return;
+    }
+}
+
+void undoAfterChange(const UnsafeCase& c, Journaled way)
+{
     testing::TempFolder folder;
     make(folder, c.before);
-    const std::string id = journaledRun(folder, {c.listed});
+    const std::string id = journaledRun(folder, {c.listed}, platform::hostFileServices(), way);
     ASSERT_FALSE(id.empty());
     try {
         c.change(folder);
@@ -284,22 +338,25 @@ TEST(UndoKilledRun, EveryKillPointIsTakenBack)
     ASSERT_GT(callsOfARun, 20u);
     for (const auto fault : {FaultyFileServices::Fault::Kill, FaultyFileServices::Fault::ShortWrite}) {
         for (std::size_t call = 1; call <= callsOfARun; ++call) {
-            testing::TempFolder folder;
-            make(folder, before);
-            FaultyFileServices faulty(call, std::make_error_code(std::errc::io_error), fault);
-            journaledRun(folder, listed, faulty);
-            SCOPED_TRACE("killed at call " + std::to_string(call) + " (" + faulty.faultedAt() + ")");
-            std::error_code error;
-            const std::vector<std::string> ids = keptRunIds(platform::hostFileServices(), error);
-            // A journal whose start was never durable names no run: the run did nothing.
-            const JournalReading reading =
-                ids.empty() ? JournalReading{} : readJournal(platform::hostFileServices(), ids.back());
-            if (reading.Run) {
-                const auto results = undoRun(*reading.Run, UndoMode::Write, platform::hostFileServices());
-                for (const ClipUndo& clip : results)
-                    EXPECT_FALSE(clip.skipped()) << clip.ZavPath;
+            for (const Journaled way : {Journaled::ClipByClip, Journaled::FromTheListing}) {
+                testing::TempFolder folder;
+                make(folder, before);
+                FaultyFileServices faulty(call, std::make_error_code(std::errc::io_error), fault);
+                journaledRun(folder, listed, faulty, way);
+                SCOPED_TRACE("killed at call " + std::to_string(call) + " (" + faulty.faultedAt() + ")" +
+                             (way == Journaled::ClipByClip ? "" : ", journaled from the listing"));
+                std::error_code error;
+                const std::vector<std::string> ids = keptRunIds(platform::hostFileServices(), error);
+                // A journal whose start was never durable names no run: the run did nothing.
+                const JournalReading reading =
+                    ids.empty() ? JournalReading{} : readJournal(platform::hostFileServices(), ids.back());
+                if (reading.Run) {
+                    const auto results = undoRun(*reading.Run, UndoMode::Write, platform::hostFileServices());
+                    for (const ClipUndo& clip : results)
+                        EXPECT_FALSE(clip.skipped()) << clip.ZavPath;
+                }
+                EXPECT_EQ(contentsOf(folder), before);
             }
-            EXPECT_EQ(contentsOf(folder), before);
         }
     }
 }

@@ -89,7 +89,8 @@ TEST(OpenFolder, OpensASubfolderFromItsParentAndNeverThroughALink)
     const OpenFolder sub(clips, "sub", error);
     EXPECT_FALSE(error) << error.message();
     std::vector<std::string> names;
-    EXPECT_FALSE(sub.forEachName([&](std::string_view name, PathKind) { names.emplace_back(name); }));
+    EXPECT_FALSE(
+        sub.forEachEntry([&](std::string_view name, PathKind, const FileIdentity&) { names.emplace_back(name); }));
     EXPECT_EQ(names, std::vector<std::string>{"b.mp4"});
 
     const OpenFolder link(clips, "link", error);

@@ -27,7 +27,8 @@ TEST(WindowsOpenFolder, AHeldFolderCannotBeMovedAway)
         ASSERT_FALSE(error) << error.message();
         EXPECT_FALSE(moveFolder(folder.path("clips/sub"), folder.path("clips/moved")));
         std::vector<std::string> names;
-        EXPECT_FALSE(sub.forEachName([&](std::string_view name, PathKind) { names.emplace_back(name); }));
+        EXPECT_FALSE(
+            sub.forEachEntry([&](std::string_view name, PathKind, const FileIdentity&) { names.emplace_back(name); }));
         EXPECT_EQ(names, std::vector<std::string>{"a.mp4"});
     }
     EXPECT_TRUE(moveFolder(folder.path("clips/sub"), folder.path("clips/moved"))) << "free once let go";
