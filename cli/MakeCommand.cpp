@@ -65,8 +65,10 @@ class MakeRun final : public ReportingRun {
             if (sameButForAsciiCase(rules.extensionIn(name), ".zav_hdr"))
                 headers.insert(foldAsciiCase(name));
         });
-        const auto headerMayExist = [&headers](const std::string& headerPath) {
-            return headers.count(foldAsciiCase(PathRules::host().fileName(headerPath))) != 0;
+        const auto headerMayExist = [&headers, &rules](const std::string& headerPath) {
+            return !headers.empty() &&
+                   headers.count(foldAsciiCase(std::string_view(headerPath).substr(rules.fileNameStart(headerPath)))) !=
+                       0;
         };
         if (!goesOn(journaled(clips, headerMayExist)))
             return;

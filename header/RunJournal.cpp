@@ -404,7 +404,7 @@ std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, const
     const PathRules rules = PathRules::host();
     JournalClip clip;
     clip.ListedPath = clipPath;
-    const bool needsRename = foldAsciiCase(rules.extension(clipPath)) != ".zav";
+    const bool needsRename = !sameButForAsciiCase(rules.extensionIn(clipPath), ".zav");
     clip.ZavPath = needsRename ? rules.zavNameOf(clipPath) : clipPath;
     clip.HeaderPath = rules.headerPathOf(clip.ZavPath);
     const bool headerIsNew = headerMayExist && !headerMayExist(clip.HeaderPath);

@@ -89,7 +89,13 @@ struct FolderFiles {
     // headers as clips, and most need no more than their key.
     std::vector<std::uint64_t> HeaderKeys;
 
-    std::string pathOf(FolderNames::Ref name) const { return Prefix + std::string(Names[name]); }
+    std::string pathOf(FolderNames::Ref name) const
+    {
+        const std::string_view listed = Names[name];
+        std::string path;
+        path.reserve(Prefix.size() + listed.size());
+        return path.append(Prefix).append(listed);
+    }
     // The identity of the `clip`th of Clips as listed; Node 0 when unknown.
     platform::FileIdentity listedIdentityOf(std::size_t clip) const
     {
