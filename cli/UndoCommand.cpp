@@ -114,6 +114,8 @@ std::string resultLine(const ClipUndo& clip, bool dryRun)
     if (!steps.empty() && !header.empty())
         steps += ", ";
     steps += header;
+    if (clip.SyncError)
+        steps += ", but the disk did not confirm it holds this (" + clip.SyncError.message() + ")";
     return escapeControls(clip.ZavPath) + ": " + (steps.empty() ? "nothing to take back" : steps) + "\n";
 }
 
@@ -146,6 +148,8 @@ nlohmann::ordered_json clipJson(const ClipUndo& clip)
                                    {"status", status},          {"header_step", stepJson(clip.Header)}};
     if (clip.ListedPath != clip.ZavPath)
         json["rename_step"] = stepJson(clip.Rename);
+    if (clip.SyncError)
+        json["sync_error"] = clip.SyncError.message();
     return withExactBytes(json);
 }
 

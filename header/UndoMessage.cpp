@@ -49,7 +49,10 @@ std::string reasonOf(const UndoStepResult& step)
 std::string undoSkipDescription(const ClipUndo& clip)
 {
     // The clip's own step says the most; its header's follows from it.
-    return reasonOf(clip.Rename.Step == UndoStep::Skipped ? clip.Rename : clip.Header);
+    if (clip.Rename.Step == UndoStep::Skipped || clip.Header.Step == UndoStep::Skipped)
+        return reasonOf(clip.Rename.Step == UndoStep::Skipped ? clip.Rename : clip.Header);
+    const std::string why = platform::systemErrorText(clip.SyncError);
+    return "되돌렸지만 카드(디스크)에 다 기록됐는지 확인하지 못했음" + (why.empty() ? std::string() : " (" + why + ")");
 }
 
 std::string undoMessage(const std::vector<ClipUndo>& clips)

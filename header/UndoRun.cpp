@@ -5,6 +5,8 @@
 #include <array>
 #include <limits>
 
+#include "base/PathRules.h"
+
 namespace zav {
 namespace {
 
@@ -180,6 +182,54 @@ UndoStepResult renameBack(const JournalClip& clip, UndoMode mode, FileServices& 
     return taken();
 }
 
+// A folder's steps are taken while it is locked, as a run locks it for each clip's
+// steps, so that undo and a run never act on one clip at once; when undo moves on, the
+// folder's file system is synced, and a failed sync marks the folder's clips. A folder
+// that cannot be opened (gone, or not readable) is worked in unguarded.
+class FolderTurn {
+  public:
+    FolderTurn(FileServices& files, std::vector<ClipUndo>& results) : files_(files), results_(results) {}
+    ~FolderTurn() { leave(); }
+    FolderTurn(const FolderTurn&) = delete;
+    FolderTurn& operator=(const FolderTurn&) = delete;
+
+    void enter(const std::string& folder)
+    {
+        if (entered_ && folder == folder_)
+            return;
+        leave();
+        entered_ = true;
+        folder_ = folder;
+        first_ = results_.size();
+        std::error_code error;
+        lock_ = files_.lockFolder(folder_, error);
+        if (error)
+            lock_ = platform::InvalidHandle;
+    }
+
+    void leave()
+    {
+        entered_ = false;
+        if (lock_ == platform::InvalidHandle)
+            return;
+        const std::error_code synced = files_.syncFileSystem(lock_);
+        files_.unlockFolder(lock_);
+        files_.close(lock_);
+        lock_ = platform::InvalidHandle;
+        for (std::size_t i = first_; synced && i < results_.size(); ++i)
+            if (results_[i].Header.Step == UndoStep::Taken || results_[i].Rename.Step == UndoStep::Taken)
+                results_[i].SyncError = synced;
+    }
+
+  private:
+    FileServices& files_;
+    std::vector<ClipUndo>& results_;
+    bool entered_ = false;
+    std::string folder_;
+    std::size_t first_ = 0; // the folder's first result
+    platform::FileHandle lock_ = platform::InvalidHandle;
+};
+
 } // namespace
 
 std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices& files)
@@ -187,7 +237,10 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
     std::vector<ClipUndo> results;
     results.reserve(run.Clips.size());
     // Backwards: the last change first, as each was made on what the earlier ones left.
+    FolderTurn turn(files, results);
     for (auto journaled = run.Clips.rbegin(); journaled != run.Clips.rend(); ++journaled) {
+        if (mode == UndoMode::Write)
+            turn.enter(PathRules::host().directoryPart(journaled->ZavPath));
         const JournalClip measured = journaled->Measured ? JournalClip{} : withTheSizeTheRunMeasured(*journaled, files);
         const JournalClip* const clip = journaled->Measured ? &*journaled : &measured;
         ClipUndo& result = results.emplace_back();
@@ -204,6 +257,7 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
                 clip->HeaderExisted ? restoreOldHeader(*clip, mode, files) : removeNewHeader(*clip, mode, files);
         result.Rename = renameBack(*clip, mode, files);
     }
+    turn.leave();
     return results;
 }
 

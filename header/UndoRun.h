@@ -49,8 +49,11 @@ struct ClipUndo {
     bool HeaderWasNew = false;
     UndoStepResult Header; // removing the new header, or putting back the old bytes
     UndoStepResult Rename; // the clip's old name back
+    // Set when the folder's sync failed after its steps: what was taken back may not be on
+    // the medium, so the clip counts as not taken back.
+    std::error_code SyncError;
 
-    bool skipped() const { return Header.Step == UndoStep::Skipped || Rename.Step == UndoStep::Skipped; }
+    bool skipped() const { return Header.Step == UndoStep::Skipped || Rename.Step == UndoStep::Skipped || SyncError; }
     bool takenBack() const { return !skipped() && (Header.Step == UndoStep::Taken || Rename.Step == UndoStep::Taken); }
 };
 
@@ -62,7 +65,8 @@ struct UndoCounts {
 
 enum class UndoMode { Write, DryRun };
 
-// One result per clip of the run, newest first.
+// One result per clip of the run, newest first. Each folder's steps take turns with any
+// run working in it, and are synced to the medium before they are reported.
 std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, platform::FileServices& files);
 
 UndoCounts countsOf(const std::vector<ClipUndo>& clips);

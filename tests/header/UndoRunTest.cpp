@@ -320,6 +320,31 @@ TEST(UndoJournal, KeepsTheLastRunsAndDropsEmptyOnes)
     EXPECT_EQ(ids.size(), KeptRuns);
 }
 
+// Undo syncs what it changed in a folder before it reports it: when that sync fails, the
+// clip is not counted as taken back, and the system's reason goes with it.
+TEST(UndoSync, AFailedSyncIsReported)
+{
+    const std::error_code lost = std::make_error_code(std::errc::io_error);
+    for (std::size_t call = 1; call < 100; ++call) {
+        testing::TempFolder folder;
+        folder.write("a.mp4", "clip");
+        const std::string id = journaledRun(folder, {"a.mp4"});
+        const JournalReading reading = readJournal(platform::hostFileServices(), id);
+        ASSERT_TRUE(reading.Run) << reading.Problem;
+        FaultyFileServices faulty(call, lost);
+        const std::vector<ClipUndo> results = undoRun(*reading.Run, UndoMode::Write, faulty);
+        if (faulty.faultedAt() != "sync file system")
+            continue;
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].Rename.Step, UndoStep::Taken);
+        EXPECT_EQ(results[0].SyncError, lost);
+        EXPECT_EQ(countsOf(results).Skipped, 1u);
+        EXPECT_NE(undoSkipDescription(results[0]).find("확인하지 못했음"), std::string::npos);
+        return;
+    }
+    FAIL() << "undo never synced the folder";
+}
+
 // A run killed at every call it makes, its journal's included: undone afterwards, every
 // clip is back under its old name with its old header, or none.
 TEST(UndoKilledRun, EveryKillPointIsTakenBack)
