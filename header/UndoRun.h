@@ -2,10 +2,10 @@
 // Taking back a run from its journal, newest clip first: a header the run created is
 // removed, the old bytes of a header it wrote over are put back, and a renamed clip gets
 // its old name back. Each step is taken only while the file is still what the run left
-// (the same file, size and time; for a header, the bytes the run wrote); a step that
-// cannot be taken safely is skipped with its reason, and nothing is ever replaced; a
-// clip that cannot have its old name back keeps its header. A step the run never got
-// to needs nothing.
+// (the same file and size, and time where the journal has it; for a header, the bytes
+// the run wrote); a step that cannot be taken safely is skipped with its reason, and
+// nothing is ever replaced; a clip that cannot have its old name back keeps its header.
+// A step the run never got to needs nothing.
 #include <string>
 #include <system_error>
 #include <vector>
