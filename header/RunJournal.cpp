@@ -6,7 +6,6 @@
 #include <array>
 #include <charconv>
 #include <ctime>
-#include <filesystem>
 
 #include "base/FileSizeOf.h"
 #include "base/PathRules.h"
@@ -179,7 +178,8 @@ std::string clipLine(const JournalClip& clip)
         appendNumber(line, clip.ClipSize);
         appendNumber(line, clip.ClipModified);
     } else {
-        line += "\t" + std::string(unmeasured) + "\t" + std::string(unmeasured);
+        appendField(line, unmeasured);
+        appendField(line, unmeasured);
     }
     if (!clip.HeaderExisted) {
         appendField(line, "new");
@@ -346,7 +346,7 @@ std::error_code RunJournal::record(const EachClip& clipPaths, const HeaderMayExi
         std::optional<JournalClip> clip = planOf(path, listed, headerMayExist, error);
         if (!clip)
             return;
-        const std::string& folder = wholeFolderOf(path, error);
+        const std::string& folder = wholeFolderOf(path);
         if (folder != folderLine_) {
             std::string line = "folder";
             appendField(line, folder);
@@ -369,20 +369,13 @@ std::error_code RunJournal::record(const EachClip& clipPaths, const HeaderMayExi
 }
 
 // The journal names files by whole paths, so that undo finds them from any folder.
-const std::string& RunJournal::wholeFolderOf(const std::string& path, std::error_code& error)
+const std::string& RunJournal::wholeFolderOf(const std::string& path)
 {
     const std::string_view folder = std::string_view(path).substr(0, PathRules::host().fileNameStart(path));
     if (folder == folder_ && !wholeFolder_.empty())
         return wholeFolder_;
-    const std::filesystem::path given(std::u8string(folder.begin(), folder.end()));
-    std::u8string whole = given.u8string();
-    if (!given.is_absolute()) {
-        whole = (std::filesystem::current_path(error) / given).u8string();
-        if (!whole.empty() && whole.back() != u8'/' && whole.back() != u8'\\')
-            whole += static_cast<char8_t>(separator());
-    }
     folder_ = folder;
-    wholeFolder_.assign(whole.begin(), whole.end());
+    wholeFolder_ = PathRules::host().withSeparator(platform::wholePathOf(folder_));
     return wholeFolder_;
 }
 

@@ -96,7 +96,7 @@ class RunJournal {
   private:
     std::optional<JournalClip> planOf(const std::string& clipPath, const platform::FileIdentity& listed,
                                       const HeaderMayExist& headerMayExist, std::error_code& error);
-    const std::string& wholeFolderOf(const std::string& path, std::error_code& error);
+    const std::string& wholeFolderOf(const std::string& path);
     std::error_code write(const std::string& lines);
     void dropOldRuns(const std::string& folder);
 

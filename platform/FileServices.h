@@ -126,6 +126,10 @@ class FileServices {
 // The host's own file services.
 FileServices& hostFileServices();
 
+// `path` made whole: a relative path is taken from the current folder (on Windows also
+// normalised, as Windows itself takes it). Unchanged when the current folder is unknown.
+std::string wholePathOf(const std::string& path);
+
 // A folder held open while a walk lists it and works in it. A subfolder is opened from
 // its parent's handle by its name, never through a link and never by walking its path
 // again, so that a folder swapped for a link (or a junction) after it was listed is

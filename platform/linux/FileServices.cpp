@@ -575,6 +575,22 @@ class LinuxFileServices final : public FileServices {
 
 } // namespace
 
+std::string wholePathOf(const std::string& path)
+{
+    if (!path.empty() && path.front() == '/')
+        return path;
+    std::string current(PATH_MAX, '\0');
+    while (!::getcwd(current.data(), current.size())) {
+        if (errno != ERANGE)
+            return path;
+        current.resize(current.size() * 2);
+    }
+    current.resize(std::char_traits<char>::length(current.c_str()));
+    if (current.back() != '/')
+        current += '/';
+    return current + path;
+}
+
 FileServices& hostFileServices()
 {
     static LinuxFileServices host;

@@ -1,5 +1,7 @@
 #include "platform/win32/LongPath.h"
 
+#include "platform/FileServices.h"
+
 #include "platform/win32/WideText.h"
 #include "platform/win32/WindowsApi.h"
 
@@ -133,6 +135,12 @@ std::wstring extendedLengthPathOf(std::wstring_view path, std::wstring_view curr
     if (startsWith(full, L"\\\\"))
         return std::wstring(extendedShareMark) + full.substr(2);
     return std::wstring(extendedMark) + full;
+}
+
+std::string wholePathOf(const std::string& path)
+{
+    const std::wstring current = currentFolder();
+    return current.empty() ? path : utf8FromWide(fullPathOf(wideFromUtf8(path), current));
 }
 
 std::wstring win32Path(const std::string& path)
