@@ -19,18 +19,22 @@ long long probeSize(int folder, const char* name)
     const int fd = openat(folder, name, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
+    // The size is read under a write lease, which only a file nobody else has open can
+    // be given, and counts only if the lease is still held after it: another program
+    // opening the clip meanwhile breaks it. The close gives the lease back, so that needs
+    // no call of its own. A file system without leases is measured as it is.
+    const int leased = fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+    const int refused = !leased && (errno == EAGAIN || errno == EBUSY);
     struct stat info;
     long long size;
     if (fstat(fd, &info) != 0)
         size = -1;
     else if (!S_ISREG(info.st_mode))
         size = 0;
-    else if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0)
-        // Only a file that nobody else has open can be given a write lease. The close
-        // below gives it back, so it needs no call of its own.
-        size = info.st_size;
+    else if (refused || (leased && fcntl(fd, F_GETLEASE) != F_WRLCK))
+        size = -1;
     else
-        size = errno == EAGAIN || errno == EBUSY ? -1 : info.st_size;
+        size = info.st_size;
     close(fd);
     return size;
 }
