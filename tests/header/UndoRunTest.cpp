@@ -26,6 +26,12 @@ using testing::FaultyFileServices;
 // as make takes a folder, with the identities its listing gives and no header looked for
 // where the listing shows none.
 enum class Journaled { ClipByClip, FromTheListing };
+constexpr Journaled bothWays[] = {Journaled::ClipByClip, Journaled::FromTheListing};
+
+const char* describe(Journaled way)
+{
+    return way == Journaled::ClipByClip ? "journaled clip by clip" : "journaled from the listing";
+}
 
 std::error_code recordFromTheListing(RunJournal& journal, const testing::TempFolder& folder,
                                      const std::vector<std::string>& listed)
@@ -98,8 +104,8 @@ void makeThenUndo(const UndoCase& c, Journaled way);
 
 TEST_P(MakeThenUndo, LeavesTheFolderAsItWas)
 {
-    for (const Journaled way : {Journaled::ClipByClip, Journaled::FromTheListing}) {
-        SCOPED_TRACE(way == Journaled::ClipByClip ? "clip by clip" : "from the listing");
+    for (const Journaled way : bothWays) {
+        SCOPED_TRACE(describe(way));
         makeThenUndo(GetParam(), way);
     }
 }
@@ -175,8 +181,8 @@ void undoAfterChange(const UnsafeCase& c, Journaled way);
 
 TEST_P(UndoAfterChanges, SkipsWhatChangedAndReplacesNothing)
 {
-    for (const Journaled way : {Journaled::ClipByClip, Journaled::FromTheListing}) {
-        SCOPED_TRACE(way == Journaled::ClipByClip ? "clip by clip" : "from the listing");
+    for (const Journaled way : bothWays) {
+        SCOPED_TRACE(describe(way));
         undoAfterChange(GetParam(), way);
         if (IsSkipped())
             return;
@@ -363,13 +369,13 @@ TEST(UndoKilledRun, EveryKillPointIsTakenBack)
     ASSERT_GT(callsOfARun, 20u);
     for (const auto fault : {FaultyFileServices::Fault::Kill, FaultyFileServices::Fault::ShortWrite}) {
         for (std::size_t call = 1; call <= callsOfARun; ++call) {
-            for (const Journaled way : {Journaled::ClipByClip, Journaled::FromTheListing}) {
+            for (const Journaled way : bothWays) {
                 testing::TempFolder folder;
                 make(folder, before);
                 FaultyFileServices faulty(call, std::make_error_code(std::errc::io_error), fault);
                 journaledRun(folder, listed, faulty, way);
-                SCOPED_TRACE("killed at call " + std::to_string(call) + " (" + faulty.faultedAt() + ")" +
-                             (way == Journaled::ClipByClip ? "" : ", journaled from the listing"));
+                SCOPED_TRACE("killed at call " + std::to_string(call) + " (" + faulty.faultedAt() + "), " +
+                             describe(way));
                 std::error_code error;
                 const std::vector<std::string> ids = keptRunIds(platform::hostFileServices(), error);
                 // A journal whose start was never durable names no run: the run did nothing.
