@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 #include "base/PathRules.h"
 
@@ -241,8 +242,10 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
     for (auto journaled = run.Clips.rbegin(); journaled != run.Clips.rend(); ++journaled) {
         if (mode == UndoMode::Write)
             turn.enter(PathRules::host().directoryPart(journaled->ZavPath));
-        const JournalClip measured = journaled->Measured ? JournalClip{} : withTheSizeTheRunMeasured(*journaled, files);
-        const JournalClip* const clip = journaled->Measured ? &*journaled : &measured;
+        std::optional<JournalClip> measured;
+        if (!journaled->Measured)
+            measured = withTheSizeTheRunMeasured(*journaled, files);
+        const JournalClip* const clip = measured ? &*measured : &*journaled;
         ClipUndo& result = results.emplace_back();
         result.ListedPath = clip->ListedPath;
         result.ZavPath = clip->ZavPath;
