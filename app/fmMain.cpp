@@ -4,6 +4,7 @@
 
 #include "header/InspectHeader.h"
 #include "header/CompletionMessage.h"
+#include "header/JournaledMake.h"
 #include "header/MakeHeaders.h"
 #include "header/RunJournal.h"
 #include "header/UndoRun.h"
@@ -150,40 +151,53 @@ void TForm1::Button2Click()
 {
     const BusyWhile busy(busy_);
     const std::vector<TMediaEntry>& entries = MediaList.entries();
-    // What the run will do is written down before it starts, so that it can be taken back.
-    RunJournal journal(platform::hostFileServices());
-    std::vector<std::string> paths;
-    paths.reserve(entries.size());
-    for (const TMediaEntry& entry : entries)
-        paths.push_back(entry.Path);
-    std::error_code journalError = journal.start("window");
-    if (!journalError)
-        journalError = journal.record(paths);
-    if (journalError) {
-        journal.finish();
+    std::vector<HeaderResult> results;
+    results.reserve(entries.size());
+    std::error_code journalError;
+    {
+        // Each clip is looked at for the journal, then made: two steps a clip.
+        ProgressRun progress(2 * entries.size(), ProgressDelay, "헤더를 만들고 있어요");
+        MakeRunEvents events;
+        events.Made = [&results](const HeaderResult& result) { results.push_back(result); };
+        events.GoOn = [&progress](std::size_t steps) { return progress.advance(steps); };
+        events.Waiting = [&progress](const std::string& folder) {
+            progress.say("다른 작업이 폴더를 쓰고 있어서 기다리고 있어요: " + folder);
+        };
+        // Nothing is said to be written before it is on the card: results come settled.
+        JournaledMake run(GenerationMode::Write, "window", std::move(events));
+        if (!run.start()) {
+            for (const TMediaEntry& entry : entries)
+                run.named(entry.Path);
+            run.finish();
+        }
+        journalError = run.journalError();
+    }
+    markRows(results);
+    ListView1.RowsChanged();
+    if (journalError && results.empty()) {
         ShowMessage("작업 기록을 남길 수 없어서 아무것도 바꾸지 않았어요. (" + platform::systemErrorText(journalError) +
                     ")");
         return;
     }
-    std::vector<HeaderResult> results;
-    {
-        ProgressRun progress(entries.size(), ProgressDelay, "헤더를 만들고 있어요");
-        // Nothing is said to be written before it is on the card: the run settles first.
-        results = MakeHeaders(entries, GenerationMode::Write, {},
-                              [&progress](std::size_t made) { return progress.advance(made); });
-    }
-    const std::size_t done = results.size();
+    std::string message = completionMessage(results, entries.size() - results.size());
+    if (journalError)
+        message +=
+            "\n작업 기록을 남길 수 없어서 나머지는 바꾸지 않았어요. (" + platform::systemErrorText(journalError) + ")";
+    ShowMessage(message, failureList(results));
+}
+
+// Rows of the clips made say how it went; the rest are as listed.
+void TForm1::markRows(const std::vector<HeaderResult>& results)
+{
+    const std::vector<TMediaEntry>& entries = MediaList.entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i >= done)
+        if (i >= results.size())
             MediaList.mark(i, TEntryState::Listed, "");
         else if (results[i].Outcome == HeaderOutcome::Written)
             MediaList.mark(i, TEntryState::Written, results[i].ZavPath);
         else
             MediaList.mark(i, TEntryState::Failed, failureDescription(results[i]));
     }
-    journal.finish();
-    ListView1.RowsChanged();
-    ShowMessage(completionMessage(results, entries.size() - done), failureList(results));
 }
 
 void TForm1::Button3Click()

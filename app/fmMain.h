@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "header/MakeHeaders.h"
 #include "medialist/MediaList.h"
 #include "widgets/Button.h"
 #include "widgets/Form.h"
@@ -67,6 +68,7 @@ class TForm1 : public widgets::TForm {
     void setUpLabels();
     void setUpListView();
     void addClips(const std::vector<std::string>& paths);
+    void markRows(const std::vector<HeaderResult>& results);
     void rememberFolderOf(const std::string& path);
 
     std::string thousandsSeparator_;

@@ -82,6 +82,16 @@ bool sameButForAsciiCase(std::string_view a, std::string_view b)
                                               [](char x, char y) { return foldAsciiLetter(x) == foldAsciiLetter(y); });
 }
 
+bool PathRules::needsZavName(std::string_view clip) const
+{
+    return !sameButForAsciiCase(extensionIn(clip), ZavExtension);
+}
+
+bool PathRules::namesAHeader(std::string_view path) const
+{
+    return sameButForAsciiCase(extensionIn(path), HeaderExtension);
+}
+
 bool isClipExtension(std::string_view extension)
 {
     return std::any_of(std::begin(ClipExtensions), std::end(ClipExtensions),

@@ -35,9 +35,17 @@ class PathRules {
     // added unless it already ends in a directory delimiter (or is empty).
     std::string withSeparator(std::string_view folder) const;
 
-    std::string zavNameOf(std::string_view clip) const { return changeExtension(clip, ".zav"); }
-    std::string headerPathOf(std::string_view clip) const { return changeExtension(clip, ".zav_hdr"); }
-    std::string companionClipOf(std::string_view header) const { return changeExtension(header, ".zav"); }
+    std::string zavNameOf(std::string_view clip) const { return changeExtension(clip, ZavExtension); }
+    std::string headerPathOf(std::string_view clip) const { return changeExtension(clip, HeaderExtension); }
+    std::string companionClipOf(std::string_view header) const { return changeExtension(header, ZavExtension); }
+    // Whether a clip must be renamed to get its ZAV name: its extension, whatever its
+    // ASCII case, is not ".zav".
+    bool needsZavName(std::string_view clip) const;
+    // Whether the name (or path) is a header's, whatever its ASCII case.
+    bool namesAHeader(std::string_view path) const;
+
+    static constexpr std::string_view ZavExtension = ".zav";
+    static constexpr std::string_view HeaderExtension = ".zav_hdr";
 
   private:
     // Position of the last delimiter, or npos; with `withExtensionMark` the '.' counts too.

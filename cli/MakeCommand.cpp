@@ -1,165 +1,99 @@
 #include "cli/MakeCommand.h"
 
-#include <optional>
-#include <unordered_set>
-
-#include "base/PathRules.h"
-#include "medialist/ClipCollection.h"
 #include "cli/CollectingRun.h"
 #include "cli/JsonOutput.h"
 #include "cli/MakeReport.h"
 #include "cli/Progress.h"
+#include "cli/StopRequests.h"
 #include "cli/TextOutput.h"
-#include "header/MakeHeaders.h"
+#include "header/JournaledMake.h"
 #include "header/RunJournal.h"
+#include "medialist/ClipCollection.h"
 #include "platform/FileServices.h"
 
 namespace zav::cli {
 namespace {
 
-// Makes each clip's header as the walk hands it out, and says how it went once the run
-// has settled, after every batch of clips and at the end, so that "written" is said only
-// of what is on the medium. Only the counts and one batch are kept. A real run first
-// writes down in its journal what it will do with each folder's clips (clips named one
-// by one, a batch of them at a time), and stops where the journal cannot be written,
-// before touching a clip.
+// Hands the walk's clips to the run and reports each result as the run settles it, so
+// that "written" is said only of what is on the medium. Only the counts are kept.
 class MakeRun final : public ReportingRun {
   public:
     MakeRun(const MakeOptions& options, const Console& console)
         : ReportingRun(console, options.Json, options.DryRun ? "checking clips" : "writing headers"), options_(options),
-          generation_(options.DryRun ? GenerationMode::DryRun : GenerationMode::Write),
-          journal_(platform::hostFileServices())
+          run_(options.DryRun ? GenerationMode::DryRun : GenerationMode::Write, "zavhdr make", events())
     {
-        if (!options.DryRun)
-            goesOn(journal_.start("zavhdr make"));
+        if (run_.start())
+            reportJournalError();
     }
 
-    void namedClip(const std::string& path) override
+    void namedClip(const std::string& path) override { run_.named(path); }
+    void folder(const FolderFiles& files) override
     {
-        named_.push_back(path);
-        if (named_.size() == namedBatch)
-            makeNamed();
+        run_.folder(files);
+        if (run_.journalError())
+            reportJournalError();
     }
+    bool wantsMore() const override { return !run_.stopped(); }
 
     // What came before a path that gave nothing is reported before it.
     void error(const std::string& path, const std::string& reason) override
     {
-        makeNamed();
-        settle();
+        run_.settle();
         ReportingRun::error(path, reason);
-    }
-
-    void folder(const FolderFiles& files) override
-    {
-        makeNamed();
-        const auto clips =
-            [&files](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
-                for (std::size_t clip = 0; clip < files.Clips.size(); ++clip)
-                    each(files.pathOf(files.Clips[clip]), files.listedIdentityOf(clip));
-            };
-        // The headers the listing holds, folded: a clip whose header is not among them
-        // gets a new one, as generation itself takes the listing.
-        std::unordered_set<std::string> headers;
-        const PathRules rules = PathRules::host();
-        files.Names.forEach([&headers, &rules](std::string_view name, platform::PathKind) {
-            if (sameButForAsciiCase(rules.extensionIn(name), ".zav_hdr"))
-                headers.insert(foldAsciiCase(name));
-        });
-        const auto headerMayExist = [&headers, &rules](const std::string& headerPath) {
-            return !headers.empty() &&
-                   headers.count(foldAsciiCase(std::string_view(headerPath).substr(rules.fileNameStart(headerPath)))) !=
-                       0;
-        };
-        if (!goesOn(journaled(clips, headerMayExist)))
-            return;
-        generation_.takeListing(files.Prefix, [&files](const std::function<void(std::string_view)>& each) {
-            files.Names.forEach([&each](std::string_view name, platform::PathKind) { each(name); });
-        });
-        for (const std::uint32_t clip : files.Clips)
-            make(files.pathOf(clip));
-        generation_.takeListing({}, {});
     }
 
     // A path that gave no clip counts for the exit status, not in the summary line.
     int finish()
     {
-        makeNamed();
-        settle();
-        journal_.finish();
+        run_.finish();
+        if (run_.journalError())
+            reportJournalError();
         finishOutput(summaryLine(counts_, options_.DryRun));
-        return stopped_ || aPathFailed() || counts_.Failed != 0 ? SomethingFailed : AllSucceeded;
+        if (const int stopped = stop_.exitStatus())
+            return stopped;
+        return run_.journalError() || aPathFailed() || counts_.Failed != 0 ? SomethingFailed : AllSucceeded;
     }
 
   private:
-    // Enough for one sync to cost little per clip, few enough to keep memory small and
-    // the lines coming.
-    static constexpr std::size_t batch = 4096;
-    static constexpr std::size_t namedBatch = 1024;
-
-    std::error_code journaled(const RunJournal::EachClip& clips, const RunJournal::HeaderMayExist& headerMayExist = {})
+    MakeRunEvents events()
     {
-        return stopped_ || options_.DryRun ? std::error_code{} : journal_.record(clips, headerMayExist);
+        MakeRunEvents events;
+        events.Made = [this](const HeaderResult& result) { report(result); };
+        events.GoOn = [this](std::size_t) { return !stop_.requested(); };
+        events.Waiting = [this](const std::string& folder) { waiting_.say(folder); };
+        return events;
     }
 
-    // True while the run may go on; the first failure is said once, after what came
-    // before it, and stops the run.
-    bool goesOn(const std::error_code& error)
+    void report(const HeaderResult& result)
     {
-        if (error && !stopped_) {
-            settle();
-            progress_.beforeOutput();
-            reportError(console_, journalFolder(platform::hostFileServices()),
-                        "cannot write the journal of this run (" + error.message() +
-                            "); the run stops here, and no more clips are changed");
-            stopped_ = true;
-        }
-        return !stopped_;
-    }
-
-    void makeNamed()
-    {
-        if (named_.empty())
-            return;
-        const auto clips = [this](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
-            for (const std::string& clip : named_)
-                each(clip, {});
-        };
-        if (goesOn(journaled(clips)))
-            for (const std::string& clip : named_)
-                make(clip);
-        named_.clear();
-    }
-
-    void make(const std::string& clip)
-    {
-        made_.push_back(generation_.make(clip));
+        ++(result.Outcome == HeaderOutcome::Written ? counts_.Written : counts_.Failed);
         progress_.advance();
-        if (made_.size() == batch)
-            settle();
+        if (json_) {
+            json_->add(jsonOf(result, options_.DryRun, console_));
+        } else {
+            progress_.beforeOutput();
+            writeResultLine(console_.Out, result, options_.DryRun, console_);
+        }
     }
 
-    void settle()
+    // Said once, after what came before it.
+    void reportJournalError()
     {
-        generation_.settle(made_);
-        for (const HeaderResult& result : made_) {
-            ++(result.Outcome == HeaderOutcome::Written ? counts_.Written : counts_.Failed);
-            if (json_) {
-                json_->add(jsonOf(result, options_.DryRun, console_));
-            } else {
-                progress_.beforeOutput();
-                writeResultLine(console_.Out, result, options_.DryRun, console_);
-            }
-        }
-        made_.clear();
+        if (journalReported_)
+            return;
+        journalReported_ = true;
+        progress_.beforeOutput();
+        reportError(console_, journalFolder(platform::hostFileServices()),
+                    "cannot write the journal of this run (" + run_.journalError().message() +
+                        "); the run stops here, and no more clips are changed");
     }
 
     const MakeOptions& options_;
-    HeaderGeneration generation_;
-    RunJournal journal_;
-    std::vector<std::string> named_; // clips named one by one, not yet made
-    bool stopped_ = false;           // the journal could not be written
-    std::vector<HeaderResult> made_; // since the run last settled
+    StopRequests stop_;
+    WaitingNotice waiting_{console_, progress_};
+    JournaledMake run_;
     MakeCounts counts_;
+    bool journalReported_ = false;
 };
 
 } // namespace

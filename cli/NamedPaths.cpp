@@ -104,8 +104,11 @@ std::optional<std::string> NamedPaths::next()
 
 void collectFiles(NamedPaths& paths, ClipCollector& collector)
 {
-    while (const std::optional<std::string> path = paths.next())
-        collector.addNamed(*path);
+    while (collector.wantsMore())
+        if (const std::optional<std::string> path = paths.next())
+            collector.addNamed(*path);
+        else
+            break;
 }
 
 } // namespace zav::cli

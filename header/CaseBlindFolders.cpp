@@ -17,7 +17,8 @@ bool isKept(std::string_view name)
     if (dot == std::string_view::npos)
         return false;
     const std::string_view extension = name.substr(dot);
-    return sameButForAsciiCase(extension, ".zav") || sameButForAsciiCase(extension, ".zav_hdr");
+    return sameButForAsciiCase(extension, PathRules::ZavExtension) ||
+           sameButForAsciiCase(extension, PathRules::HeaderExtension);
 }
 
 } // namespace

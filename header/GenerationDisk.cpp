@@ -1,6 +1,7 @@
 // The real disk and the foreseen one that a dry run works on.
 #include "header/GenerationDisk.h"
 
+#include <chrono>
 #include <map>
 
 #include "base/PathRules.h"
@@ -25,27 +26,45 @@ class RealDisk final : public GenerationDisk {
     RealDisk(const RealDisk&) = delete;
     RealDisk& operator=(const RealDisk&) = delete;
 
-    void enterFolder(std::string_view folder) override
+    bool enterFolder(std::string_view folder) override
     {
         if ((lock_ != platform::InvalidHandle || unlocked_) && folder == folder_)
-            return;
+            return true;
         leaveFolder();
         std::error_code error;
         folder_ = folder;
-        const platform::FileHandle lock = files_.lockFolder(folder_, error);
+        const platform::FileHandle lock = files_.lockFolder(folder_, wait_, error);
+        if (error == std::errc::operation_canceled) {
+            folder_.clear();
+            return false;
+        }
         // A folder we may write in but not open (no read permission) is worked in all
         // the same, unguarded, each header synced on its own.
         unlocked_ = static_cast<bool>(error);
         flushEach_ = unlocked_ || !files_.syncsWholeFileSystem(lock);
         if (unlocked_)
-            return;
+            return true;
         lock_ = lock;
+        lookedForOthers_ = std::chrono::steady_clock::now();
         // The first handle on each file system, had before anything was written there,
         // is the one its sync goes through: it then reports any write-back that failed.
         const std::uint64_t device =
             files_.statusOf(folder_.empty() ? "." : folder_, platform::Links::Follow).Identity.Device;
         touched_[folder_] = device;
         keepLock_ = syncHandles_.emplace(device, lock).second;
+        return true;
+    }
+
+    // Asked after every clip, looked for a few times a second.
+    bool othersWait() override
+    {
+        if (lock_ == platform::InvalidHandle)
+            return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lookedForOthers_ < std::chrono::milliseconds(200))
+            return false;
+        lookedForOthers_ = now;
+        return files_.othersWaitFor(lock_);
     }
 
     std::map<std::string, std::error_code> sync() override
@@ -170,6 +189,7 @@ class RealDisk final : public GenerationDisk {
     bool keepLock_ = false;  // its handle is also its file system's sync handle
     bool unlocked_ = false;  // the folder could not be had
     bool flushEach_ = false; // each header is flushed before its close, its sync not left to the folder's
+    std::chrono::steady_clock::time_point lookedForOthers_;
     // Since the last sync: one handle per file system, and each folder's file system.
     std::map<std::uint64_t, platform::FileHandle> syncHandles_;
     std::map<std::string, std::uint64_t> touched_;
@@ -182,7 +202,8 @@ class ForeseenDisk final : public GenerationDisk {
     ForeseenDisk(FileServices& files, PathRules rules) : files_(files), rules_(rules) {}
 
     // Nothing is changed, so there is nothing to guard or to sync.
-    void enterFolder(std::string_view) override {}
+    bool enterFolder(std::string_view) override { return true; }
+    bool othersWait() override { return false; }
     std::map<std::string, std::error_code> sync() override { return {}; }
 
     ExclusiveSize probe(const std::string& path) override

@@ -45,8 +45,13 @@ class GenerationDisk {
 
     // Taken before anything in the folder is looked at for a clip; the folder stays the
     // run's until the run goes to another folder or settles. One that cannot be had is
-    // worked in unguarded.
-    virtual void enterFolder(std::string_view folder) = 0;
+    // worked in unguarded. False when the run gave up waiting for another to give it back.
+    virtual bool enterFolder(std::string_view folder) = 0;
+    // How the run waits for a folder another run is working in.
+    void waitAs(platform::FolderWait wait) { wait_ = std::move(wait); }
+    // Whether another run waits for the folder this run is working in: the run then
+    // settles, which gives the folder back.
+    virtual bool othersWait() = 0;
     // Puts on the medium all that was written and renamed since the last sync, and gives
     // the folder back. The folders whose file system could not confirm it, with why.
     virtual std::map<std::string, std::error_code> sync() = 0;
@@ -69,6 +74,8 @@ class GenerationDisk {
     virtual void abandonHeader() = 0;
 
   protected:
+    platform::FolderWait wait_;
+
     // The names in `folder`: the listing given for it, once, or else the folder's own.
     std::error_code listNames(platform::FileServices& files, const std::string& folder,
                               const std::function<void(std::string_view name)>& each);

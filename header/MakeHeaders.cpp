@@ -38,14 +38,19 @@ HeaderGeneration::HeaderGeneration(GenerationMode mode, platform::FileServices& 
 {
 }
 
+bool HeaderGeneration::enter(const std::string& clipPath)
+{
+    return disk_->enterFolder(std::string_view(clipPath).substr(0, rules_.fileNameStart(clipPath)));
+}
+
 HeaderResult HeaderGeneration::make(const std::string& clipPath)
 {
     HeaderResult result;
     result.ClipPath = clipPath;
-    const bool needsRename = foldAsciiCase(rules_.extension(clipPath)) != ".zav";
+    const bool needsRename = rules_.needsZavName(clipPath);
     result.ZavPath = needsRename ? rules_.zavNameOf(clipPath) : clipPath;
 
-    disk_->enterFolder(std::string_view(clipPath).substr(0, rules_.fileNameStart(clipPath)));
+    enter(clipPath);
     ExclusiveSize clip;
     const bool renaming = findClip(result, needsRename, clip);
     // The header goes beside the ZAV name the clip was found under.

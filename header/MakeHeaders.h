@@ -58,7 +58,13 @@ class HeaderGeneration {
     explicit HeaderGeneration(GenerationMode mode = GenerationMode::Write,
                               platform::FileServices& files = platform::hostFileServices());
 
+    // Takes the clip's folder for the run, waiting while another run works there; false
+    // when the wait was given up, and the clip must be left.
+    bool enter(const std::string& clipPath);
     HeaderResult make(const std::string& clipPath);
+    void onWaiting(platform::FolderWait wait) { disk_->waitAs(std::move(wait)); }
+    // Whether another run waits for the folder this run works in: settle to let it in.
+    bool othersWait() { return disk_->othersWait(); }
     // The names of a folder just listed by the caller, so that generation need not list
     // it again (GenerationDisk::takeListing).
     void takeListing(std::string folder, FolderListing listing)

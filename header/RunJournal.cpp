@@ -324,15 +324,18 @@ std::error_code RunJournal::start(const std::string& source)
     return error;
 }
 
-std::error_code RunJournal::record(const std::vector<std::string>& clipPaths)
+std::error_code RunJournal::record(const std::vector<std::string>& clipPaths, const Refused& refused)
 {
-    return record([&clipPaths](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
-        for (const std::string& path : clipPaths)
-            each(path, {});
-    });
+    return record(
+        [&clipPaths](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
+            for (const std::string& path : clipPaths)
+                each(path, {});
+        },
+        {}, refused);
 }
 
-std::error_code RunJournal::record(const EachClip& clipPaths, const HeaderMayExist& headerMayExist)
+std::error_code RunJournal::record(const EachClip& clipPaths, const HeaderMayExist& headerMayExist,
+                                   const Refused& refused)
 {
     // Written a piece at a time, so that a folder of many clips costs little memory, and
     // made durable once at the end.
@@ -343,7 +346,11 @@ std::error_code RunJournal::record(const EachClip& clipPaths, const HeaderMayExi
     clipPaths([&](const std::string& path, const platform::FileIdentity& listed) {
         if (error)
             return;
-        std::optional<JournalClip> clip = planOf(path, listed, headerMayExist, error);
+        std::error_code unseen;
+        bool header = false;
+        std::optional<JournalClip> clip = planOf(path, listed, headerMayExist, unseen, header);
+        if (unseen && refused)
+            refused(path, unseen, header);
         if (!clip)
             return;
         const std::string& folder = wholeFolderOf(path);
@@ -392,12 +399,13 @@ void RunJournal::finish()
 // What the run will find: the clip under its listed name, or under its ZAV name when an
 // earlier run renamed it; the header beside the ZAV name, new or to be written over.
 std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, const platform::FileIdentity& listed,
-                                              const HeaderMayExist& headerMayExist, std::error_code& error)
+                                              const HeaderMayExist& headerMayExist, std::error_code& error,
+                                              bool& header)
 {
     const PathRules rules = PathRules::host();
     JournalClip clip;
     clip.ListedPath = clipPath;
-    const bool needsRename = !sameButForAsciiCase(rules.extensionIn(clipPath), ".zav");
+    const bool needsRename = rules.needsZavName(clipPath);
     clip.ZavPath = needsRename ? rules.zavNameOf(clipPath) : clipPath;
     clip.HeaderPath = rules.headerPathOf(clip.ZavPath);
     const bool headerIsNew = headerMayExist && !headerMayExist(clip.HeaderPath);
@@ -415,7 +423,7 @@ std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, const
     }
     // The clip's name may be a link: the link is renamed, the file it leads to is measured.
     const FileStatus measured = status.Kind == PathKind::Link ? files_.statusOf(clipPath, Links::Follow) : status;
-    // What cannot be looked at cannot be written down, so the run must not go on to it.
+    // What cannot be looked at cannot be written down, so the run must leave it.
     if ((error = status.Error ? status.Error : measured.Error))
         return std::nullopt;
     if (measured.Kind != PathKind::File || static_cast<std::int64_t>(measured.Size) >= FirstUnrecordableClipSize)
@@ -426,20 +434,21 @@ std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, const
 
     if (headerIsNew)
         return clip;
-    const FileStatus header = files_.statusOf(clip.HeaderPath, Links::DontFollow);
-    if ((error = header.Error))
+    header = true;
+    const FileStatus old = files_.statusOf(clip.HeaderPath, Links::DontFollow);
+    if ((error = old.Error))
         return std::nullopt;
-    if (header.Kind == PathKind::Missing)
+    if (old.Kind == PathKind::Missing)
         return clip;
     // Anything but one plain file of one name keeps its header unwritten and the clip its name.
-    if (header.Kind != PathKind::File || header.LinkCount != 1)
+    if (old.Kind != PathKind::File || old.LinkCount != 1)
         return std::nullopt;
     std::string oldBytes;
-    if ((error = readHeaderStart(files_, clip.HeaderPath, header, oldBytes)))
+    if ((error = readHeaderStart(files_, clip.HeaderPath, old, oldBytes)))
         return std::nullopt;
     clip.HeaderExisted = true;
-    clip.OldHeaderIdentity = header.Identity;
-    clip.OldHeaderSize = header.Size;
+    clip.OldHeaderIdentity = old.Identity;
+    clip.OldHeaderSize = old.Size;
     clip.OldHeader = std::move(oldBytes);
     return clip;
 }

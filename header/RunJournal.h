@@ -84,8 +84,14 @@ class RunJournal {
     // gave is not looked at again either: the run creates its header, so undo can tell
     // from that header and the clip's identity what the run left.
     using HeaderMayExist = std::function<bool(const std::string& headerPath)>;
-    std::error_code record(const EachClip& clipPaths, const HeaderMayExist& headerMayExist = {});
-    std::error_code record(const std::vector<std::string>& clipPaths);
+    // A clip that cannot be looked at (its name or its header's too long, an entry that
+    // may not be read) is not written down, and the run must leave it: `refused` is told
+    // why, and whether it was its header that could not be looked at. The error returned
+    // is the journal's own: the run must not go on.
+    using Refused = std::function<void(const std::string& clipPath, const std::error_code& why, bool header)>;
+    std::error_code record(const EachClip& clipPaths, const HeaderMayExist& headerMayExist = {},
+                           const Refused& refused = {});
+    std::error_code record(const std::vector<std::string>& clipPaths, const Refused& refused = {});
 
     // Ends the run's entry, and drops the oldest runs beyond the kept number; an entry that
     // records no clip is dropped too, as there is nothing to take back.
@@ -94,8 +100,9 @@ class RunJournal {
     const std::string& id() const { return id_; }
 
   private:
+    // The error is the clip's or its header's (`header`), when either cannot be looked at.
     std::optional<JournalClip> planOf(const std::string& clipPath, const platform::FileIdentity& listed,
-                                      const HeaderMayExist& headerMayExist, std::error_code& error);
+                                      const HeaderMayExist& headerMayExist, std::error_code& error, bool& header);
     const std::string& wholeFolderOf(const std::string& path);
     std::error_code write(const std::string& lines);
     void dropOldRuns(const std::string& folder);

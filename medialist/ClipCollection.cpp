@@ -262,13 +262,14 @@ void ClipCollector::addFolder(const std::string& path, const platform::OpenFolde
         sortClips(files);
         sortByName(files.Names, subfolders);
         collected_.folder(files);
-        if (!recursive_)
+        if (!recursive_ || !collected_.wantsMore())
             return;
         for (const FolderNames::Ref subfolder : subfolders)
             subfolderNames.emplace_back(files.Names[subfolder]);
     }
     for (const std::string& name : subfolderNames)
-        addSubfolder(folder, prefix + name, name);
+        if (collected_.wantsMore())
+            addSubfolder(folder, prefix + name, name);
 }
 
 void ClipCollector::addSubfolder(const platform::OpenFolder& parent, const std::string& path, const std::string& name)

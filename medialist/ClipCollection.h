@@ -116,6 +116,8 @@ class CollectedFiles {
     virtual void folder(const FolderFiles& files) = 0;
     // A path that gives nothing to work on, with the reason.
     virtual void error(const std::string& path, const std::string& reason) = 0;
+    // False once the work has stopped: the walk hands out nothing more.
+    virtual bool wantsMore() const { return true; }
 };
 
 // Hands out the files that the paths it is given lead to. Within a folder its own files
@@ -131,6 +133,7 @@ class ClipCollector {
     }
 
     void addNamed(const std::string& path);
+    bool wantsMore() const { return collected_.wantsMore(); }
 
   private:
     void addNamedClip(const std::string& path);

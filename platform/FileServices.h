@@ -44,6 +44,13 @@ struct ExclusiveSize {
 };
 
 using FileHandle = std::intptr_t;
+
+// How a run waits for a folder another run is working in.
+using FolderWaiting = std::function<void(const std::string& folder)>;
+struct FolderWait {
+    FolderWaiting Waiting;      // told once, when the wait begins
+    std::function<bool()> GoOn; // false gives the wait up; none waits for as long as it takes
+};
 inline constexpr FileHandle InvalidHandle = -1;
 
 enum class OpenMode {
@@ -84,8 +91,18 @@ class FileServices {
     // work. Nothing is made in the folder for it. The handle is given back with
     // unlockFolder and closed with close; until then it also names the folder's file
     // system to syncFileSystem.
-    virtual FileHandle lockFolder(const std::string& folder, std::error_code& error) = 0;
+    // While another run has it, `wait` is told once, asked a few times a second whether to
+    // go on waiting (no: operation_canceled), and a run that finds others already waiting
+    // waits behind them, so that a folder given back is taken by one who waited.
+    virtual FileHandle lockFolder(const std::string& folder, const FolderWait& wait, std::error_code& error) = 0;
+    FileHandle lockFolder(const std::string& folder, std::error_code& error)
+    {
+        return lockFolder(folder, FolderWait{}, error);
+    }
     virtual void unlockFolder(FileHandle lock) = 0;
+    // Whether another run waits for the folder `lock` holds: the holder then gives it back
+    // between two clips. Hosts that cannot tell say no.
+    virtual bool othersWaitFor(FileHandle lock) = 0;
     // Puts on the medium what was written and renamed on the file system of a folder
     // since its handle was had (or last synced), and says whether any of it failed.
     virtual std::error_code syncFileSystem(FileHandle folder) = 0;

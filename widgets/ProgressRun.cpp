@@ -28,12 +28,23 @@ ProgressRun::~ProgressRun()
 
 bool ProgressRun::advance(std::size_t done)
 {
+    done_ = done;
     TApplication& application = Application();
     if (!shown_ && done < count_ && std::chrono::steady_clock::now() - start_ >= delay_) {
         application.ProgressDialog().Show(application.Title(), text_, shownCount(done), shownCount(count_));
         shown_ = true;
     }
     return !shown_ || application.ProgressDialog().Update(shownCount(done));
+}
+
+void ProgressRun::say(std::string text)
+{
+    text_ = std::move(text);
+    TApplication& application = Application();
+    if (shown_)
+        application.ProgressDialog().Hide();
+    application.ProgressDialog().Show(application.Title(), text_, shownCount(done_), shownCount(count_));
+    shown_ = true;
 }
 
 std::size_t runWithProgress(std::size_t count, std::chrono::milliseconds delay, const std::string& text,

@@ -22,12 +22,15 @@ class ProgressRun {
 
     // After `done` steps: false when the user asked to stop.
     bool advance(std::size_t done);
+    // Says what the work is doing now, at once and whatever the delay (a wait, say).
+    void say(std::string text);
 
   private:
     std::size_t count_;
     std::chrono::milliseconds delay_;
     std::string text_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::size_t done_ = 0;
     bool shown_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -25,6 +26,67 @@ namespace {
 std::error_code lastError()
 {
     return {errno, std::system_category()};
+}
+
+// A run waiting for a folder says so with a shared lock on a byte of the folder's open
+// description (an open-file-description lock, apart from the folder's own flock): the run
+// holding the folder sees it and gives the folder back between two clips, and a run that
+// comes along meanwhile waits behind it.
+constexpr off_t waitingByte = 1;
+
+bool setWaiting(int folder, bool waiting)
+{
+    struct flock mark {};
+    mark.l_type = waiting ? F_RDLCK : F_UNLCK;
+    mark.l_whence = SEEK_SET;
+    mark.l_start = waitingByte;
+    mark.l_len = 1;
+    return ::fcntl(folder, F_OFD_SETLK, &mark) == 0;
+}
+
+bool othersWaitOn(int folder)
+{
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = waitingByte;
+    probe.l_len = 1;
+    return ::fcntl(folder, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+// 0 when taken; else the errno of the try (EWOULDBLOCK while another run has it).
+int tryFolderLock(int folder)
+{
+    int locked;
+    do {
+        locked = ::flock(folder, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    // A file system that keeps no locks leaves the folder unguarded, not the run stopped.
+    if (locked != 0 && (errno == ENOLCK || errno == EOPNOTSUPP))
+        return 0;
+    return locked == 0 ? 0 : errno;
+}
+
+std::error_code takeFolderLock(int folder, const std::string& path, const FolderWait& wait)
+{
+    int tried = othersWaitOn(folder) ? EWOULDBLOCK : tryFolderLock(folder);
+    if (tried == EWOULDBLOCK) {
+        const bool marked = setWaiting(folder, true);
+        if (wait.Waiting)
+            wait.Waiting(path);
+        // Polled, so that the wait can be given up and a stop asked for is heard.
+        constexpr timespec pause{0, 10'000'000};
+        while ((tried = tryFolderLock(folder)) == EWOULDBLOCK) {
+            if (wait.GoOn && !wait.GoOn()) {
+                tried = ECANCELED;
+                break;
+            }
+            ::nanosleep(&pause, nullptr);
+        }
+        if (marked)
+            setWaiting(folder, false);
+    }
+    return tried == 0 ? std::error_code{} : std::error_code{tried, std::system_category()};
 }
 
 // The folder of this thread's FolderAnchor, opened, and its path with the separator.
@@ -466,7 +528,7 @@ class LinuxFileServices final : public FileServices {
 
     // An advisory lock on the folder's own open description: nothing is made on the card
     // for it, and it goes with the program should the program end.
-    FileHandle lockFolder(const std::string& folder, std::error_code& error) override
+    FileHandle lockFolder(const std::string& folder, const FolderWait& wait, std::error_code& error) override
     {
         // The anchored folder is the one the run listed and works in, whatever its path
         // leads to now.
@@ -477,21 +539,17 @@ class LinuxFileServices final : public FileServices {
             error = lastError();
             return InvalidHandle;
         }
-        int locked;
-        do {
-            locked = ::flock(fd, LOCK_EX);
-        } while (locked != 0 && errno == EINTR);
-        // A file system that keeps no locks leaves the folder unguarded, not the run stopped.
-        if (locked != 0 && errno != ENOLCK && errno != EOPNOTSUPP) {
-            error = lastError();
+        error = takeFolderLock(fd, folder, wait);
+        if (error) {
             ::close(fd);
             return InvalidHandle;
         }
-        error.clear();
         return fd;
     }
 
     void unlockFolder(FileHandle lock) override { ::flock(static_cast<int>(lock), LOCK_UN); }
+
+    bool othersWaitFor(FileHandle lock) override { return othersWaitOn(static_cast<int>(lock)); }
 
     // syncfs reports a write-back that failed since the handle was opened or last synced.
     // A FUSE daemon hears nothing of it unless it asks to: the folder's own fsync reaches

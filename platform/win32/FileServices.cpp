@@ -14,6 +14,23 @@
 namespace zav::platform {
 namespace {
 
+// Waits for the folder's mutex, a short while at a time, so that the wait can be given up.
+// A run that ended while holding it leaves it abandoned, and so free.
+std::error_code waitForMutex(HANDLE mutex, const std::string& folder, const FolderWait& wait)
+{
+    DWORD waited = ::WaitForSingleObject(mutex, 0);
+    if (waited == WAIT_TIMEOUT && wait.Waiting)
+        wait.Waiting(folder);
+    while (waited == WAIT_TIMEOUT) {
+        if (wait.GoOn && !wait.GoOn())
+            return std::make_error_code(std::errc::operation_canceled);
+        waited = ::WaitForSingleObject(mutex, 50);
+    }
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED)
+        return {static_cast<int>(::GetLastError()), std::system_category()};
+    return {};
+}
+
 constexpr DWORD shareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // ReadFile and WriteFile take a DWORD count; larger transfers go in pieces.
@@ -337,7 +354,7 @@ class Win32FileServices final : public FileServices {
 
     // A mutex named after the folder's identity (its volume and file index), not a file
     // on the card: held by a thread, it is freed should the program end.
-    FileHandle lockFolder(const std::string& folder, std::error_code& error) override
+    FileHandle lockFolder(const std::string& folder, const FolderWait& wait, std::error_code& error) override
     {
         error.clear();
         const HANDLE handle = openHandle(folder.empty() ? "." : folder, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING,
@@ -359,15 +376,15 @@ class Win32FileServices final : public FileServices {
             error = lastWindowsError();
             return InvalidHandle;
         }
-        // A run that ended while holding it leaves it abandoned, and so free.
-        const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
-        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-            error = lastWindowsError();
+        if ((error = waitForMutex(mutex, folder, wait))) {
             ::CloseHandle(mutex);
             return InvalidHandle;
         }
         return fileHandleOf(mutex);
     }
+
+    // Windows cannot tell a holder that others wait: the folder goes back when the run settles.
+    bool othersWaitFor(FileHandle) override { return false; }
 
     void unlockFolder(FileHandle lock) override { ::ReleaseMutex(handleOf(lock)); }
 

@@ -74,12 +74,14 @@ TEST_F(WindowProgress, CancellingStopsAfterTheClipInHand)
 {
     TForm1 form(",");
     addClips(form, 5);
-    CancellingProgress& progress = useProgress(2);
+    // Each clip is looked at for the journal (steps 0 to 4), then made (5 to 9).
+    CancellingProgress& progress = useProgress(7);
     form.ProgressDelay = std::chrono::milliseconds(0);
     form.Button2.Click();
 
-    EXPECT_EQ(progress.shownTotal, 5);
-    EXPECT_EQ(progress.updates, (std::vector<int>{1, 1, 2})) << "shown after the first clip, cancelled at the second";
+    EXPECT_EQ(progress.shownTotal, 10);
+    EXPECT_EQ(progress.updates, (std::vector<int>{0, 0, 0, 1, 2, 3, 4, 5, 6, 7}))
+        << "shown from the start, cancelled after the second clip was made";
     EXPECT_FALSE(progress.visible) << "the dialog goes when the run ends";
     EXPECT_EQ(messages(), std::vector{plain("헤더 2개를 만들었네요. 3개는 하지 않았어요.")});
     EXPECT_EQ(folder.list("clips"),
@@ -92,7 +94,7 @@ TEST_F(WindowProgress, TheMessageCountsWrittenFailedAndNotAttempted)
     TForm1 form(",");
     const std::vector<std::string> clips = addClips(form, 4);
     folder.write("clips/b.zav", "another clip");
-    useProgress(2);
+    useProgress(6);
     form.ProgressDelay = std::chrono::milliseconds(0);
     form.Button2.Click();
     ASSERT_EQ(messages().size(), 1u);
@@ -102,6 +104,18 @@ TEST_F(WindowProgress, TheMessageCountsWrittenFailedAndNotAttempted)
     EXPECT_EQ(messages()[0].details, clips[1] + " : 이미 같은 이름의 .zav 파일이 있음") << "the whole path";
     EXPECT_EQ(folder.read("clips/b.zav"), "another clip");
     EXPECT_TRUE(folder.exists("clips/c.mp4"));
+}
+
+TEST_F(WindowProgress, CancellingWhileTheJournalLooksChangesNothing)
+{
+    TForm1 form(",");
+    addClips(form, 5);
+    CancellingProgress& progress = useProgress(3);
+    form.ProgressDelay = std::chrono::milliseconds(0);
+    form.Button2.Click();
+    EXPECT_EQ(progress.updates, (std::vector<int>{0, 0, 0, 1, 2, 3}));
+    EXPECT_EQ(messages(), std::vector{plain("헤더를 하나도 만들지 못했네요. 5개는 하지 않았어요.")});
+    EXPECT_EQ(folder.list("clips"), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4", "d.mp4", "e.mp4"}));
 }
 
 TEST_F(WindowProgress, AShortRunShowsNoDialogAndEndsAsBefore)

@@ -11,6 +11,7 @@
 
 #include "GenerationTesting.h"
 #include "base/PathRules.h"
+#include "header/JournaledMake.h"
 #include "header/MakeHeaders.h"
 #include "header/RunJournal.h"
 #include "header/UndoRun.h"
@@ -33,50 +34,47 @@ const char* describe(Journaled way)
     return way == Journaled::ClipByClip ? "journaled clip by clip" : "journaled from the listing";
 }
 
-std::error_code recordFromTheListing(RunJournal& journal, const testing::TempFolder& folder,
-                                     const std::vector<std::string>& listed)
+// The listed clips as make's walk hands out their folder: every name, and the clips
+// with the identities the listing gives.
+FolderFiles listingOf(const testing::TempFolder& folder, const std::vector<std::string>& listed)
 {
+    FolderFiles files;
+    files.Prefix = PathRules::host().withSeparator(folder.root());
     std::map<std::string, platform::FileIdentity, std::less<>> identities;
-    std::set<std::string, std::less<>> names;
+    std::map<std::string, FolderNames::Ref, std::less<>> refs;
     std::error_code error;
     const platform::OpenFolder opened(folder.root(), error);
-    if (!error)
-        error = opened.forEachEntry(
-            [&](std::string_view name, platform::PathKind kind, const platform::FileIdentity& identity) {
-                names.emplace(name);
-                if (kind == platform::PathKind::File)
-                    identities.emplace(name, identity);
-            });
-    if (error)
-        return error;
-    return journal.record(
-        [&](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
-            for (const std::string& name : listed)
-                each(folder.path(name), identities[name]);
-        },
-        [&names](const std::string& headerPath) { return names.count(PathRules::host().fileName(headerPath)) != 0; });
+    EXPECT_FALSE(error);
+    opened.forEachEntry([&](std::string_view name, platform::PathKind kind, const platform::FileIdentity& identity) {
+        refs.emplace(name, files.Names.add(name, kind));
+        if (kind == platform::PathKind::File)
+            identities.emplace(name, identity);
+    });
+    for (const std::string& name : listed) {
+        files.Clips.push_back(refs.count(name) ? refs[name] : files.Names.add(name, platform::PathKind::File));
+        files.ClipIdentities.push_back(identities[name]);
+    }
+    return files;
 }
 
-// Journals the listed clips as one folder, then makes their headers; the run's id, or
-// empty when the journal could not be written (the run then touched nothing).
+// Makes the listed clips' headers as make does, journaled clip by clip or as one folder;
+// the run's id, or empty when the journal could not be written (the run then touched
+// nothing).
 std::string journaledRun(const testing::TempFolder& folder, const std::vector<std::string>& listed,
                          platform::FileServices& files = platform::hostFileServices(),
                          Journaled way = Journaled::ClipByClip)
 {
-    std::vector<std::string> paths;
-    for (const std::string& name : listed)
-        paths.push_back(folder.path(name));
-    RunJournal journal(files);
-    if (journal.start("test") ||
-        (way == Journaled::ClipByClip ? journal.record(paths) : recordFromTheListing(journal, folder, listed)))
+    JournaledMake run(GenerationMode::Write, "test", {}, files);
+    if (run.start())
         return {};
-    HeaderGeneration generation(GenerationMode::Write, files);
-    std::vector<HeaderResult> results;
-    for (const std::string& path : paths)
-        results.push_back(generation.make(path));
-    generation.settle(results);
-    journal.finish();
-    return journal.id();
+    if (way == Journaled::ClipByClip) {
+        for (const std::string& name : listed)
+            run.named(folder.path(name));
+    } else {
+        run.folder(listingOf(folder, listed));
+    }
+    run.finish();
+    return run.journalError() ? std::string{} : run.id();
 }
 
 std::vector<ClipUndo> undo(const std::string& id, UndoMode mode = UndoMode::Write)

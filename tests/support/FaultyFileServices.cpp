@@ -104,10 +104,11 @@ std::error_code FaultyFileServices::createDirectories(const std::string& path)
     return fails("create folders") ? error_ : host_.createDirectories(path);
 }
 
-FileHandle FaultyFileServices::lockFolder(const std::string& folder, std::error_code& error)
+FileHandle FaultyFileServices::lockFolder(const std::string& folder, const platform::FolderWait& wait,
+                                          std::error_code& error)
 {
     if (!fails("lock folder"))
-        return host_.lockFolder(folder, error);
+        return host_.lockFolder(folder, wait, error);
     error = error_;
     return InvalidHandle;
 }

@@ -52,8 +52,10 @@ class FaultyFileServices final : public platform::FileServices {
     std::error_code replace(const std::string& from, const std::string& to) override;
     std::error_code remove(const std::string& path) override;
     std::error_code createDirectories(const std::string& path) override;
-    platform::FileHandle lockFolder(const std::string& folder, std::error_code& error) override;
+    platform::FileHandle lockFolder(const std::string& folder, const platform::FolderWait& wait,
+                                    std::error_code& error) override;
     void unlockFolder(platform::FileHandle lock) override;
+    bool othersWaitFor(platform::FileHandle lock) override { return host_.othersWaitFor(lock); }
     std::error_code syncFileSystem(platform::FileHandle folder) override;
     bool syncsWholeFileSystem(platform::FileHandle folder) override;
     SpaceLeft spaceLeftIn(const std::string& folder) override;

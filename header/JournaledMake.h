@@ -1,0 +1,85 @@
+#pragma once
+// One run of make as both front ends drive it: a real run with its journal, or a dry run
+// with none. What the run will do to a folder's clips (or to a batch of clips named one
+// by one) is written down and made durable before any of them is touched; each clip's
+// result is handed out once it is on the medium, in the order the clips were given.
+//
+// A clip the journal cannot look at (a name too long, an entry that may not be read) is
+// refused alone, with its own reason, and the others go on; only a journal that cannot
+// be written stops the run. A stop asked for is taken between two clips, never within
+// one, and what was done is settled and handed out.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+#include "header/MakeHeaders.h"
+#include "header/RunJournal.h"
+#include "medialist/ClipCollection.h"
+#include "platform/FileServices.h"
+
+namespace zav {
+
+struct MakeRunEvents {
+    // Each clip's result, once settled, in the order the clips were given.
+    std::function<void(const HeaderResult&)> Made;
+    // Asked before each clip is looked at for the journal and before each is made, with
+    // the number of those steps taken so far: false stops the run there.
+    std::function<bool(std::size_t steps)> GoOn;
+    // The run waits for another run to give `folder` back (said once a wait begins).
+    platform::FolderWaiting Waiting;
+};
+
+class JournaledMake {
+  public:
+    JournaledMake(GenerationMode mode, std::string source, MakeRunEvents events,
+                  platform::FileServices& files = platform::hostFileServices());
+    ~JournaledMake();
+    JournaledMake(const JournaledMake&) = delete;
+    JournaledMake& operator=(const JournaledMake&) = delete;
+
+    // Begins a real run's journal: an error means none can be kept, and nothing may change.
+    std::error_code start();
+
+    // A clip named by itself; clips so named are journaled a batch at a time.
+    void named(const std::string& clipPath);
+    // The clips of a folder just listed, journaled and made as one.
+    void folder(const FolderFiles& files);
+    // Makes the clips named so far and hands out every result.
+    void settle();
+    // The same, and ends the journal.
+    void finish();
+
+    // Why the run ended before its clips did: the journal could not be written, or a stop was asked.
+    const std::error_code& journalError() const { return journalError_; }
+    bool stopped() const { return stopped_; }
+    bool dryRun() const { return mode_ == GenerationMode::DryRun; }
+    // The run's id in the journal; empty for a dry run.
+    const std::string& id() const { return journal_.id(); }
+
+  private:
+    bool goesOn();
+    bool journaled(const RunJournal::EachClip& clips, const RunJournal::HeaderMayExist& headerMayExist = {});
+    void makeNamed();
+    void make(const std::string& clipPath);
+    void settleMade();
+
+    GenerationMode mode_;
+    std::string source_;
+    MakeRunEvents events_;
+    platform::FileServices& files_;
+    HeaderGeneration generation_;
+    RunJournal journal_;
+    bool started_ = false;
+    std::vector<std::string> named_; // clips named one by one, not yet journaled
+    // Clips of the batch in hand that the journal could not look at, with why.
+    std::unordered_map<std::string, HeaderResult> refused_;
+    std::vector<HeaderResult> made_; // since the run last settled
+    std::size_t steps_ = 0;
+    std::error_code journalError_;
+    bool stopped_ = false;
+};
+
+} // namespace zav
