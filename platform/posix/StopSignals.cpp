@@ -29,8 +29,13 @@ void watchStopSignals()
     // Calls under way go on: the run looks at the note between two clips.
     watch.sa_flags = SA_RESTART;
     sigemptyset(&watch.sa_mask);
-    for (const int each : stopSignals)
+    for (const int each : stopSignals) {
+        // A signal ignored by whoever started us (nohup, a background job) stays ignored.
+        struct sigaction before {};
+        if (::sigaction(each, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(each, &watch, nullptr);
+    }
 }
 
 int stopSignal()

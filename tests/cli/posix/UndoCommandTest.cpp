@@ -109,6 +109,36 @@ TEST(Undo, AJournalThatCannotBeWrittenStopsMakeBeforeAnyClip)
     EXPECT_EQ(snapshotOf(folder.root()), before);
 }
 
+// A clip whose header's name is longer than the file system takes (83 Korean letters: 257
+// bytes with ".zav_hdr") cannot be looked at for the journal: it fails alone, as the dry
+// run foresees, and the other clip is written and can be taken back.
+TEST(Undo, AClipTheJournalCannotLookAtFailsAlone)
+{
+    testing::TempFolder folder;
+    std::string longName;
+    for (int i = 0; i < 83; ++i)
+        longName += "\xEA\xB0\x80"; // 가
+    folder.write("clips/ok.mp4", "ok");
+    folder.write("clips/" + longName + ".mp4", "long");
+    for (const char* mode : {"--dry-run", "--json"}) {
+        SCOPED_TRACE(mode);
+        const auto make = runZavhdr({"make", mode, "clips/ok.mp4", "clips/" + longName + ".mp4"}, folder.root());
+        EXPECT_EQ(make.Status, 1);
+        EXPECT_EQ(make.Err.find("journal"), std::string::npos) << make.Err;
+        if (std::string(mode) == "--dry-run") {
+            EXPECT_NE(make.Out.find("1 header would be written, 1 would fail"), std::string::npos) << make.Out;
+            continue;
+        }
+        const auto json = testing::parsedJson(make.Out);
+        ASSERT_EQ(json.size(), 2u);
+        EXPECT_EQ(json[0]["outcome"], "written");
+        EXPECT_NE(json[1]["error"].get<std::string>().find("too long"), std::string::npos) << json[1];
+    }
+    EXPECT_EQ(folder.read("clips/" + longName + ".mp4"), "long");
+    EXPECT_EQ(runZavhdr({"undo"}, folder.root()).Status, 0);
+    EXPECT_EQ(folder.read("clips/ok.mp4"), "ok");
+}
+
 TEST(Undo, ADamagedJournalTakesNothingBack)
 {
     testing::TempFolder folder;
