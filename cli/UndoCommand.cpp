@@ -5,8 +5,11 @@
 
 #include "base/PathRules.h"
 #include "cli/JsonOutput.h"
+#include "cli/Progress.h"
+#include "cli/StopRequests.h"
 #include "cli/TextOutput.h"
 #include "header/RunJournal.h"
+#include "header/TakeBack.h"
 #include "header/UndoRun.h"
 #include "platform/FileServices.h"
 
@@ -217,57 +220,52 @@ int runUndo(const UndoOptions& options, const Console& console)
     if (options.List)
         return listRuns(options, console, files);
 
-    std::error_code error;
-    const std::vector<std::string> ids = keptRunIds(files, error);
-    if (error) {
-        reportError(console, journalFolder(files), "cannot list the kept runs: " + error.message());
-        return SomethingFailed;
-    }
-    std::string id = options.Run;
-    if (id.empty()) {
-        if (ids.empty()) {
-            console.Err << "zavhdr: no run to undo: no run of make is kept\n";
-            return SomethingFailed;
-        }
-        id = ids.back();
-    } else if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
-        console.Err << "zavhdr: no kept run is called " << escapeControls(id) << " (zavhdr undo --list shows them)\n";
+    const RunToUndo chosen = chooseRunToUndo(files, options.Run);
+    if (chosen.Unknown) {
+        console.Err << "zavhdr: no kept run is called " << escapeControls(options.Run)
+                    << " (zavhdr undo --list shows them)\n";
         return UsageError;
     }
-    const JournalReading reading = readJournal(files, id);
-    if (!reading.Run) {
-        console.Err << "zavhdr: " << escapeControls(reading.Problem) << "; nothing was taken back\n";
+    if (chosen.NoneKept) {
+        console.Err << "zavhdr: no run to undo: no run of make is kept\n";
         return SomethingFailed;
     }
-    const JournalRun& run = *reading.Run;
+    if (!chosen.Run) {
+        console.Err << "zavhdr: " << escapeControls(chosen.Problem) << "; nothing was taken back\n";
+        return SomethingFailed;
+    }
+    const JournalRun& run = *chosen.Run;
     if (run.Undone) {
-        console.Err << "zavhdr: run " << id << " was already undone (" << localTimeOf(*run.Undone)
+        console.Err << "zavhdr: run " << run.Id << " was already undone (" << localTimeOf(*run.Undone)
                     << "); nothing to do\n";
         if (options.Json)
             JsonArrayWriter(console.Out).finish();
         return AllSucceeded;
     }
 
-    const std::vector<ClipUndo> clips = undoRun(run, options.DryRun ? UndoMode::DryRun : UndoMode::Write, files);
-    const UndoCounts counts = countsOf(clips);
+    const StopRequests stop;
+    Progress progress(console);
+    WaitingNotice waiting(console, progress);
+    UndoEvents events;
+    events.GoOn = [&stop](std::size_t) { return !stop.requested(); };
+    events.Waiting = [&waiting](const std::string& folder) { waiting.say(folder); };
+    const TakenBack taken = takeBack(run, options.DryRun ? UndoMode::DryRun : UndoMode::Write, events, files);
+    const UndoCounts counts = countsOf(taken.Clips);
     if (options.Json) {
         JsonArrayWriter json(console.Out);
-        for (const ClipUndo& clip : clips)
+        for (const ClipUndo& clip : taken.Clips)
             json.add(clipJson(clip));
     } else {
-        for (const ClipUndo& clip : clips)
+        for (const ClipUndo& clip : taken.Clips)
             console.Out << resultLine(clip, options.DryRun);
         console.Out << summaryOf(counts, options.DryRun);
     }
-    int status = counts.Skipped != 0 ? SomethingFailed : AllSucceeded;
-    if (!options.DryRun) {
-        if (const std::error_code marked = markUndone(files, id)) {
-            reportError(console, journalFolder(files),
-                        "cannot write down that run " + id + " was undone: " + marked.message());
-            status = SomethingFailed;
-        }
-    }
-    return status;
+    if (taken.MarkError)
+        reportError(console, journalFolder(files),
+                    "cannot write down that run " + run.Id + " was undone: " + taken.MarkError.message());
+    if (const int stopped = stop.exitStatus())
+        return stopped;
+    return counts.Skipped != 0 || taken.MarkError ? SomethingFailed : AllSucceeded;
 }
 
 } // namespace zav::cli

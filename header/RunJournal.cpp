@@ -558,8 +558,11 @@ JournalReading readJournal(FileServices& files, const std::string& id)
     return reading;
 }
 
-std::error_code markUndone(FileServices& files, const std::string& id)
+std::error_code markUndone(FileServices& files, const std::string& id, bool whole)
 {
+    // A run taken back in part keeps no mark, so that undo can be run again for the rest.
+    if (!whole)
+        return {};
     const std::string path = journalPathOf(files, id);
     std::error_code error;
     std::optional<std::string> text = platform::readWholeFile(files, path, error);

@@ -126,7 +126,7 @@ struct JournalReading {
 };
 JournalReading readJournal(platform::FileServices& files, const std::string& id);
 
-// Writes down that the run was undone now.
-std::error_code markUndone(platform::FileServices& files, const std::string& id);
+// Writes down that the run was undone now: whole, or only in part (it stays undoable).
+std::error_code markUndone(platform::FileServices& files, const std::string& id, bool whole = true);
 
 } // namespace zav

@@ -189,23 +189,31 @@ UndoStepResult renameBack(const JournalClip& clip, UndoMode mode, FileServices& 
 // that cannot be opened (gone, or not readable) is worked in unguarded.
 class FolderTurn {
   public:
-    FolderTurn(FileServices& files, std::vector<ClipUndo>& results) : files_(files), results_(results) {}
+    FolderTurn(FileServices& files, std::vector<ClipUndo>& results, platform::FolderWait wait)
+        : files_(files), results_(results), wait_(std::move(wait))
+    {
+    }
     ~FolderTurn() { leave(); }
     FolderTurn(const FolderTurn&) = delete;
     FolderTurn& operator=(const FolderTurn&) = delete;
 
-    void enter(const std::string& folder)
+    // False when undo gave up waiting for the folder.
+    bool enter(const std::string& folder)
     {
-        if (entered_ && folder == folder_)
-            return;
+        if (entered_ && folder == folder_) {
+            if (lock_ == platform::InvalidHandle || !files_.othersWaitFor(lock_))
+                return true;
+            leave(); // another run waits: it goes first, and undo comes back after it
+        }
         leave();
-        entered_ = true;
         folder_ = folder;
         first_ = results_.size();
         std::error_code error;
-        lock_ = files_.lockFolder(folder_, error);
+        lock_ = files_.lockFolder(folder_, wait_, error);
         if (error)
             lock_ = platform::InvalidHandle;
+        entered_ = error != std::errc::operation_canceled;
+        return entered_;
     }
 
     void leave()
@@ -229,19 +237,27 @@ class FolderTurn {
     std::string folder_;
     std::size_t first_ = 0; // the folder's first result
     platform::FileHandle lock_ = platform::InvalidHandle;
+    platform::FolderWait wait_;
 };
 
 } // namespace
 
-std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices& files)
+std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices& files, const UndoEvents& events)
 {
     std::vector<ClipUndo> results;
     results.reserve(run.Clips.size());
+    bool stopped = false;
+    const auto goesOn = [&] {
+        stopped = stopped || (events.GoOn && !events.GoOn(results.size()));
+        return !stopped;
+    };
     // Backwards: the last change first, as each was made on what the earlier ones left.
-    FolderTurn turn(files, results);
+    FolderTurn turn(files, results, {events.Waiting, goesOn});
     for (auto journaled = run.Clips.rbegin(); journaled != run.Clips.rend(); ++journaled) {
-        if (mode == UndoMode::Write)
-            turn.enter(PathRules::host().directoryPart(journaled->ZavPath));
+        if (!goesOn())
+            break;
+        if (mode == UndoMode::Write && !turn.enter(PathRules::host().directoryPart(journaled->ZavPath)))
+            break;
         std::optional<JournalClip> measured;
         if (!journaled->Measured)
             measured = withTheSizeTheRunMeasured(*journaled, files);

@@ -6,6 +6,7 @@
 // the run wrote); a step that cannot be taken safely is skipped with its reason, and
 // nothing is ever replaced; a clip that cannot have its old name back keeps its header.
 // A step the run never got to needs nothing.
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -65,9 +66,19 @@ struct UndoCounts {
 
 enum class UndoMode { Write, DryRun };
 
-// One result per clip of the run, newest first. Each folder's steps take turns with any
-// run working in it, and are synced to the medium before they are reported.
-std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, platform::FileServices& files);
+struct UndoEvents {
+    // Asked before each clip with how many were taken so far: false stops there.
+    std::function<bool(std::size_t done)> GoOn;
+    // Undo waits for another run to give `folder` back (said once a wait begins).
+    platform::FolderWaiting Waiting;
+};
+
+// One result per clip of the run taken, newest first; fewer than the run's clips when
+// it was stopped. Each folder's steps take turns with any run working in it (a run
+// waiting for the folder is let in between two clips), and are synced to the medium
+// before they are reported.
+std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, platform::FileServices& files,
+                              const UndoEvents& events = {});
 
 UndoCounts countsOf(const std::vector<ClipUndo>& clips);
 

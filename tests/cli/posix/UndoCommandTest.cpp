@@ -88,6 +88,29 @@ TEST(Undo, SkipsWhatChangedSaysWhyAndFails)
     EXPECT_EQ(folder.read("clips/a.zav"), std::string(1000, 'a'));
 }
 
+// A run whose undo skipped a clip stays undoable for that clip: once the obstacle is
+// gone, the next undo takes it back, and only then is the run undone.
+TEST(Undo, ARunWithASkippedClipCanBeFinished)
+{
+    testing::TempFolder folder;
+    makeClips(folder);
+    const auto before = snapshotOf(folder.root());
+    ASSERT_EQ(runZavhdr({"make", "clips"}, folder.root()).Status, 0);
+    folder.write("clips/a.mp4", "in the way");
+    const auto first = runZavhdr({"undo"}, folder.root());
+    EXPECT_EQ(first.Status, 1);
+    EXPECT_NE(first.Out.find("2 clips taken back, 1 skipped"), std::string::npos) << first.Out;
+    EXPECT_EQ(runZavhdr({"undo", "--list"}, folder.root()).Out.find("(undone "), std::string::npos);
+
+    std::filesystem::remove(folder.path("clips/a.mp4"));
+    const auto second = runZavhdr({"undo"}, folder.root());
+    EXPECT_EQ(second.Status, 0) << second.Err;
+    EXPECT_NE(second.Out.find("1 clip taken back, 0 skipped, 2 with nothing to take back"), std::string::npos)
+        << second.Out;
+    EXPECT_EQ(snapshotOf(folder.root()), before);
+    EXPECT_NE(runZavhdr({"undo"}, folder.root()).Err.find("was already undone"), std::string::npos);
+}
+
 TEST(Undo, ADryRunKeepsNoJournal)
 {
     testing::TempFolder folder;

@@ -1,0 +1,35 @@
+#pragma once
+// Taking back a kept run, as both front ends do it: the run is chosen (the one named, or
+// else the last run made), read, and its clips taken back; the journal then says the run
+// was undone only when every clip was, so that a run left in part (a clip skipped, a
+// stop) stays undoable for the clips it still holds.
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "header/RunJournal.h"
+#include "header/UndoRun.h"
+#include "platform/FileServices.h"
+
+namespace zav {
+
+struct RunToUndo {
+    std::optional<JournalRun> Run;
+    std::string Problem;   // why there is none
+    bool NoneKept = false; // no run is kept at all
+    bool Unknown = false;  // no kept run has the id named
+};
+
+// The run named by `id`, or the last run made when `id` is empty.
+RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id = {});
+
+struct TakenBack {
+    std::vector<ClipUndo> Clips; // newest first
+    bool Stopped = false;        // a stop came before every clip was seen to
+    std::error_code MarkError;   // the journal could not say that the run was undone
+};
+
+TakenBack takeBack(const JournalRun& run, UndoMode mode, const UndoEvents& events, platform::FileServices& files);
+
+} // namespace zav
