@@ -83,12 +83,10 @@ void TForm1::setUpListView()
     ListView1.AddColumn({"사이즈", 80, taRightJustify});
     ListView1.SetSource(rows_);
     MediaList.onEntryAppended([this](const TMediaEntry&) { ListView1.RowsAppended(); });
-    ListView1.AddMenuItem(
-        "목록에서 빼기", [this] { RemoveFromListClick(); }, TShortCut::Delete);
+    ListView1.AddMenuItem("목록에서 빼기", TShortCut::Delete, [this] { RemoveFromListClick(); });
     ListView1.OnDeleteKey = [this] { RemoveFromListClick(); };
     // Undo reaches the whole window: it is about the last run, not about the rows.
-    ListView1.AddMenuItem(
-        "마지막 작업 되돌리기", [this] { UndoLastRunClick(); }, TShortCut::CtrlZ);
+    ListView1.AddMenuItem("마지막 작업 되돌리기", TShortCut::CtrlZ, [this] { UndoLastRunClick(); });
     AddShortCut(TShortCut::CtrlZ, [this] { UndoLastRunClick(); });
     ListView1.OnFilesDropped = [this](const std::vector<std::string>& paths) { ListView1FilesDropped(paths); };
 }

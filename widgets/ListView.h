@@ -66,7 +66,7 @@ class TListView : public TControl {
     // An item of the list's context menu (right click, the Menu key or Shift+F10), with the
     // key that does the same shown beside it; the key itself is the form's or the list's
     // to handle.
-    void AddMenuItem(const std::string& caption, std::function<void()> onClick, TShortCut shown = TShortCut::None);
+    void AddMenuItem(const std::string& caption, TShortCut shown, std::function<void()> onClick);
 
     // The user pressed Delete in the list.
     std::function<void()> OnDeleteKey;

@@ -409,7 +409,7 @@ std::vector<int> TListView::SelectedRows() const
     return rows;
 }
 
-void TListView::AddMenuItem(const std::string& caption, std::function<void()> onClick, TShortCut shown)
+void TListView::AddMenuItem(const std::string& caption, TShortCut shown, std::function<void()> onClick)
 {
     QAction* action = listOf(*this).menu().addAction(qtText(caption));
     // Shown beside the item only: an action of a menu that pops up takes no keys, which

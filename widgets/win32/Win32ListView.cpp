@@ -341,7 +341,7 @@ std::vector<int> TListView::SelectedRows() const
     return selected;
 }
 
-void TListView::AddMenuItem(const std::string& caption, std::function<void()> onClick, TShortCut shown)
+void TListView::AddMenuItem(const std::string& caption, TShortCut shown, std::function<void()> onClick)
 {
     // A menu shows what follows a tab at the right of the item, where keys are named.
     std::wstring text = platform::wideFromUtf8(caption);
