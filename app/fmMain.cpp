@@ -84,10 +84,11 @@ void TForm1::setUpListView()
     ListView1.AddColumn({"사이즈", 80, taRightJustify});
     ListView1.SetSource(rows_);
     MediaList.onEntryAppended([this](const TMediaEntry&) { ListView1.RowsAppended(); });
-    ListView1.AddMenuItem("목록에서 빼기", [this] { RemoveFromListClick(); });
+    ListView1.AddMenuItem("목록에서 빼기", TShortCut::Delete, [this] { RemoveFromListClick(); });
     ListView1.OnDeleteKey = [this] { RemoveFromListClick(); };
-    ListView1.AddMenuItem("마지막 작업 되돌리기", [this] { UndoLastRunClick(); });
-    ListView1.OnUndoKey = [this] { UndoLastRunClick(); };
+    // Undo reaches the whole window: it is about the last run, not about the rows.
+    ListView1.AddMenuItem("마지막 작업 되돌리기", TShortCut::CtrlZ, [this] { UndoLastRunClick(); });
+    AddShortCut(TShortCut::CtrlZ, [this] { UndoLastRunClick(); });
     ListView1.OnFilesDropped = [this](const std::vector<std::string>& paths) { ListView1FilesDropped(paths); };
 }
 
@@ -106,8 +107,8 @@ bool TForm1::MediaRows::RowWarns(int index) const
     return entry(index).State == TEntryState::Failed;
 }
 
-// The full path, which the column may show shortened; a failed row's reason under it; a
-// written row's new path in its place.
+// The full path, which the column may show shortened; under it why a failed row failed,
+// or why a row's size could not be read; a written row's new path in its place.
 std::string TForm1::MediaRows::RowHint(int index) const
 {
     const TMediaEntry& row = entry(index);
@@ -119,6 +120,8 @@ std::string TForm1::MediaRows::RowHint(int index) const
     case TEntryState::Listed:
         break;
     }
+    if (row.SizeError)
+        return row.Path + "\n" + sizeUnreadableReason(row.SizeError);
     return row.Path;
 }
 

@@ -53,7 +53,7 @@ std::string shortenedPath(const std::string& path)
 std::string failureDescription(const HeaderResult& result)
 {
     if (heldByAnotherProgram(result))
-        return "다른 프로그램이 쓰고 있어서 크기를 읽을 수 없음";
+        return sizeUnreadableReason(result.Error);
     std::string line = failureReason(result.Outcome);
     if (showsSystemError(result.Outcome))
         line += inBrackets(result.Error);
@@ -62,6 +62,13 @@ std::string failureDescription(const HeaderResult& result)
     else if (result.UndoError)
         line += " - .zav로 바뀐 이름을 되돌리지 못했음" + inBrackets(result.UndoError);
     return line;
+}
+
+std::string sizeUnreadableReason(const std::error_code& error)
+{
+    if (error == std::errc::device_or_resource_busy)
+        return "다른 프로그램이 쓰고 있어서 크기를 읽을 수 없음";
+    return failureReason(HeaderOutcome::ClipUnmeasurable) + inBrackets(error);
 }
 
 std::string failureReason(HeaderOutcome outcome)

@@ -3,6 +3,7 @@
 // the words for each way a clip can fail.
 #include <cstddef>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "header/MakeHeaders.h"
@@ -29,6 +30,9 @@ std::string shortenedPath(const std::string& path);
 
 // Why one clip failed, as its line of the completion message says it after the path.
 std::string failureDescription(const HeaderResult& result);
+
+// Why a clip's size could not be read: another program holds it, or the system's error.
+std::string sizeUnreadableReason(const std::error_code& error);
 
 // A short reason in the program's Korean voice, for a failed outcome; empty for Written.
 std::string failureReason(HeaderOutcome outcome);

@@ -13,7 +13,9 @@ void TMediaList::AddMediaFiles(const std::vector<std::string>& paths)
 
 void TMediaList::AddMediaFile(const std::string& path)
 {
-    entries_.push_back({path, std::to_string(ClipSizeOf(path))});
+    const platform::ExclusiveSize probe = platform::hostFileServices().exclusiveSizeOf(path);
+    entries_.push_back({path, std::to_string(clipSizeFrom(probe))});
+    entries_.back().SizeError = probe.Error;
     if (entryAppended_)
         entryAppended_(entries_.back());
 }

@@ -4,6 +4,7 @@
 // nothing else removes or edits one, and nothing on disk changes when one goes.
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace zav {
@@ -20,6 +21,7 @@ struct TMediaEntry {
     std::string SizeText; // decimal: the clip's true size, 0 for no file, -1 unmeasurable
     TEntryState State = TEntryState::Listed;
     std::string Remark = {};
+    std::error_code SizeError = {}; // why the size could not be read, when SizeText is -1
 };
 
 class TMediaList {

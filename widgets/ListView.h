@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "widgets/Control.h"
+#include "widgets/ShortCut.h"
 
 namespace zav::widgets {
 
@@ -62,13 +63,13 @@ class TListView : public TControl {
 
     // The rows the user selected, in ascending order.
     std::vector<int> SelectedRows() const;
-    // An item of the menu that the list's context menu (right click) shows.
-    void AddMenuItem(const std::string& caption, std::function<void()> onClick);
+    // An item of the list's context menu (right click, the Menu key or Shift+F10), with the
+    // key that does the same shown beside it; the key itself is the form's or the list's
+    // to handle.
+    void AddMenuItem(const std::string& caption, TShortCut shown, std::function<void()> onClick);
 
     // The user pressed Delete in the list.
     std::function<void()> OnDeleteKey;
-    // The user pressed Ctrl+Z in the list.
-    std::function<void()> OnUndoKey;
     // Files or folders were dropped on the list from a file manager, as full paths in
     // the order dropped. A list without a handler takes no drops.
     std::function<void(const std::vector<std::string>&)> OnFilesDropped;

@@ -48,6 +48,27 @@ TEST_F(Layout, TheWindow)
     EXPECT_EQ(font.pixelSize(), 11);
 }
 
+// Run once more on a 1366x768 screen at twice the scale (see CMakeLists.txt), where the
+// window is taller than the room below its place.
+TEST_F(Layout, TheWindowIsWhollyOnItsScreenMovedOnlyAsFarAsItMustBe)
+{
+    TForm1 form(",");
+    form.Show();
+    QWidget& shown = window();
+    const QRect frame = shown.frameGeometry();
+    const QRect available = shown.screen()->availableGeometry();
+    const auto text = [&] {
+        return "the window at (" + std::to_string(frame.left()) + "," + std::to_string(frame.top()) + ")-(" +
+               std::to_string(frame.right()) + "," + std::to_string(frame.bottom()) + ") on a screen of " +
+               std::to_string(available.width()) + "x" + std::to_string(available.height());
+    };
+    EXPECT_TRUE(available.contains(frame)) << text();
+    EXPECT_TRUE(frame.left() == 288 || frame.right() == available.right()) << text() << ": left only as far as needed";
+    EXPECT_TRUE(frame.top() == 175 || frame.bottom() == available.bottom()) << text() << ": up only as far as needed";
+    const QWidget& button = control<QPushButton>("Button2");
+    EXPECT_TRUE(available.contains(QRect(button.mapToGlobal(QPoint(0, 0)), button.size()))) << "the bottom buttons";
+}
+
 TEST_F(Layout, TheControls)
 {
     TForm1 form(",");

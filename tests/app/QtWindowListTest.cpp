@@ -1,5 +1,6 @@
 // The window's list on Qt, used as a desktop user uses it: files dropped from a file
-// manager, the Delete key and the context menu, and rows that show what writing did.
+// manager, the Delete key, the context menu from the mouse and from Shift+F10, Ctrl+Z
+// from any control, and rows that show what writing did and why a size is unknown.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 
 #include "WindowTesting.h"
 #include "app/fmMain.h"
+#include "support/HeldOpen.h"
 
 namespace zav {
 namespace {
@@ -74,12 +76,10 @@ class QtWindowList : public testing::WindowTest {
     {
         return QTextDocumentFragment::fromHtml(cell(form, row, Qt::ToolTipRole).toString()).toPlainText().toStdString();
     }
-    // A right click at `at` in the list; whether it brought up the menu. The menu's
-    // command is chosen when it does.
-    bool rightClick(const TForm1& form, QPoint at) const
+    // Whether `open` brought up the list's menu; its first command is chosen when it did.
+    bool menuComesUp(const TForm1& form, const std::function<void()>& open) const
     {
-        QTreeView& list = view(form);
-        QMenu* menu = list.findChild<QMenu*>();
+        QMenu* menu = view(form).findChild<QMenu*>();
         bool shown = false;
         QTimer::singleShot(0, [&] {
             shown = menu->isVisible();
@@ -88,10 +88,26 @@ class QtWindowList : public testing::WindowTest {
                 menu->close();
             }
         });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
-        QApplication::sendEvent(list.viewport(), &event);
+        open();
         QApplication::processEvents();
         return shown;
+    }
+    // A right click at `at` in the list; whether it brought up the menu.
+    bool rightClick(const TForm1& form, QPoint at) const
+    {
+        return menuComesUp(form, [&] {
+            QTreeView& list = view(form);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list.viewport(), &event);
+        });
+    }
+    // The window shown and active, as the user has it when pressing keys.
+    void showActive(TForm1& form) const
+    {
+        form.Show();
+        QWidget* window = view(form).window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
     QPoint pointOnRow(const TForm1& form, int row) const
     {
@@ -161,6 +177,11 @@ TEST_F(QtWindowList, DeleteAndTheContextMenuTakeTheSelectedRowsOut)
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), "목록에서 빼기");
     EXPECT_EQ(menu->actions()[1]->text(), "마지막 작업 되돌리기");
+    for (const auto& [action, keys] : {std::pair{menu->actions()[0], QKeySequence(Qt::Key_Delete)},
+                                       std::pair{menu->actions()[1], QKeySequence(Qt::CTRL | Qt::Key_Z)}}) {
+        EXPECT_EQ(action->shortcut(), keys) << action->text().toStdString() << ": its keys beside it";
+        EXPECT_TRUE(action->isShortcutVisibleInContextMenu());
+    }
     select(form, {1});
     menu->actions()[0]->trigger();
     EXPECT_EQ(rows(form), (std::vector<TListItem>{{clips[1], {"5"}}}));
@@ -170,10 +191,49 @@ TEST_F(QtWindowList, DeleteAndTheContextMenuTakeTheSelectedRowsOut)
     EXPECT_EQ(rows(form).size(), 1u) << "nothing selected, nothing taken out";
     EXPECT_EQ(folder.list("clips"), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4", "d.mp4"}));
     EXPECT_TRUE(messages().empty());
+}
 
-    // Ctrl+Z takes back the last run, here none.
-    QTest::keyClick(&view(form), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(messages(), std::vector{plain("되돌릴 작업이 없어요.")});
+TEST_F(QtWindowList, CtrlZTakesBackTheLastRunWhicheverControlHasTheFocus)
+{
+    const std::string clip = folder.write("clips/a.mp4", "a");
+    TForm1 form(",");
+    willChoose({clip});
+    form.Button3.Click();
+    showActive(form);
+
+    const std::vector<const widgets::TControl*> controls{&form.Button1, &form.Button2, &form.ListView1, &form.Button3};
+    for (const widgets::TControl* control : controls) {
+        QWidget* focused = view(form).window()->findChild<QWidget*>(QString::fromStdString(control->Name()));
+        ASSERT_NE(focused, nullptr) << control->Name();
+        focused->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), focused);
+        const std::size_t before = messages().size();
+        QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(messages().size(), before + 1) << control->Name() << ": one press, one answer";
+        EXPECT_EQ(messages().back(), plain("되돌릴 작업이 없어요.")) << control->Name();
+    }
+}
+
+TEST_F(QtWindowList, ShiftF10OpensTheMenuForTheSelectedRows)
+{
+    std::vector<std::string> clips;
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
+        clips.push_back(folder.write(std::string("clips/") + name, name));
+    TForm1 form(",");
+    willChoose(clips);
+    form.Button3.Click();
+    showActive(form);
+    QTreeView& list = view(form);
+    list.setFocus();
+
+    const auto shiftF10 = [&list] { QTest::keyClick(&list, Qt::Key_F10, Qt::ShiftModifier); };
+    select(form, {0, 2});
+    EXPECT_TRUE(menuComesUp(form, shiftF10));
+    EXPECT_EQ(rows(form), (std::vector<TListItem>{{clips[1], {"5"}}})) << "its first command took the selection out";
+    EXPECT_FALSE(menuComesUp(form, [&list] { QTest::keyClick(&list, Qt::Key_F10); })) << "F10 alone opens no menu";
+    select(form, {});
+    EXPECT_FALSE(menuComesUp(form, shiftF10)) << "with no row selected there is nothing to offer";
+    EXPECT_EQ(rows(form).size(), 1u);
 }
 
 TEST_F(QtWindowList, RowsShowWhatWritingDidWithTheirClips)
@@ -196,6 +256,20 @@ TEST_F(QtWindowList, RowsShowWhatWritingDidWithTheirClips)
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].text.find(taken + " : " + reason), std::string::npos) << "the message's own words";
     EXPECT_EQ(rows(form), (std::vector<TListItem>{{good, {"1"}}, {taken, {"1"}}})) << "the cells stay as listed";
+}
+
+TEST_F(QtWindowList, AHeldClipKeepsItsSizeTextAndItsTooltipSaysWhy)
+{
+    const std::string clip = folder.write("clips/busy.mp4", "12345");
+    TForm1 form(",");
+    {
+        testing::HeldOpen holder(clip);
+        willChoose({clip});
+        form.Button3.Click();
+    }
+    EXPECT_EQ(rows(form), (std::vector<TListItem>{{clip, {"-1"}}}));
+    EXPECT_EQ(tooltip(form, 0), clip + "\n다른 프로그램이 쓰고 있어서 크기를 읽을 수 없음");
+    EXPECT_TRUE(cell(form, 0, Qt::DecorationRole).isNull()) << "listed, not failed: no warning sign yet";
 }
 
 TEST_F(QtWindowList, LongPathsGiveWayInTheMiddleAndTheirTooltipsShowThemWhole)

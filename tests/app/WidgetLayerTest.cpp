@@ -1,5 +1,6 @@
 // The parts of the widget layer that every host shares: filters, the application's
-// title, and the open dialog's memory of its current file name.
+// title, where a window goes on its screen, and the open dialog's memory of its current
+// file name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "widgets/FileFilter.h"
 #include "widgets/Form.h"
 #include "widgets/OpenDialog.h"
+#include "widgets/ScreenPlace.h"
 
 namespace zav::widgets {
 namespace {
@@ -51,6 +53,30 @@ TEST(ApplicationTitle, IsTheProgramNameUpToItsFirstDotWithTheRestInLowerCase)
         std::replace(program.begin(), program.end(), '/', testing::host::directorySeparator());
         EXPECT_EQ(applicationTitleOf(program), c.title) << program;
     }
+}
+
+TEST(ScreenPlace, KeepsTheWantedPlaceWhereTheWindowFitsAndMovesItJustEnoughWhereItDoesNot)
+{
+    struct Case {
+        const char* name;
+        TScreenRect available;
+        TScreenPoint wanted;
+        int width, height;
+        TScreenPoint place;
+    };
+    const Case cases[] = {
+        {"fits at 96 dpi, task bar below", {0, 0, 1366, 728}, {288, 175}, 314, 381, {288, 175}},
+        {"fits to the last pixel", {0, 0, 602, 556}, {288, 175}, 314, 381, {288, 175}},
+        {"twice the scale in Qt's coordinates: up just enough", {0, 0, 683, 384}, {288, 175}, 314, 381, {288, 3}},
+        {"too narrow: left just enough", {0, 0, 500, 600}, {288, 175}, 314, 381, {186, 175}},
+        {"192 dpi, taller than the area: top edge on it", {0, 0, 1366, 728}, {288, 175}, 628, 762, {288, 0}},
+        {"larger both ways: top-left corner on it", {0, 0, 800, 600}, {288, 175}, 1000, 700, {0, 0}},
+        {"panels at the left and top", {64, 27, 1302, 741}, {10, 10}, 314, 381, {64, 27}},
+        {"a second screen to the right", {1366, 0, 1920, 1040}, {3200, 900}, 314, 381, {2972, 659}},
+        {"a screen left of the main one", {-1280, 0, 1280, 984}, {-100, 175}, 314, 381, {-314, 175}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(placeOnScreen(c.available, c.wanted, c.width, c.height), c.place) << c.name;
 }
 
 class WithStandIns : public testing::WindowTest {};

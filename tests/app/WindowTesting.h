@@ -14,6 +14,7 @@
 #include "widgets/FileChooser.h"
 #include "widgets/ListView.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ScreenPlace.h"
 
 namespace zav::widgets {
 
@@ -24,6 +25,12 @@ inline void PrintTo(const TListItem& item, std::ostream* os)
     for (const std::string& text : item.SubItems)
         *os << " | " << text;
     *os << "}";
+}
+
+// A place on the screen as a failed expectation shows it.
+inline void PrintTo(const TScreenPoint& point, std::ostream* os)
+{
+    *os << "(" << point.X << "," << point.Y << ")";
 }
 
 } // namespace zav::widgets

@@ -322,6 +322,11 @@ TEST(CompletionMessage, AClipHeldByAnotherProgramSaysSoInKorean)
     held.Outcome = O::ClipUnmeasurable;
     held.Error = std::make_error_code(std::errc::device_or_resource_busy);
     EXPECT_EQ(failureDescription(held), "다른 프로그램이 쓰고 있어서 크기를 읽을 수 없음");
+    EXPECT_EQ(sizeUnreadableReason(held.Error), failureDescription(held)) << "as the window's rows say it";
+
+    const std::error_code denied = std::make_error_code(std::errc::permission_denied);
+    EXPECT_TRUE(sizeUnreadableReason(denied).starts_with("크기를 읽을 수 없음"))
+        << sizeUnreadableReason(denied) << ": another reason is not blamed on another program";
 }
 
 TEST(CompletionMessage, EveryFailureHasItsOwnReason)

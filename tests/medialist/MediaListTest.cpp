@@ -51,6 +51,8 @@ TEST(MediaList, AClipHeldOpenByAnotherProcessIsListedAsMinusOne)
     }
     list.AddMediaFiles({clip});
     EXPECT_EQ(list.entries(), (std::vector<TMediaEntry>{{clip, "-1"}, {clip, "5"}}));
+    EXPECT_EQ(list.entries()[0].SizeError, std::errc::device_or_resource_busy) << "why, for the row's tooltip";
+    EXPECT_FALSE(list.entries()[1].SizeError);
 }
 
 // The size column shows the true size, never the negative number of a 32-bit count.

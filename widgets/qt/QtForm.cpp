@@ -5,10 +5,13 @@
 #include <QMargins>
 #include <QPalette>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 #include <cmath>
 
+#include "widgets/Application.h"
 #include "widgets/Control.h"
+#include "widgets/ScreenPlace.h"
 #include "widgets/qt/QtPeers.h"
 #include "widgets/qt/QtText.h"
 
@@ -22,7 +25,35 @@ double screenScale()
     return screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
 }
 
+// Where a window of `outer` size that asks for `wanted` goes on the screen that holds
+// that place, or on the main screen when none does.
+QPoint placeFor(QPoint wanted, QSize outer)
+{
+    const QScreen* screen = QGuiApplication::screenAt(wanted);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted;
+    const QRect area = screen->availableGeometry();
+    const TScreenPoint place = placeOnScreen({area.x(), area.y(), area.width(), area.height()},
+                                             {wanted.x(), wanted.y()}, outer.width(), outer.height());
+    return {place.X, place.Y};
+}
+
 } // namespace
+
+QKeySequence qtKeySequence(TShortCut key)
+{
+    switch (key) {
+    case TShortCut::Delete:
+        return QKeySequence(Qt::Key_Delete);
+    case TShortCut::CtrlZ:
+        return QKeySequence(Qt::CTRL | Qt::Key_Z);
+    case TShortCut::None:
+        break;
+    }
+    return {};
+}
 
 void FormWindow::setOuterSize(QSize outer)
 {
@@ -78,8 +109,9 @@ std::string TForm::Caption() const
 void TForm::SetBounds(int left, int top, int width, int height)
 {
     // The place on the screen is the frame's corner; only the size follows the screen's setting.
-    impl_->window.move(left, top);
-    impl_->window.setOuterSize(QSize(impl_->scaled(width), impl_->scaled(height)));
+    const QSize outer(impl_->scaled(width), impl_->scaled(height));
+    impl_->window.move(placeFor({left, top}, outer));
+    impl_->window.setOuterSize(outer);
 }
 
 void TForm::SetColor(TColor color)
@@ -112,6 +144,14 @@ void TForm::SetTabOrder(std::initializer_list<TControl*> controls)
             QWidget::setTabOrder(previous, widget);
         previous = widget;
     }
+}
+
+void TForm::AddShortCut(TShortCut key, std::function<void()> onPress)
+{
+    // A short cut of the window: it reaches the form whichever child has the focus, and
+    // none while a modal dialog is up.
+    auto* shortcut = new QShortcut(qtKeySequence(key), &impl_->window);
+    QObject::connect(shortcut, &QShortcut::activated, [onPress = std::move(onPress)] { dispatchEvent(onPress); });
 }
 
 void TForm::Show()

@@ -209,7 +209,8 @@ void ListModel::showChanged()
     }
 }
 
-// The view: Delete, the context menu and dropped files go to the list's handlers.
+// The view: Delete, the context menu (also from Shift+F10) and dropped files go to the
+// list's handlers.
 class ListWidget : public QTreeView {
   public:
     explicit ListWidget(QWidget* parent) : QTreeView(parent), model_(new ListModel(this)), menu_(new QMenu(this))
@@ -231,6 +232,7 @@ class ListWidget : public QTreeView {
 
   private:
     static std::vector<std::string> localFiles(const QMimeData* data);
+    void openMenuFromKeyboard();
     void acceptFiles(QDropEvent& event) const;
 
     ListModel* model_;
@@ -245,12 +247,21 @@ void ListWidget::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (event->matches(QKeySequence::Undo) && owner_ && owner_->OnUndoKey) {
-        dispatchEvent(owner_->OnUndoKey);
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        openMenuFromKeyboard();
         event->accept();
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+// Shift+F10 opens the menu as the Menu key does, under the current row.
+void ListWidget::openMenuFromKeyboard()
+{
+    const QRect row = visualRect(currentIndex());
+    const QPoint at = row.isValid() ? row.bottomLeft() : QPoint(0, 0);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+    contextMenuEvent(&event);
 }
 
 // The menu is about rows: a click on a row outside the selection selects that row alone,
@@ -398,9 +409,13 @@ std::vector<int> TListView::SelectedRows() const
     return rows;
 }
 
-void TListView::AddMenuItem(const std::string& caption, std::function<void()> onClick)
+void TListView::AddMenuItem(const std::string& caption, TShortCut shown, std::function<void()> onClick)
 {
     QAction* action = listOf(*this).menu().addAction(qtText(caption));
+    // Shown beside the item only: an action of a menu that pops up takes no keys, which
+    // reach the list and the form instead.
+    action->setShortcut(qtKeySequence(shown));
+    action->setShortcutVisibleInContextMenu(true);
     QObject::connect(action, &QAction::triggered, [onClick = std::move(onClick)] { dispatchEvent(onClick); });
 }
 

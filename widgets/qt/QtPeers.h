@@ -1,5 +1,6 @@
 #pragma once
 // The Qt side of forms and controls, shared by the Qt implementation files only.
+#include <QKeySequence>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -45,6 +46,9 @@ struct TControl::Impl {
     int laidOutHeight = 0; // a label grows taller than this only for a taller font
     bool editable = false; // rows of a list can be edited in place
 };
+
+// The keys of a short cut as Qt names them; empty for none.
+QKeySequence qtKeySequence(TShortCut key);
 
 template <typename Widget> Widget& widgetOf(const TControl& control)
 {

@@ -1,5 +1,6 @@
 // The application object's host on Win32: common controls, one message loop on the
-// one thread, in which the dialog manager moves the focus with Tab and Shift+Tab.
+// one thread, in which the form's short cuts act and the dialog manager moves the focus
+// with Tab and Shift+Tab.
 #include "platform/win32/WindowsApi.h"
 
 #include <commctrl.h>
@@ -30,7 +31,7 @@ class Win32ApplicationHost : public TApplicationHost {
         mainForm.Show();
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            if (IsDialogMessageW(mainForm.impl().window, &message))
+            if (handledByForm(mainForm.impl(), message))
                 continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);

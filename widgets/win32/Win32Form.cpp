@@ -1,6 +1,6 @@
 // Forms as top-level Win32 windows. The window procedure only dispatches: a button's
-// click, a control's notifications, context menu and dropped files, the background,
-// the focus and closing.
+// click, a short cut, a control's notifications, context menu and dropped files, the
+// background, the focus and closing.
 #include "platform/win32/WindowsApi.h"
 
 #include <commctrl.h>
@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "widgets/Application.h"
+#include "widgets/ScreenPlace.h"
 #include "widgets/win32/Win32Font.h"
 #include "widgets/win32/Win32Peers.h"
 #include "platform/win32/WideText.h"
@@ -34,11 +36,18 @@ HICON mainIcon(int metric)
         LoadImageW(GetModuleHandleW(nullptr), MainIconName, IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 
-LRESULT onCommand(WPARAM wParam, LPARAM lParam)
+LRESULT onCommand(const TForm::Impl& form, WPARAM wParam, LPARAM lParam)
 {
-    // A command without a control's window is the dialog manager's Enter or Escape: the
-    // form has no default button, as on Linux.
     auto* sender = reinterpret_cast<HWND>(lParam);
+    // An accelerator's command: one of the form's short cuts.
+    if (!sender && HIWORD(wParam) == 1) {
+        const auto index = static_cast<std::size_t>(LOWORD(wParam) - FirstShortCutCommand);
+        if (LOWORD(wParam) >= FirstShortCutCommand && index < form.shortCuts.size())
+            dispatchEvent(form.shortCuts[index]);
+        return 0;
+    }
+    // Another command without a control's window is the dialog manager's Enter or Escape:
+    // the form has no default button, as on Linux.
     if (!sender || HIWORD(wParam) != BN_CLICKED)
         return 0;
     if (TControl::Impl* control = controlOf(sender); control && control->clicked)
@@ -134,7 +143,7 @@ LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
     case WM_COMMAND:
-        return onCommand(wParam, lParam);
+        return onCommand(*form, wParam, lParam);
     case WM_NOTIFY:
         return onNotify(lParam);
     case WM_CONTEXTMENU:
@@ -173,6 +182,20 @@ void registerFormClass()
     (void)registered;
 }
 
+// Where a window of outer size `width` by `height` that asks for `wanted` goes on the
+// monitor that holds that place, or on the main monitor when none does.
+POINT placeFor(POINT wanted, int width, int height)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromPoint(wanted, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return wanted;
+    const RECT& work = monitor.rcWork; // less the task bar
+    const TScreenPoint place = placeOnScreen({work.left, work.top, work.right - work.left, work.bottom - work.top},
+                                             {wanted.x, wanted.y}, width, height);
+    return {place.X, place.Y};
+}
+
 double screenScale()
 {
     HDC screen = GetDC(nullptr);
@@ -189,6 +212,28 @@ TForm::Impl::~Impl()
         DestroyWindow(window);
     if (font)
         DeleteObject(font);
+    if (shortCutTable)
+        DestroyAcceleratorTable(shortCutTable);
+}
+
+bool handledByForm(const TForm::Impl& form, MSG& message)
+{
+    if (form.shortCutTable && TranslateAcceleratorW(form.window, form.shortCutTable, &message))
+        return true;
+    return IsDialogMessageW(form.window, &message);
+}
+
+std::wstring shortCutText(TShortCut key)
+{
+    switch (key) {
+    case TShortCut::Delete:
+        return L"Del";
+    case TShortCut::CtrlZ:
+        return L"Ctrl+Z";
+    case TShortCut::None:
+        break;
+    }
+    return {};
 }
 
 int TForm::Impl::scaled(int pixels) const
@@ -223,8 +268,10 @@ std::string TForm::Caption() const
 void TForm::SetBounds(int left, int top, int width, int height)
 {
     // The place on the screen is the frame's corner; only the size follows the screen's setting.
-    SetWindowPos(impl_->window, nullptr, left, top, impl_->scaled(width), impl_->scaled(height),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const int outerWidth = impl_->scaled(width);
+    const int outerHeight = impl_->scaled(height);
+    const POINT place = placeFor({left, top}, outerWidth, outerHeight);
+    SetWindowPos(impl_->window, nullptr, place.x, place.y, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::SetColor(TColor color)
@@ -261,6 +308,29 @@ void TForm::SetTabOrder(std::initializer_list<TControl*> controls)
         previous = window;
     }
     impl_->firstInTabOrder = controls.size() ? (*controls.begin())->impl().window : nullptr;
+}
+
+void TForm::AddShortCut(TShortCut key, std::function<void()> onPress)
+{
+    ACCEL accelerator{FVIRTKEY, 0, static_cast<WORD>(FirstShortCutCommand + impl_->shortCuts.size())};
+    switch (key) {
+    case TShortCut::Delete:
+        accelerator.key = VK_DELETE;
+        break;
+    case TShortCut::CtrlZ:
+        accelerator.fVirt |= FCONTROL;
+        accelerator.key = 'Z';
+        break;
+    case TShortCut::None:
+        return;
+    }
+    impl_->shortCutKeys.push_back(accelerator);
+    impl_->shortCuts.push_back(std::move(onPress));
+    // A table cannot grow: the form's is made again with the new key.
+    if (impl_->shortCutTable)
+        DestroyAcceleratorTable(impl_->shortCutTable);
+    impl_->shortCutTable =
+        CreateAcceleratorTableW(impl_->shortCutKeys.data(), static_cast<int>(impl_->shortCutKeys.size()));
 }
 
 void TForm::Show()

@@ -1,7 +1,8 @@
 // The report-style list as a SysListView32 that holds no text of its own (owner data):
 // it asks for each cell as it comes into view, from the items added to it or from its
-// source. Delete, the context menu, tooltips, warning signs and dropped files go through
-// the form's window procedure to the list's handlers.
+// source. Delete, the context menu (the Menu key and Shift+F10 too, through the list's
+// default handling), tooltips, warning signs and dropped files go through the form's
+// window procedure to the list's handlers.
 #include "platform/win32/WindowsApi.h"
 
 #include <commctrl.h>
@@ -155,8 +156,6 @@ LRESULT onListNotify(TListView& list, const NMHDR& header)
     case LVN_KEYDOWN:
         if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_DELETE)
             dispatchEvent(list.OnDeleteKey);
-        else if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == 'Z' && (GetKeyState(VK_CONTROL) & 0x8000))
-            dispatchEvent(list.OnUndoKey);
         return 0;
     case LVN_ENDLABELEDITW: {
         // An in-place edit (only in a list that is not read-only) keeps its new text.
@@ -342,9 +341,13 @@ std::vector<int> TListView::SelectedRows() const
     return selected;
 }
 
-void TListView::AddMenuItem(const std::string& caption, std::function<void()> onClick)
+void TListView::AddMenuItem(const std::string& caption, TShortCut shown, std::function<void()> onClick)
 {
-    rowsOf(impl()).menu.emplace_back(platform::wideFromUtf8(caption), std::move(onClick));
+    // A menu shows what follows a tab at the right of the item, where keys are named.
+    std::wstring text = platform::wideFromUtf8(caption);
+    if (shown != TShortCut::None)
+        text += L"\t" + shortCutText(shown);
+    rowsOf(impl()).menu.emplace_back(std::move(text), std::move(onClick));
 }
 
 } // namespace zav::widgets

@@ -28,9 +28,24 @@ struct TForm::Impl {
     HWND firstInTabOrder = nullptr;
     HWND focusWhenActivated = nullptr;
     bool quitsWhenClosed = false; // the main form ends the message loop
+    // The form's short cuts as an accelerator table (owned), and what each runs, by its
+    // command less FirstShortCutCommand.
+    HACCEL shortCutTable = nullptr;
+    std::vector<ACCEL> shortCutKeys;
+    std::vector<std::function<void()>> shortCuts;
 
     int scaled(int pixels) const;
 };
+
+// Commands from the form's short cuts start here, clear of the controls' ids.
+constexpr WORD FirstShortCutCommand = 0xA000;
+
+// What the form does with a message of its loop before it is dispatched: its short cuts,
+// then the dialog manager's keys (Tab, Space, Enter). True when the message was used up.
+bool handledByForm(const TForm::Impl& form, MSG& message);
+
+// The name of a short cut's keys as a menu shows it; empty for none.
+std::wstring shortCutText(TShortCut key);
 
 struct TControl::Impl {
     Impl(TForm& owner, const wchar_t* windowClass, DWORD style, DWORD extendedStyle);

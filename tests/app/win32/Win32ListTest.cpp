@@ -1,7 +1,7 @@
 // The window's list on Win32, used as a desktop user uses it: files dropped from a file
-// manager, the Delete key on selected rows and the menu of rows, long paths shortened in
-// their middle with the whole path in the tooltip, and rows that show what writing did
-// with a warning sign and a tooltip.
+// manager, the Delete key on selected rows and the menu of rows (Shift+F10 too), long
+// paths shortened in their middle with the whole path in the tooltip, and rows that show
+// what writing did, or why a size is unknown, with a warning sign and a tooltip.
 #include "platform/win32/WindowsApi.h"
 
 #include <commctrl.h>
@@ -10,11 +10,13 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "../WindowTesting.h"
 #include "app/fmMain.h"
 #include "platform/win32/WideText.h"
+#include "support/HeldOpen.h"
 #include "widgets/win32/Win32Peers.h"
 
 namespace zav {
@@ -23,13 +25,22 @@ namespace {
 using widgets::TListItem;
 
 bool menuWasShown = false;
+std::vector<std::string> shownMenuItems; // as the menu that came up last names them
 
 BOOL CALLBACK noteShownMenu(HWND window, LPARAM)
 {
     std::array<wchar_t, 16> name{};
     GetClassNameW(window, name.data(), static_cast<int>(name.size()));
-    if (std::wstring(name.data()) == L"#32768" && IsWindowVisible(window))
-        menuWasShown = true;
+    if (std::wstring(name.data()) != L"#32768" || !IsWindowVisible(window))
+        return TRUE;
+    menuWasShown = true;
+    shownMenuItems.clear();
+    auto* menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+        std::array<wchar_t, 128> text{};
+        GetMenuStringW(menu, static_cast<UINT>(i), text.data(), static_cast<int>(text.size()), MF_BYPOSITION);
+        shownMenuItems.push_back(platform::utf8FromWide(text.data()));
+    }
     return TRUE;
 }
 
@@ -77,17 +88,41 @@ class Win32WindowList : public testing::WindowTest {
     // or from the keyboard without a point; it is closed again unchosen.
     bool menuComesUp(std::optional<POINT> at) const
     {
-        menuWasShown = false;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 50, closeShownMenu);
         POINT screen{-1, -1};
         if (at) {
             screen = *at;
             ClientToScreen(list(), &screen);
         }
-        SendMessageW(form.impl().window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list()),
-                     MAKELPARAM(screen.x, screen.y));
+        return menuComesUpWhen([&] {
+            SendMessageW(form.impl().window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list()),
+                         MAKELPARAM(screen.x, screen.y));
+        });
+    }
+    bool menuComesUpWhen(const std::function<void()>& ask) const
+    {
+        menuWasShown = false;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, closeShownMenu);
+        ask();
         KillTimer(nullptr, timer);
         return menuWasShown;
+    }
+    // Shift+F10 in the list, as the message loop hands it on: a system key, F10.
+    void pressShiftF10() const
+    {
+        std::array<BYTE, 256> keys{};
+        GetKeyboardState(keys.data());
+        keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys.data());
+        SetFocus(list());
+        for (UINT message : {WM_SYSKEYDOWN, WM_SYSKEYUP}) {
+            MSG msg{list(), message, VK_F10, 1, 0, {}};
+            if (!widgets::handledByForm(form.impl(), msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys.data());
     }
     POINT pointOnRow(int row) const
     {
@@ -241,6 +276,32 @@ TEST_F(Win32WindowList, TheMenuComesUpOnRowsOnly)
     select({});
     EXPECT_FALSE(menuComesUp(std::nullopt)) << "from the keyboard with no row selected";
     EXPECT_EQ(rows().size(), 2u) << "a menu closed unchosen takes nothing out";
+}
+
+TEST_F(Win32WindowList, ShiftF10OpensTheMenuWhichNamesTheKeysOfItsCommands)
+{
+    const std::string clip = folder.write("clips/a.mp4", "a");
+    willChoose({clip});
+    form.Button3.Click();
+
+    select({0});
+    EXPECT_TRUE(menuComesUpWhen([this] { pressShiftF10(); }));
+    EXPECT_EQ(shownMenuItems, (std::vector<std::string>{"목록에서 빼기\tDel", "마지막 작업 되돌리기\tCtrl+Z"}));
+    select({});
+    EXPECT_FALSE(menuComesUpWhen([this] { pressShiftF10(); })) << "with no row selected";
+}
+
+TEST_F(Win32WindowList, AHeldClipKeepsItsSizeTextAndItsTooltipSaysWhy)
+{
+    const std::string clip = folder.write("clips/busy.mp4", "12345");
+    {
+        testing::HeldOpen holder(clip);
+        willChoose({clip});
+        form.Button3.Click();
+    }
+    EXPECT_EQ(shownCell(0, 1), "-1");
+    EXPECT_EQ(tooltip(0), clip + "\n다른 프로그램이 쓰고 있어서 크기를 읽을 수 없음");
+    EXPECT_EQ(shownImage(0), I_IMAGENONE) << "listed, not failed: no warning sign yet";
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The window as Win32 shows it: the form's caption, outer bounds, colour and font, the
 // controls' classes and places, the list's columns, and the keyboard: the focus starts
 // on the first control, Tab and Shift+Tab move it through the dialog manager, Space
-// (and, as in every Windows dialog, Enter) presses the focused button.
+// (and, as in every Windows dialog, Enter) presses the focused button, and Ctrl+Z takes
+// back the last run from any control.
 #include "platform/win32/WindowsApi.h"
 
 #include <commctrl.h>
@@ -62,21 +63,24 @@ HWND windowOf(const TControl& control)
     return control.impl().window;
 }
 
-// A key as the message loop hands it to the dialog manager, with Shift held or not.
-void press(HWND form, WPARAM key, bool shift = false)
+// A key as the message loop hands it to the form (its short cuts, then the dialog
+// manager), with Shift or Ctrl held or not.
+void press(const widgets::TForm& form, WPARAM key, std::initializer_list<BYTE> held = {})
 {
     std::array<BYTE, 256> keys{};
     GetKeyboardState(keys.data());
-    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    for (BYTE modifier : held)
+        keys[modifier] = 0x80;
     SetKeyboardState(keys.data());
     for (UINT message : {WM_KEYDOWN, WM_KEYUP}) {
         MSG msg{GetFocus(), message, key, 1, 0, {}};
-        if (!IsDialogMessageW(form, &msg)) {
+        if (!widgets::handledByForm(form.impl(), msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
     }
-    keys[VK_SHIFT] = 0;
+    for (BYTE modifier : held)
+        keys[modifier] = 0;
     SetKeyboardState(keys.data());
 }
 
@@ -186,18 +190,34 @@ TEST_F(Win32Window, TheKeyboardMovesThroughTheControlsInOrderAndSpacePresses)
 
     form.Show();
     EXPECT_EQ(GetFocus(), order[0]) << "the focus starts on the first control";
-    press(window, VK_TAB);
+    press(form, VK_TAB);
     EXPECT_EQ(GetFocus(), order[1]);
-    press(window, VK_TAB);
+    press(form, VK_TAB);
     EXPECT_EQ(GetFocus(), order[2]);
-    press(window, VK_TAB, true);
+    press(form, VK_TAB, {VK_SHIFT});
     EXPECT_EQ(GetFocus(), order[1]) << "Shift+Tab goes back";
 
-    press(window, VK_SPACE);
+    press(form, VK_SPACE);
     EXPECT_EQ(messages(), std::vector{plain("잘 만들었네요")}) << "Space presses Button2";
     // As in every Windows dialog, the focused push button is the default one.
-    press(window, VK_RETURN);
+    press(form, VK_RETURN);
     EXPECT_EQ(messages().size(), 2u) << "Enter presses Button2 too";
+}
+
+TEST_F(Win32Window, CtrlZTakesBackTheLastRunWhicheverControlHasTheFocus)
+{
+    form.Show();
+    const std::vector<const TControl*> controls{&form.Button1, &form.Button2, &form.ListView1, &form.Button3};
+    for (const TControl* control : controls) {
+        SetFocus(windowOf(*control));
+        ASSERT_EQ(GetFocus(), windowOf(*control)) << control->Name();
+        const std::size_t before = messages().size();
+        press(form, 'Z', {VK_CONTROL});
+        ASSERT_EQ(messages().size(), before + 1) << control->Name() << ": one press, one answer";
+        EXPECT_EQ(messages().back(), plain("되돌릴 작업이 없어요.")) << control->Name();
+    }
+    press(form, 'Z');
+    EXPECT_EQ(messages().size(), 4u) << "Z alone is no short cut";
 }
 
 } // namespace
