@@ -7,6 +7,7 @@
 #include "header/JournaledMake.h"
 #include "header/MakeHeaders.h"
 #include "header/RunJournal.h"
+#include "header/TakeBack.h"
 #include "header/UndoRun.h"
 #include "base/PathRules.h"
 #include "medialist/ClipCollection.h"
@@ -253,27 +254,52 @@ void TForm1::UndoLastRunClick()
     if (busy_)
         return;
     platform::FileServices& files = platform::hostFileServices();
-    std::error_code error;
-    const std::vector<std::string> runs = keptRunIds(files, error);
-    if (runs.empty()) {
+    const RunToUndo chosen = chooseRunToUndo(files);
+    if (chosen.NoneKept) {
         ShowMessage("되돌릴 작업이 없어요.");
         return;
     }
-    const JournalReading reading = readJournal(files, runs.back());
-    if (!reading.Run) {
-        ShowMessage("작업 기록을 읽을 수 없어서 아무것도 되돌리지 않았어요.");
+    if (!chosen.Run) {
+        ShowMessage("작업 기록을 읽을 수 없어서 아무것도 되돌리지 않았어요.", chosen.Problem);
         return;
     }
-    if (reading.Run->Undone) {
+    const JournalRun& run = *chosen.Run;
+    if (run.Undone) {
         ShowMessage("마지막 작업은 이미 되돌렸어요.");
         return;
     }
-    if (!Confirm("마지막 작업의 클립 " + std::to_string(reading.Run->Clips.size()) + "개를 되돌릴까요?"))
-        return;
     const BusyWhile busy(busy_);
-    const std::vector<ClipUndo> clips = undoRun(*reading.Run, UndoMode::Write, files);
-    const std::error_code marked = markUndone(files, runs.back());
-    // Rows whose clips were taken back are listed as they were before the run.
+    const std::size_t changing = countsOf(undoWithProgress(run, UndoMode::DryRun).Clips).TakenBack;
+    if (!Confirm(undoQuestion(run, changing)))
+        return;
+    const TakenBack taken = undoWithProgress(run, UndoMode::Write);
+    unmarkTakenBack(taken.Clips);
+    std::string message = undoMessage(taken.Clips);
+    if (taken.Stopped)
+        message.append("\n")
+            .append(std::to_string(run.Clips.size() - taken.Clips.size()))
+            .append("개는 하지 않았어요.");
+    if (taken.MarkError)
+        message += "\n작업을 되돌렸다는 기록을 남기지 못했어요.";
+    ShowMessage(message, undoSkipList(taken.Clips));
+}
+
+// Taking back (or, in a dry run, foreseeing) with the progress dialog, which can stop it.
+TakenBack TForm1::undoWithProgress(const JournalRun& run, UndoMode mode)
+{
+    ProgressRun progress(run.Clips.size(), ProgressDelay,
+                         mode == UndoMode::DryRun ? "되돌릴 클립을 살펴보고 있어요" : "작업을 되돌리고 있어요");
+    UndoEvents events;
+    events.GoOn = [&progress](std::size_t done) { return progress.advance(done); };
+    events.Waiting = [&progress](const std::string& folder) {
+        progress.say("다른 작업이 폴더를 쓰고 있어서 기다리고 있어요: " + folder);
+    };
+    return takeBack(run, mode, events, platform::hostFileServices());
+}
+
+// Rows whose clips were taken back are listed as they were before the run.
+void TForm1::unmarkTakenBack(const std::vector<ClipUndo>& clips)
+{
     std::unordered_set<std::string> takenBack;
     for (const ClipUndo& clip : clips) {
         if (!clip.skipped()) {
@@ -286,10 +312,6 @@ void TForm1::UndoLastRunClick()
         if (entries[i].State != TEntryState::Listed && takenBack.count(entries[i].Path) != 0)
             MediaList.mark(i, TEntryState::Listed, "");
     ListView1.RowsChanged();
-    std::string message = undoMessage(clips);
-    if (marked)
-        message += "\n작업을 되돌렸다는 기록을 남기지 못했어요.";
-    ShowMessage(message, undoSkipList(clips));
 }
 
 void TForm1::addClips(const std::vector<std::string>& paths)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "header/MakeHeaders.h"
+#include "header/TakeBack.h"
 #include "medialist/MediaList.h"
 #include "widgets/Button.h"
 #include "widgets/Form.h"
@@ -69,6 +70,8 @@ class TForm1 : public widgets::TForm {
     void setUpListView();
     void addClips(const std::vector<std::string>& paths);
     void markRows(const std::vector<HeaderResult>& results);
+    TakenBack undoWithProgress(const JournalRun& run, UndoMode mode);
+    void unmarkTakenBack(const std::vector<ClipUndo>& clips);
     void rememberFolderOf(const std::string& path);
 
     std::string thousandsSeparator_;

@@ -2,6 +2,11 @@
 // message that ends writing headers.
 #include "header/UndoRun.h"
 
+#include <ctime>
+#include <set>
+
+#include "base/PathRules.h"
+
 #include "header/CompletionMessage.h"
 #include "header/MakeHeaders.h"
 #include "platform/Locale.h"
@@ -74,6 +79,24 @@ std::string undoMessage(const std::vector<ClipUndo>& clips)
     if (named > NamedFailures)
         message.append("\n… 외 ").append(std::to_string(named - NamedFailures)).append("개");
     return message;
+}
+
+std::string undoQuestion(const JournalRun& run, std::size_t changing)
+{
+    const auto started = static_cast<std::time_t>(run.Started);
+    char when[32];
+    const std::size_t length = std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&started));
+    std::set<std::string> folders;
+    for (const JournalClip& clip : run.Clips)
+        folders.insert(PathRules::host().directoryPart(clip.ZavPath));
+    std::string question = std::string(when, length) + "에 " +
+                           (run.Source == "window" ? "만든 작업" : "명령줄(" + run.Source + ")에서 만든 작업") +
+                           "을 되돌릴까요?\n";
+    if (folders.size() == 1)
+        question += "폴더: " + *folders.begin() + "\n";
+    else
+        question += "폴더 " + std::to_string(folders.size()) + "곳\n";
+    return question + "바뀌는 클립: " + std::to_string(changing) + "개";
 }
 
 std::string undoSkipList(const std::vector<ClipUndo>& clips)

@@ -85,6 +85,9 @@ UndoCounts countsOf(const std::vector<ClipUndo>& clips);
 // "잘 되돌렸어요" when nothing was skipped; otherwise how many clips were taken back and
 // the first skipped clips with their reasons, as the message after writing headers says it.
 std::string undoMessage(const std::vector<ClipUndo>& clips);
+// What the window asks before taking back `run`: when it was made and where (and that it
+// was made on the command line, when it was), and how many clips will change.
+std::string undoQuestion(const JournalRun& run, std::size_t changing);
 // Every skipped clip with its full path and reason, one a line: the whole list behind
 // that message; empty when none was skipped.
 std::string undoSkipList(const std::vector<ClipUndo>& clips);

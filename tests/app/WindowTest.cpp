@@ -7,6 +7,7 @@
 #include "WindowTesting.h"
 #include "app/fmMain.h"
 #include "header/HeaderBytes.h"
+#include "header/JournaledMake.h"
 #include "header/RunJournal.h"
 
 namespace zav {
@@ -187,7 +188,10 @@ TEST_F(Window, UndoTakesBackTheLastRunAfterAskingAndClearsTheMarks)
     form.Button2.Click();
     willAnswer(false);
     form.UndoLastRunClick();
-    EXPECT_EQ(messages().back().text, "마지막 작업의 클립 3개를 되돌릴까요?");
+    // When, where, and how many clips will change: the one that failed will not.
+    const std::string question = messages().back().text;
+    EXPECT_TRUE(question.ends_with("에 만든 작업을 되돌릴까요?\n폴더: " + folder.path("") + "\n바뀌는 클립: 2개"))
+        << question;
     EXPECT_EQ(messages().back().kind, widgets::TMessageKind::Question);
     EXPECT_NE(contentsOf(folder), before) << "answering no takes nothing back";
 
@@ -202,6 +206,23 @@ TEST_F(Window, UndoTakesBackTheLastRunAfterAskingAndClearsTheMarks)
 
     form.UndoLastRunClick();
     EXPECT_EQ(messages().back(), plain("마지막 작업은 이미 되돌렸어요."));
+}
+
+TEST_F(Window, UndoSaysWhenTheLastRunWasMadeOnTheCommandLine)
+{
+    const std::string clip = folder.write("elsewhere/x.mp4", "x");
+    JournaledMake run(GenerationMode::Write, "zavhdr make", {});
+    ASSERT_FALSE(run.start());
+    run.named(clip);
+    run.finish();
+    TForm1 form(",");
+    willAnswer(false);
+    form.UndoLastRunClick();
+    EXPECT_NE(messages().back().text.find("명령줄(zavhdr make)에서 만든 작업을 되돌릴까요?\n폴더: " +
+                                          folder.path("elsewhere/") + "\n바뀌는 클립: 1개"),
+              std::string::npos)
+        << messages().back().text;
+    EXPECT_TRUE(folder.exists("elsewhere/x.zav_hdr"));
 }
 
 TEST_F(Window, UndoSaysWhatItSkippedInTheFormOfTheCompletionMessage)
