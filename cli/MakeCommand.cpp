@@ -26,8 +26,8 @@ namespace {
 class MakeRun final : public ReportingRun {
   public:
     MakeRun(const MakeOptions& options, const Console& console)
-        : ReportingRun(console, options.Json, options.DryRun ? "checking clips" : "writing headers"), options_(options),
-          generation_(options.DryRun ? GenerationMode::DryRun : GenerationMode::Write),
+        : ReportingRun(console, options.Json, options.DryRun ? "checking clips" : "writing headers", "gave no clip"),
+          options_(options), generation_(options.DryRun ? GenerationMode::DryRun : GenerationMode::Write),
           journal_(platform::hostFileServices())
     {
         if (!options.DryRun)
@@ -72,6 +72,7 @@ class MakeRun final : public ReportingRun {
         };
         if (!goesOn(journaled(clips, headerMayExist)))
             return;
+        progress_.addToTotal(files.Clips.size());
         generation_.takeListing(files.Prefix, [&files](const std::function<void(std::string_view)>& each) {
             files.Names.forEach([&each](std::string_view name, platform::PathKind) { each(name); });
         });
@@ -80,13 +81,13 @@ class MakeRun final : public ReportingRun {
         generation_.takeListing({}, {});
     }
 
-    // A path that gave no clip counts for the exit status, not in the summary line.
     int finish()
     {
         makeNamed();
         settle();
         journal_.finish();
-        finishOutput(summaryLine(counts_, options_.DryRun));
+        finishOutput(summaryLine(counts_, options_.DryRun) +
+                     (stopped_ ? "; stopped: the journal could not be written" : ""));
         return stopped_ || aPathFailed() || counts_.Failed != 0 ? SomethingFailed : AllSucceeded;
     }
 
@@ -124,9 +125,11 @@ class MakeRun final : public ReportingRun {
             for (const std::string& clip : named_)
                 each(clip, {});
         };
-        if (goesOn(journaled(clips)))
+        if (goesOn(journaled(clips))) {
+            progress_.addToTotal(named_.size());
             for (const std::string& clip : named_)
                 make(clip);
+        }
         named_.clear();
     }
 
