@@ -133,13 +133,19 @@ std::string commandNames()
 
 // The parser's messages quote the arguments they stumble on, and an argument can be a
 // file name carrying an escape sequence: each line is made safe like every other name.
-// The first line names the program, as every error of zavhdr does.
+// The first line names the program, as every error of zavhdr does, and goes on in
+// lower case after it ("zavhdr: the following argument…"), a name such as PATH kept.
 void reportParseError(const CLI::App& app, const CLI::Error& error, const Console& console)
 {
     std::istringstream message(CLI::FailureMessage::simple(&app, error));
-    const char* prefix = "zavhdr: ";
-    for (std::string line; std::getline(message, line); prefix = "")
-        console.Err << prefix << escapeControls(line) << '\n';
+    std::string line;
+    if (!std::getline(message, line))
+        return;
+    if (line.size() > 1 && line[0] >= 'A' && line[0] <= 'Z' && !(line[1] >= 'A' && line[1] <= 'Z'))
+        line[0] = foldAsciiLetter(line[0]);
+    console.Err << "zavhdr: " << escapeControls(line) << '\n';
+    while (std::getline(message, line))
+        console.Err << escapeControls(line) << '\n';
 }
 
 // Said plainly rather than "a subcommand is required", which is what the parser finds
