@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace zav {
 
@@ -67,6 +68,62 @@ std::string PathRules::withSeparator(std::string_view folder) const
         return prefix;
     prefix += flavour_ == PathFlavour::Windows ? '\\' : '/';
     return prefix;
+}
+
+std::size_t PathRules::rootLength(std::string_view path) const
+{
+    const auto separator = [this](char c) { return c == '/' || (flavour_ == PathFlavour::Windows && c == '\\'); };
+    if (flavour_ == PathFlavour::Posix)
+        return !path.empty() && separator(path[0]) ? 1 : 0;
+    std::size_t at = 0;
+    if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
+        // \\server\share\ and \\?\C:\ end after their second part.
+        at = 2;
+        for (int part = 0; part < 2 && at < path.size(); ++part) {
+            while (at < path.size() && !separator(path[at]))
+                ++at;
+            if (at < path.size())
+                ++at;
+        }
+        return at;
+    }
+    if (path.size() >= 2 && path[1] == ':')
+        at = 2;
+    return at < path.size() && separator(path[at]) ? at + 1 : at;
+}
+
+std::string PathRules::lexicallyNormal(std::string_view path) const
+{
+    const char separator = flavour_ == PathFlavour::Windows ? '\\' : '/';
+    const auto isSeparator = [separator](char c) { return c == '/' || c == separator; };
+    const std::size_t root = rootLength(path);
+    std::vector<std::string_view> parts;
+    std::size_t climbs = 0; // the ".." a relative path starts with
+    for (std::size_t at = root; at < path.size();) {
+        std::size_t end = at;
+        while (end < path.size() && !isSeparator(path[end]))
+            ++end;
+        const std::string_view part = path.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            else if (root == 0)
+                ++climbs;
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string normal(path.substr(0, root));
+    if (flavour_ == PathFlavour::Windows)
+        std::replace(normal.begin(), normal.end(), '/', '\\');
+    for (std::size_t i = 0; i < climbs; ++i)
+        normal.append("..").push_back(separator);
+    for (const std::string_view part : parts)
+        normal.append(part).push_back(separator);
+    if (normal.size() > root && (path.empty() || !isSeparator(path.back())))
+        normal.pop_back();
+    return normal.empty() ? std::string(path.empty() ? "" : ".") : normal;
 }
 
 std::string foldAsciiCase(std::string_view text)

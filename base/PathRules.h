@@ -34,6 +34,10 @@ class PathRules {
     // A folder's path made ready to have a file name appended: with the host's separator
     // added unless it already ends in a directory delimiter (or is empty).
     std::string withSeparator(std::string_view folder) const;
+    // The path as its text alone reads it: "." and empty parts dropped and "name/.."
+    // taken away ("/a/./b/../c//" is "/a/c/"), a ".." kept only where a relative path
+    // climbs above its start; a trailing delimiter stays. Links are not looked at.
+    std::string lexicallyNormal(std::string_view path) const;
 
     std::string zavNameOf(std::string_view clip) const { return changeExtension(clip, ZavExtension); }
     std::string headerPathOf(std::string_view clip) const { return changeExtension(clip, HeaderExtension); }
@@ -48,6 +52,8 @@ class PathRules {
     static constexpr std::string_view HeaderExtension = ".zav_hdr";
 
   private:
+    // How long the root of `path` is: "/", "C:\", "\\server\share\", or 0 for a relative path.
+    std::size_t rootLength(std::string_view path) const;
     // Position of the last delimiter, or npos; with `withExtensionMark` the '.' counts too.
     std::size_t lastDelimiter(std::string_view path, bool withExtensionMark) const;
     bool isDirectoryDelimiter(char c) const;

@@ -2,7 +2,8 @@
 
 namespace zav::cli {
 
-ReportingRun::ReportingRun(const Console& console, bool json, std::string step) : console_(console), progress_(console)
+ReportingRun::ReportingRun(const Console& console, bool json, std::string step, std::string gaveNothing)
+    : console_(console), progress_(console), gaveNothing_(std::move(gaveNothing))
 {
     progress_.begin(std::move(step));
     if (json)
@@ -11,7 +12,7 @@ ReportingRun::ReportingRun(const Console& console, bool json, std::string step) 
 
 void ReportingRun::error(const std::string& path, const std::string& reason)
 {
-    aPathFailed_ = true;
+    ++pathsFailed_;
     progress_.beforeOutput();
     reportError(console_, path, reason);
     if (json_)
@@ -23,8 +24,10 @@ void ReportingRun::finishOutput(const std::string& summary)
     progress_.finish();
     if (json_)
         json_->finish();
-    else
+    else if (pathsFailed_ == 0)
         console_.Out << summary << '\n';
+    else
+        console_.Out << summary << "; " << counted(pathsFailed_, "path", "paths") << ' ' << gaveNothing_ << '\n';
 }
 
 } // namespace zav::cli

@@ -21,21 +21,25 @@ namespace zav::cli {
 // (and in the JSON), which fails the run whatever else it found.
 class ReportingRun : public CollectedFiles {
   public:
-    ReportingRun(const Console& console, bool json, std::string step);
+    // `gaveNothing` says what a path that failed did not give ("gave no clip").
+    ReportingRun(const Console& console, bool json, std::string step, std::string gaveNothing);
 
     void error(const std::string& path, const std::string& reason) override;
 
   protected:
-    // Ends the output: the JSON array closed, or else the summary line printed.
+    // Ends the output: the JSON array closed, or else the summary line printed, with the
+    // paths that gave nothing counted after it, so that the summary says why the run
+    // failed ("0 headers written, 0 failed; 1 path gave no clip").
     void finishOutput(const std::string& summary);
-    bool aPathFailed() const { return aPathFailed_; }
+    bool aPathFailed() const { return pathsFailed_ != 0; }
 
     const Console& console_;
     Progress progress_;
     std::optional<JsonArrayWriter> json_;
 
   private:
-    bool aPathFailed_ = false;
+    std::string gaveNothing_;
+    std::size_t pathsFailed_ = 0;
 };
 
 // `Run` is made from (options, console) and is the CollectedFiles of the walk; its

@@ -41,7 +41,7 @@ void addPaths(CLI::App& command, std::vector<std::string>& paths, PathList& list
 
 int reportMissingPath(const Console& console)
 {
-    console.Err << "PATH is required (or --files-from LIST)\nRun with --help for more information.\n";
+    console.Err << "zavhdr: PATH is required (or --files-from LIST)\nRun with --help for more information.\n";
     return UsageError;
 }
 
@@ -93,7 +93,7 @@ ParsedCommand defineUndo(CLI::App& command)
     addJsonFlag(command, options->Json);
     return [options](const Console& console) {
         if (options->List && !options->Run.empty()) {
-            console.Err << "zavhdr undo: --list takes no RUN\nRun with --help for more information.\n";
+            console.Err << "zavhdr: undo --list takes no RUN\nRun with --help for more information.\n";
             return static_cast<int>(UsageError);
         }
         return runUndo(*options, console);
@@ -133,18 +133,31 @@ std::string commandNames()
 
 // The parser's messages quote the arguments they stumble on, and an argument can be a
 // file name carrying an escape sequence: each line is made safe like every other name.
+// The first line names the program, as every error of zavhdr does, and goes on in
+// lower case after it ("zavhdr: the following argument…"), a name such as PATH kept.
 void reportParseError(const CLI::App& app, const CLI::Error& error, const Console& console)
 {
     std::istringstream message(CLI::FailureMessage::simple(&app, error));
-    for (std::string line; std::getline(message, line);)
+    std::string line;
+    if (!std::getline(message, line))
+        return;
+    if (line.size() > 1 && line[0] >= 'A' && line[0] <= 'Z' && !(line[1] >= 'A' && line[1] <= 'Z'))
+        line[0] = foldAsciiLetter(line[0]);
+    console.Err << "zavhdr: " << escapeControls(line) << '\n';
+    while (std::getline(message, line))
         console.Err << escapeControls(line) << '\n';
 }
 
-// Said plainly rather than "a subcommand is required", which is what the parser finds first.
+// Said plainly rather than "a subcommand is required", which is what the parser finds
+// first: an option before any command is one zavhdr does not know, any other word a
+// command it does not know.
 int reportUnknownCommand(const std::string& word, const Console& console)
 {
-    console.Err << "zavhdr: unknown command: " << escapeControls(word) << " (" << commandNames() << ")\n"
-                << "Run with --help for more information.\n";
+    if (word.size() > 1 && word.front() == '-')
+        console.Err << "zavhdr: unknown option: " << escapeControls(word) << '\n';
+    else
+        console.Err << "zavhdr: unknown command: " << escapeControls(word) << " (" << commandNames() << ")\n";
+    console.Err << "Run with --help for more information.\n";
     return UsageError;
 }
 
@@ -204,8 +217,13 @@ int runZavhdrOnStandardStreams(int argc, char** argv)
     const bool outIsTerminal = standardOutputIsTerminal();
     OutputBuffer buffer(StandardStream::Output, outIsTerminal);
     std::ostream out(&buffer);
-    const Console console{
-        out, std::cerr, platform::standardErrorIsTerminal(), outIsTerminal, platform::thousandsSeparator(), stdin};
+    const Console console{out,
+                          std::cerr,
+                          platform::standardErrorIsTerminal(),
+                          outIsTerminal,
+                          platform::thousandsSeparator(),
+                          stdin,
+                          platform::standardErrorClearsLines()};
     int status = runZavhdr(argc, argv, console);
     out.flush();
     if (buffer.failed()) {

@@ -11,10 +11,11 @@ namespace zav::cli {
 struct Console {
     std::ostream& Out;
     std::ostream& Err;
-    bool ErrIsTerminal = false; // progress is drawn only then
-    bool OutIsTerminal = false; // results then share the terminal with the progress line
-    std::string Separator;      // the user's thousands separator
-    std::FILE* In = stdin;      // where a list of paths named "-" is read
+    bool ErrIsTerminal = false;  // progress is drawn only then
+    bool OutIsTerminal = false;  // results then share the terminal with the progress line
+    std::string Separator;       // the user's thousands separator
+    std::FILE* In = stdin;       // where a list of paths named "-" is read
+    bool ErrClearsLines = false; // the terminal takes the code that clears a line
 };
 
 // The exit statuses of zavhdr.

@@ -15,11 +15,15 @@ std::string failureText(const InspectionResult& result)
 {
     switch (result.Failure) {
     case InspectionFailure::CannotOpen:
+        // Said as the other commands say it of a path that is not there.
+        if (result.Error == std::errc::no_such_file_or_directory)
+            return "no such file or folder";
         return "cannot open the header: " + result.Error.message();
     case InspectionFailure::CannotRead:
         return "cannot read the header: " + result.Error.message();
     case InspectionFailure::TooShort:
-        return "too short for a header (fewer than 38 bytes)";
+        return counted(result.Length, "byte", "bytes") + "; a header is " + std::to_string(THeaderRecord::Size) +
+               ", and at least its first " + std::to_string(THeaderRecord::ReadSize) + " are needed to read it";
     case InspectionFailure::None:
         break;
     }

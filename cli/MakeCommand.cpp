@@ -19,16 +19,22 @@ namespace {
 class MakeRun final : public ReportingRun {
   public:
     MakeRun(const MakeOptions& options, const Console& console)
-        : ReportingRun(console, options.Json, options.DryRun ? "checking clips" : "writing headers"), options_(options),
+        : ReportingRun(console, options.Json, options.DryRun ? "checking clips" : "writing headers", "gave no clip"),
+          options_(options),
           run_(options.DryRun ? GenerationMode::DryRun : GenerationMode::Write, "zavhdr make", events())
     {
         if (run_.start())
             reportJournalError();
     }
 
-    void namedClip(const std::string& path) override { run_.named(path); }
+    void namedClip(const std::string& path) override
+    {
+        progress_.addToTotal(1);
+        run_.named(path);
+    }
     void folder(const FolderFiles& files) override
     {
+        progress_.addToTotal(files.Clips.size());
         run_.folder(files);
         if (run_.journalError())
             reportJournalError();
@@ -42,13 +48,15 @@ class MakeRun final : public ReportingRun {
         ReportingRun::error(path, reason);
     }
 
-    // A path that gave no clip counts for the exit status, not in the summary line.
     int finish()
     {
         run_.finish();
         if (run_.journalError())
             reportJournalError();
-        finishOutput(summaryLine(counts_, options_.DryRun));
+        const char* stopped = run_.journalError() ? "; stopped: the journal could not be written"
+                              : stop_.requested() ? "; stopped before the end, as asked"
+                                                  : "";
+        finishOutput(summaryLine(counts_, options_.DryRun) + stopped);
         if (const int stopped = stop_.exitStatus())
             return stopped;
         return run_.journalError() || aPathFailed() || counts_.Failed != 0 ? SomethingFailed : AllSucceeded;

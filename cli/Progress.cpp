@@ -44,8 +44,18 @@ void Progress::finish()
 {
     if (!shown_)
         return;
-    console_.Err << "\r\x1b[K" << std::flush;
+    clearLine();
+    console_.Err << std::flush;
     shown_ = false;
+}
+
+void Progress::clearLine()
+{
+    if (console_.ErrClearsLines)
+        console_.Err << "\r\x1b[K";
+    else if (shownLength_ != 0)
+        console_.Err << '\r' << std::string(shownLength_, ' ') << '\r';
+    shownLength_ = 0;
 }
 
 bool Progress::runIsLong() const
@@ -57,10 +67,12 @@ void Progress::draw()
 {
     // What was written so far comes before the line, where both share a terminal.
     console_.Out.flush();
-    console_.Err << "\r\x1b[K" << step_ << ": " << done_;
+    std::string line = step_ + ": " + std::to_string(done_);
     if (total_ != 0)
-        console_.Err << "/" << total_;
-    console_.Err << std::flush;
+        line.append(1, '/').append(std::to_string(total_));
+    clearLine();
+    console_.Err << line << std::flush;
+    shownLength_ = line.size();
     drawn_ = Clock::now();
     shown_ = true;
 }

@@ -20,6 +20,9 @@ class Progress {
     // an unknown number when `total` is 0: results are handed out as they are met, so a
     // walk over folders is counted as it goes rather than listed twice to know its end.
     void begin(std::string step, std::size_t total = 0);
+    // Counts `more` items into the total as the walk comes to know them (a folder once
+    // it is listed), so that the line reads "writing headers: 12/4097".
+    void addToTotal(std::size_t more) { total_ += more; }
     void advance();
     // Takes the line away before a result is written to the same terminal.
     void beforeOutput();
@@ -31,6 +34,9 @@ class Progress {
 
     bool runIsLong() const;
     void draw();
+    // Takes the line away: the code that clears a line, or spaces over it where the
+    // terminal takes no such code.
+    void clearLine();
 
     const Console& console_;
     Clock::time_point started_;
@@ -39,6 +45,7 @@ class Progress {
     std::size_t total_ = 0;
     std::size_t done_ = 0;
     bool shown_ = false;
+    std::size_t shownLength_ = 0; // of the line drawn last
 };
 
 } // namespace zav::cli

@@ -37,8 +37,10 @@ std::vector<std::string> foldersOf(const JournalRun& run)
     std::vector<std::string> folders;
     std::set<std::string> seen;
     for (const JournalClip& clip : run.Clips) {
-        // The journal holds whole paths: every one has its folder.
-        const std::string folder = PathRules::host().directoryPart(clip.ZavPath);
+        // The journal holds whole paths: every one has its folder, shown as its text
+        // reads it (not "/card/./DCIM/../DCIM/").
+        const PathRules rules = PathRules::host();
+        const std::string folder = rules.lexicallyNormal(rules.directoryPart(clip.ZavPath));
         if (seen.insert(folder).second)
             folders.push_back(folder);
     }

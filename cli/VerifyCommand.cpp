@@ -42,7 +42,7 @@ std::string folderKeyOf(const std::string& fileKey)
 class VerifyRun final : public ReportingRun {
   public:
     VerifyRun(const VerifyOptions& options, const Console& console)
-        : ReportingRun(console, options.Json, "verifying clips"),
+        : ReportingRun(console, options.Json, "verifying clips", "gave nothing to check"),
           namedFolders_(rules_, [](const std::string& folder, const std::function<void(std::string_view)>& each) {
               platform::hostFileServices().forEachName(
                   folder, [&each](std::string_view name, platform::PathKind) { each(name); });
@@ -55,6 +55,7 @@ class VerifyRun final : public ReportingRun {
         const std::string key = sameFileKey(path);
         if (walkedFolders_.count(folderKeyOf(key)) != 0 || !namedClips_.insert(key).second)
             return;
+        progress_.addToTotal(1);
         // The header named after it, or else one that differs from that only in case, as
         // the folder spells them; the first is found missing only when the file system
         // says so.
@@ -95,10 +96,13 @@ class VerifyRun final : public ReportingRun {
         if (!walkedFolders_.insert(sameFileKey(files.Prefix)).second)
             return;
         FolderPairing pairing(files);
+        progress_.addToTotal(files.Clips.size());
         for (const FolderNames::Ref clip : files.Clips) {
             const std::string path = files.pathOf(clip);
-            if (!namedClips_.empty() && namedClips_.count(sameFileKey(path)) != 0)
+            if (!namedClips_.empty() && namedClips_.count(sameFileKey(path)) != 0) {
+                progress_.advance(); // checked already, when it was named
                 continue;
+            }
             ClipVerification verification = verifyClip(path, pairing.headerOf(clip));
             if (verification.has(ClipProblem::HeaderMissing))
                 if (const std::optional<std::string> header = pairing.respelled(clip))

@@ -54,6 +54,7 @@ InspectionResult inspectHeaderFile(const std::string& headerPath)
     }
     if (got < firstBytes.size()) {
         result.Failure = InspectionFailure::TooShort;
+        result.Length = got;
         return result;
     }
     inspected.Header = readHeader(firstBytes);

@@ -24,7 +24,8 @@ enum class InspectionFailure { None, CannotOpen, CannotRead, TooShort };
 struct InspectionResult {
     std::optional<InspectedHeader> Inspected; // set exactly when Failure is None
     InspectionFailure Failure = InspectionFailure::None;
-    std::error_code Error; // the system's reason for CannotOpen and CannotRead
+    std::error_code Error;  // the system's reason for CannotOpen and CannotRead
+    std::size_t Length = 0; // for TooShort: how many bytes the header holds
 };
 
 // Measures the companion clip, then reads the header's first 38 bytes; the header is

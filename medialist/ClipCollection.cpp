@@ -168,18 +168,20 @@ void ClipCollector::addNamed(const std::string& path)
         return;
     }
     const platform::PathKind kind = platform::hostFileServices().kindOf(path);
+    // A missing clip named for generation is listed, as in the window, and generation
+    // says so; any other missing path is said to be missing whatever its name.
+    const bool missingClip = wanted_ == WantedFiles::MediaClips && roleOf(path, wanted_) == FileRole::Clip;
     if (kind == platform::PathKind::Directory)
         addNamedFolder(path);
+    else if (kind == platform::PathKind::Missing && !missingClip)
+        collected_.error(path, "no such file or folder");
     else if (wanted_ == WantedFiles::MediaClips)
         addNamedClip(path);
-    else if (kind == platform::PathKind::Missing)
-        collected_.error(path, "no such file or folder");
     else
         addVerifiable(path);
 }
 
-// A clip that is missing is listed, as in the window, and generation says so. A file
-// that is no clip is refused: a shell pattern such as * must not rename notes.txt
+// A file that is no clip is refused: a shell pattern such as * must not rename notes.txt
 // or a header to .zav.
 void ClipCollector::addNamedClip(const std::string& path)
 {

@@ -7,4 +7,8 @@ namespace zav::platform {
 // transient progress is worth drawing there.
 bool standardErrorIsTerminal();
 
+// True when that terminal takes the code that clears the rest of a line (ESC [ K); a
+// dumb one, or a console that would show the code as text, is given spaces instead.
+bool standardErrorClearsLines();
+
 } // namespace zav::platform

@@ -66,6 +66,31 @@ TEST(PathRules, ChangingToEmptyRemovesTheExtension)
     EXPECT_EQ(PathRules(P).companionClipOf("/c/a"), "/c/a.zav");
 }
 
+// What a folder's path reads as its text alone: whole paths the journal holds are shown so.
+TEST(PathRules, LexicallyNormal)
+{
+    struct Case {
+        PathFlavour flavour;
+        std::string path, normal;
+    };
+    const Case cases[] = {
+        {P, "/tmp/t1/./", "/tmp/t1/"},
+        {P, "/tmp//t1/../t1/clips", "/tmp/t1/clips"},
+        {P, "/../a/..", "/"},
+        {P, "/", "/"},
+        {P, "../a/./../../b/", "../../b/"},
+        {P, "./", "."},
+        {P, "a\\..\\b", "a\\..\\b"}, // a Posix name may hold a backslash
+        {W, "C:\\clips\\.\\DCIM\\..\\", "C:\\clips\\"},
+        {W, "C:/a//b", "C:\\a\\b"},
+        {W, "C:\\..", "C:\\"},
+        {W, "\\\\server\\share\\..\\x", "\\\\server\\share\\x"},
+        {W, "\\\\?\\C:\\a\\.\\b", "\\\\?\\C:\\a\\b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PathRules(c.flavour).lexicallyNormal(c.path), c.normal) << c.path;
+}
+
 TEST(PathRules, FoldsOnlyAsciiLetters)
 {
     EXPECT_EQ(foldAsciiCase(".MP4"), ".mp4");

@@ -40,9 +40,10 @@ TEST(Inspect, NamesEachHeaderItCannotReadAndGoesOn)
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "파일명 : a.zav_hdr\n사이즈 : 0   (.zav파일 없음) Bytes\n타이틀 : a\n\n"
                        "파일명 : z.zav_hdr\n사이즈 : 0   (.zav파일 없음) Bytes\n타이틀 : z\n");
-    EXPECT_EQ(run.Err, "zavhdr: missing.zav_hdr: cannot open the header: No such file or directory\n"
-                       "zavhdr: short.zav_hdr: too short for a header (fewer than 38 bytes)\n"
-                       "zavhdr: folder.zav_hdr: cannot read the header: Is a directory\n");
+    EXPECT_EQ(run.Err,
+              "zavhdr: missing.zav_hdr: no such file or folder\n"
+              "zavhdr: short.zav_hdr: 37 bytes; a header is 96, and at least its first 38 are needed to read it\n"
+              "zavhdr: folder.zav_hdr: cannot read the header: Is a directory\n");
 }
 
 // A crafted header must not be able to drive the user's terminal; JSON keeps the text exact.
@@ -73,7 +74,8 @@ TEST(Inspect, JsonCarriesEachHeaderWithItsFigures)
     folder.write("short.zav_hdr", "tiny");
     const auto run = runZavhdr({"inspect", "--json", "a.zav_hdr", "w.zav_hdr", "short.zav_hdr"}, folder.root());
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "zavhdr: short.zav_hdr: too short for a header (fewer than 38 bytes)\n");
+    EXPECT_EQ(run.Err,
+              "zavhdr: short.zav_hdr: 4 bytes; a header is 96, and at least its first 38 are needed to read it\n");
     const auto document = testing::parsedJson(run.Out);
     ASSERT_EQ(document.size(), 3u);
 

@@ -105,7 +105,7 @@ TEST(Make, NamedClipsKeepTheirOrderAndFailuresAreCounted)
     EXPECT_EQ(run.Out, "y.mp4: renamed to y.zav, header y.zav_hdr written\n"
                        "x.mp4: failed: another file is already called x.zav\n"
                        "gone.mp4: failed: no such clip\n"
-                       "1 header written, 2 failed\n");
+                       "1 header written, 2 failed; 2 paths gave no clip\n");
     // A file that is no clip is refused, not renamed.
     EXPECT_EQ(run.Err, "zavhdr: notes.txt: not a clip (.zav, .k3g, .3gp or .mp4)\n"
                        "zavhdr: old.zav_hdr: not a clip (.zav, .k3g, .3gp or .mp4)\n");

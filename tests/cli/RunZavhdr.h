@@ -26,9 +26,10 @@ struct RunStreams {
 ZavhdrRun runZavhdr(const std::vector<std::string>& arguments, const std::string& folder,
                     const RunStreams& streams = {});
 
-// The same with standard error on a pseudo-terminal; `Err` is what the terminal showed.
-// Standard output goes nowhere. POSIX hosts only.
-ZavhdrRun runZavhdrOnTerminal(const std::vector<std::string>& arguments, const std::string& folder);
+// The same with standard error on a pseudo-terminal of the type `term` (TERM); `Err` is
+// what the terminal showed. Standard output goes nowhere. POSIX hosts only.
+ZavhdrRun runZavhdrOnTerminal(const std::vector<std::string>& arguments, const std::string& folder,
+                              const std::string& term = "xterm");
 
 inline nlohmann::json parsedJson(const std::string& text)
 {

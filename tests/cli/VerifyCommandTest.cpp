@@ -222,7 +222,7 @@ TEST(Verify, NamedFilesAreCheckedAndOthersRefused)
     // A header names its clip; the same clip named twice is checked once.
     const auto run = runZavhdr({"verify", "a.zav", "./a.zav", "b.zav_hdr", "notes.txt", "gone.zav"}, folder.root());
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "2 clips checked, no problems found\n");
+    EXPECT_EQ(run.Out, "2 clips checked, no problems found; 2 paths gave nothing to check\n");
     EXPECT_EQ(run.Err, "zavhdr: notes.txt: neither a .zav clip nor a .zav_hdr header\n"
                        "zavhdr: gone.zav: no such file or folder\n");
 }

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "sub/d.k3g: renamed to d.zav, header d.zav_hdr written\n"
                       "a.mp4: renamed to a.zav, header a.zav_hdr written\n"
                       "missing.mp4: failed: no such clip\n"
-                      "2 headers written, 1 failed\n",
+                      "2 headers written, 1 failed; 1 path gave no clip\n",
                       "zavhdr: notes.txt: not a clip (.zav, .k3g, .3gp or .mp4)\n"},
         // In a list of lines a NUL byte cannot be part of a name: the entry is refused whole,
         // not cut short to name another file.
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string("a.mp4\0.txt\n", 11),
                       false,
                       1,
-                      "0 headers written, 0 failed\n",
+                      "0 headers written, 0 failed; 1 path gave no clip\n",
                       "zavhdr: a.mp4\\x00.txt: not a path: it holds a NUL byte (a list written by find -print0 "
                       "needs -0)\n"},
         FilesFromCase{"EmptyList", {"make", "--files-from", "list"}, "", false, 0, "0 headers written, 0 failed\n", ""},
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       pathOfLength(4095, "notes.txt") + "\n",
                       false,
                       1,
-                      "0 headers written, 0 failed\n",
+                      "0 headers written, 0 failed; 1 path gave no clip\n",
                       "zavhdr: " + pathOfLength(4095, "notes.txt") + ": not a clip (.zav, .k3g, .3gp or .mp4)\n"},
         FilesFromCase{"EntryLongerThanAnyPath",
                       {"make", "--files-from", "list"},
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       2,
                       "b c.3gp: renamed to b c.zav, header b c.zav_hdr written\n"
-                      "1 header written, 0 failed\n",
+                      "1 header written, 0 failed; 1 path gave no clip\n",
                       "zavhdr: list: entry 3 is longer than the longest path (4095 bytes)\n"},
         FilesFromCase{"NamedDevice",
                       {"make", "--files-from", "/dev/null"},
@@ -135,14 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       2,
                       "",
-                      "--null requires --files-from\nRun with --help for more information.\n"},
+                      "zavhdr: --null requires --files-from\nRun with --help for more information.\n"},
         FilesFromCase{"Verify",
                       {"verify", "-0", "--files-from", "-"},
                       std::string("a.mp4\0x.zav\0", 12),
                       true,
                       1,
                       "x.zav: the header records 1 bytes, the clip has 0\n"
-                      "1 clip checked, 1 problem found\n",
+                      "1 clip checked, 1 problem found; 1 path gave nothing to check\n",
                       "zavhdr: a.mp4: neither a .zav clip nor a .zav_hdr header\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

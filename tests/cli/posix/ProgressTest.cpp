@@ -31,11 +31,30 @@ TEST(Progress, ShownOnATerminalForALongRunAndTakenAway)
     makeManyClips(folder);
     const auto run = testing::runZavhdrOnTerminal({"make", "clips"}, folder.root());
     EXPECT_EQ(run.Status, 0);
-    // Clips are counted as the walk hands them out, with no total known in advance.
+    // Clips are counted against the total the folder's listing gave.
     EXPECT_NE(run.Err.find("\r\x1b[Kwriting headers: "), std::string::npos) << run.Err;
-    EXPECT_EQ(run.Err.find("/500"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("/500"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("/0"), std::string::npos) << run.Err;
     // The line is cleared at the end, so the results start on a clean line.
     EXPECT_EQ(run.Err.substr(run.Err.size() - 4), "\r\x1b[K");
+}
+
+// A dumb terminal (or one that names no type) is sent no escape code: the line is
+// overwritten with spaces instead.
+TEST(Progress, OnADumbTerminalWithoutEscapeCodes)
+{
+    testing::TempFolder folder;
+    makeManyClips(folder);
+    for (const char* term : {"dumb", ""}) {
+        const auto run = testing::runZavhdrOnTerminal({"make", "--dry-run", "clips"}, folder.root(), term);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err.find('\x1b'), std::string::npos) << run.Err;
+        const std::size_t last = run.Err.rfind("checking clips: 500/500");
+        ASSERT_NE(last, std::string::npos) << run.Err;
+        // Taken away at the end: spaces over the whole line, back at its start.
+        const std::string line = "checking clips: 500/500";
+        EXPECT_EQ(run.Err.substr(last), line + "\r" + std::string(line.size(), ' ') + "\r");
+    }
 }
 
 TEST(Progress, NotForAShortRunOnATerminal)

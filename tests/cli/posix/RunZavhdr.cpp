@@ -92,7 +92,8 @@ ZavhdrRun runZavhdr(const std::vector<std::string>& arguments, const std::string
     return run;
 }
 
-ZavhdrRun runZavhdrOnTerminal(const std::vector<std::string>& arguments, const std::string& folder)
+ZavhdrRun runZavhdrOnTerminal(const std::vector<std::string>& arguments, const std::string& folder,
+                              const std::string& term)
 {
     int terminal = -1;
     const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -101,6 +102,7 @@ ZavhdrRun runZavhdrOnTerminal(const std::vector<std::string>& arguments, const s
     if (child == 0) {
         redirect("/dev/null", O_RDONLY, STDIN_FILENO);
         redirect("/dev/null", O_WRONLY, STDOUT_FILENO);
+        ::setenv("TERM", term.c_str(), 1);
         execZavhdr(arguments, folder);
     }
     ZavhdrRun run;

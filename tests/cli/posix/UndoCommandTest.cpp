@@ -180,5 +180,18 @@ TEST(Undo, ADamagedJournalTakesNothingBack)
     EXPECT_EQ(snapshotOf(folder.root()), afterMake);
 }
 
+// The kept runs name their folders as a reader writes them, whatever path make was given.
+TEST(Undo, ListsFoldersWhole)
+{
+    testing::TempFolder folder;
+    folder.write("t1/a.mp4", "a");
+    folder.write("t1/sub/b.mp4", "b");
+    ASSERT_EQ(runZavhdr({"make", "./t1/.//../t1/", "t1/sub/../sub/b.mp4"}, folder.root()).Status, 0);
+    const auto list = runZavhdr({"undo", "--list"}, folder.root());
+    EXPECT_NE(list.Out.find("  2 clips  " + folder.path("t1/") + ", " + folder.path("t1/sub/") + "\n"),
+              std::string::npos)
+        << list.Out;
+}
+
 } // namespace
 } // namespace zav
