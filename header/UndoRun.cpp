@@ -156,14 +156,35 @@ JournalClip withTheSizeTheRunMeasured(JournalClip clip, FileServices& files)
     return clip;
 }
 
-UndoStepResult renameBack(const JournalClip& clip, UndoMode mode, FileServices& files)
+// Where renames cannot refuse to replace by themselves (FAT and exFAT through FUSE), a
+// name is first taken by an empty file, then the rename goes onto it; a run or an undo
+// killed between the two leaves that empty file. One is taken for ours when it is empty,
+// of one name, and made since the run began (FAT keeps times to two seconds).
+bool isAReservation(const FileStatus& status, std::int64_t runStarted)
+{
+    constexpr std::int64_t nanoseconds = 1'000'000'000;
+    return !status.Error && status.Kind == PathKind::File && status.Size == 0 && status.LinkCount == 1 &&
+           status.ModifiedTime >= (runStarted - 2) * nanoseconds;
+}
+
+UndoStepResult removeReservation(const std::string& path, UndoMode mode, FileServices& files)
+{
+    if (mode == UndoMode::DryRun)
+        return taken();
+    const std::error_code error = files.remove(path);
+    return error ? skipped(UndoSkip::SystemError, error) : taken();
+}
+
+UndoStepResult renameBack(const JournalClip& clip, std::int64_t runStarted, UndoMode mode, FileServices& files)
 {
     if (!clip.renames())
         return {};
-    // Still under its old name: the run never renamed it.
+    // Still under its old name: the run never renamed it, but may have reserved its ZAV name.
     const FileStatus atListed = files.statusOf(clip.ListedPath, Links::DontFollow);
-    if (isTheClip(files, clip.ListedPath, atListed, clip))
-        return {};
+    if (isTheClip(files, clip.ListedPath, atListed, clip)) {
+        const FileStatus atZav = files.statusOf(clip.ZavPath, Links::DontFollow);
+        return isAReservation(atZav, runStarted) ? removeReservation(clip.ZavPath, mode, files) : UndoStepResult{};
+    }
     const FileStatus atZav = files.statusOf(clip.ZavPath, Links::DontFollow);
     if (atZav.Error)
         return skipped(UndoSkip::SystemError, atZav.Error);
@@ -173,10 +194,14 @@ UndoStepResult renameBack(const JournalClip& clip, UndoMode mode, FileServices& 
         return skipped(UndoSkip::ClipChanged);
     if (atListed.Error)
         return skipped(UndoSkip::SystemError, atListed.Error);
-    if (atListed.Kind != PathKind::Missing)
+    if (atListed.Kind != PathKind::Missing && !isAReservation(atListed, runStarted))
         return skipped(UndoSkip::OldNameTaken);
     if (mode == UndoMode::DryRun)
         return taken();
+    // An earlier undo's reservation of the old name, left when it was killed, goes first.
+    if (atListed.Kind != PathKind::Missing)
+        if (const std::error_code error = files.remove(clip.ListedPath))
+            return skipped(UndoSkip::SystemError, error);
     if (const std::error_code error = files.renameNoReplace(clip.ZavPath, clip.ListedPath))
         return error == std::errc::file_exists ? skipped(UndoSkip::OldNameTaken)
                                                : skipped(UndoSkip::SystemError, error);
@@ -269,12 +294,12 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
         result.HeaderWasNew = !clip->HeaderExisted;
         // The header goes first, as make wrote it last; but a clip that stays a ZAV clip
         // keeps its header.
-        if (renameBack(*clip, UndoMode::DryRun, files).Step == UndoStep::Skipped)
+        if (renameBack(*clip, run.Started, UndoMode::DryRun, files).Step == UndoStep::Skipped)
             result.Header = skipped(UndoSkip::ClipStaysRenamed);
         else
             result.Header =
                 clip->HeaderExisted ? restoreOldHeader(*clip, mode, files) : removeNewHeader(*clip, mode, files);
-        result.Rename = renameBack(*clip, mode, files);
+        result.Rename = renameBack(*clip, run.Started, mode, files);
     }
     turn.leave();
     return results;

@@ -3,7 +3,9 @@
 // nothing is replaced; a run killed at any point can still be taken back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -347,6 +349,49 @@ TEST(UndoSync, AFailedSyncIsReported)
         return;
     }
     FAIL() << "undo never synced the folder";
+}
+
+// On a card whose renames go through a reservation (an empty file made at the new name
+// first), a make killed at its rename leaves an empty c.zav beside c.mp4, and an undo
+// killed at its rename an empty c.mp4 beside c.zav: undo removes such a reservation of
+// ours, and takes the clip back past it. An empty file from before the run stays.
+TEST(UndoKilledRun, AReservationLeftAtARenameIsRemoved)
+{
+    struct Case {
+        const char* name;
+        std::function<void(testing::TempFolder&)> leave; // what the kill left, after a whole run
+        FolderContents after;
+    };
+    const FolderContents before = {{"c.mp4", "clip c"}};
+    const Case cases[] = {
+        {"make killed at the rename",
+         [](testing::TempFolder& folder) {
+             fs::rename(folder.path("c.zav"), folder.path("c.mp4"));
+             folder.write("c.zav", "");
+             folder.write("c.zav_hdr", "");
+         },
+         before},
+        {"undo killed at the rename", [](testing::TempFolder& folder) { folder.write("c.mp4", ""); }, before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempFolder folder;
+        make(folder, before);
+        const std::string id = journaledRun(folder, {"c.mp4"});
+        ASSERT_FALSE(id.empty());
+        c.leave(folder);
+        const std::vector<ClipUndo> results = undo(id);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_FALSE(results[0].skipped());
+        EXPECT_EQ(contentsOf(folder), c.after);
+    }
+    // An empty c.zav that stood there before the run is someone else's: it stays.
+    testing::TempFolder folder;
+    make(folder, {{"c.mp4", "clip c"}, {"c.zav", ""}});
+    const std::string id = journaledRun(folder, {"c.mp4"});
+    fs::last_write_time(folder.path("c.zav"), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    undo(id);
+    EXPECT_TRUE(folder.exists("c.zav"));
 }
 
 // A run killed at every call it makes, its journal's included: undone afterwards, every
