@@ -51,7 +51,7 @@ class FaultyFileServices final : public platform::FileServices {
     std::error_code renameNoReplace(const std::string& from, const std::string& to) override;
     std::error_code replace(const std::string& from, const std::string& to) override;
     std::error_code remove(const std::string& path) override;
-    std::error_code createDirectories(const std::string& path) override;
+    std::error_code createDirectories(const std::string& path, platform::FolderAccess access) override;
     platform::FileHandle lockFolder(const std::string& folder, std::error_code& error) override;
     void unlockFolder(platform::FileHandle lock) override;
     std::error_code syncFileSystem(platform::FileHandle folder) override;
@@ -62,6 +62,7 @@ class FaultyFileServices final : public platform::FileServices {
     std::error_code forEachName(const std::string& folder, const EachName& each) override;
     std::string userConfigDirectory() override;
     std::string userStateDirectory() override;
+    bool identitiesLast(const std::string& folder) override;
     std::error_code syncFolder(const std::string& folder) override;
 
   private:
