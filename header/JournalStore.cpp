@@ -240,8 +240,44 @@ std::vector<std::string> keptRunIds(FileServices& files, std::error_code& error)
     return ids;
 }
 
+namespace {
+
+// Whether another run's journal carries the number of `id`.
+bool numberTaken(FileServices& files, const std::string& id)
+{
+    std::error_code error;
+    const std::vector<std::string> ids = keptRunIds(files, error);
+    return std::any_of(ids.begin(), ids.end(),
+                       [&id](const std::string& other) { return other != id && sequenceOf(other) == sequenceOf(id); });
+}
+
+// The next number is the one past the last run's. A file of that name made meanwhile
+// fails the exclusive create; one of the same number and another time is seen once the
+// file is made: the run that sees the other passes on to the next number, so that no two
+// ever keep one.
+std::error_code takeNextNumber(FileServices& files, std::int64_t now, NewJournal& made)
+{
+    std::error_code error;
+    std::uint64_t next = lastSequence(keptRunIds(files, error)) + 1;
+    for (int tries = 0; !error && tries < 1000; ++tries, ++next) {
+        made.Id = newRunId(next, now);
+        made.File = OpenFile(files, journalPathOf(files, made.Id), OpenMode::CreatePrivate, error);
+        if (!error && !numberTaken(files, made.Id))
+            return {};
+        if (!error) {
+            made.File.close();
+            removeJournal(files, made.Id);
+        }
+        if (error == std::errc::file_exists)
+            error.clear();
+    }
+    return error ? error : std::make_error_code(std::errc::file_exists);
+}
+
+} // namespace
+
 // The runs that make a journal take turns over the folder while each finds its number
-// and makes its file: a clash is still met by the exclusive create, and the next number.
+// and makes its file.
 std::error_code createJournal(FileServices& files, std::int64_t now, NewJournal& made)
 {
     const std::string folder = journalFolder(files);
@@ -253,16 +289,7 @@ std::error_code createJournal(FileServices& files, std::int64_t now, NewJournal&
     const platform::FileHandle lock = files.lockFolder(folder, error);
     if (error)
         return error;
-    const std::vector<std::string> ids = keptRunIds(files, error);
-    for (std::uint64_t next = lastSequence(ids) + 1, tries = 0; !error && tries < 1000; ++next, ++tries) {
-        made.Id = newRunId(next, now);
-        made.File = OpenFile(files, journalPathOf(files, made.Id), OpenMode::CreatePrivate, error);
-        if (error != std::errc::file_exists)
-            break;
-        error.clear();
-    }
-    if (!error && !made.File.isOpen())
-        error = std::make_error_code(std::errc::file_exists);
+    error = takeNextNumber(files, now, made);
     files.unlockFolder(lock);
     files.close(lock);
     return error;

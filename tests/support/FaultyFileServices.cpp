@@ -165,7 +165,7 @@ std::string FaultyFileServices::userStateDirectory()
 
 bool FaultyFileServices::identitiesLast(const std::string& folder)
 {
-    return host_.identitiesLast(folder);
+    return !identitiesDoNotLast_ && host_.identitiesLast(folder);
 }
 
 std::error_code FaultyFileServices::syncFolder(const std::string& folder)

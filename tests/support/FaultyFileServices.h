@@ -34,6 +34,9 @@ class FaultyFileServices final : public platform::FileServices {
         step_ = std::move(step);
     }
 
+    // Says of every folder that its file system makes its identities up, as FUSE may.
+    void identitiesDoNotLast() { identitiesDoNotLast_ = true; }
+
     std::size_t calls() const { return calls_; }
     // Whether the fault was met, and at which kind of call.
     bool faulted() const { return !faultedAt_.empty(); }
@@ -79,6 +82,7 @@ class FaultyFileServices final : public platform::FileServices {
     std::size_t stepAt_ = 0;
     std::size_t stepCalls_ = 0;
     std::function<void()> step_;
+    bool identitiesDoNotLast_ = false;
 };
 
 } // namespace zav::testing
