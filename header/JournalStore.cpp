@@ -242,6 +242,25 @@ std::vector<std::string> keptRunIds(FileServices& files, std::error_code& error)
 
 namespace {
 
+// The journal's folder held for one writer at a time while it lives: the runs that make
+// a journal while each finds its number, the undos that mark one.
+struct JournalTurn {
+    explicit JournalTurn(FileServices& files) : Files(files), Lock(files.lockFolder(journalFolder(files), Error)) {}
+    ~JournalTurn()
+    {
+        if (Lock == platform::InvalidHandle)
+            return;
+        Files.unlockFolder(Lock);
+        Files.close(Lock);
+    }
+    JournalTurn(const JournalTurn&) = delete;
+    JournalTurn& operator=(const JournalTurn&) = delete;
+
+    FileServices& Files;
+    std::error_code Error;
+    platform::FileHandle Lock;
+};
+
 // Whether another run's journal carries the number of `id`.
 bool numberTaken(FileServices& files, const std::string& id)
 {
@@ -276,8 +295,6 @@ std::error_code takeNextNumber(FileServices& files, std::int64_t now, NewJournal
 
 } // namespace
 
-// The runs that make a journal take turns over the folder while each finds its number
-// and makes its file.
 std::error_code createJournal(FileServices& files, std::int64_t now, NewJournal& made)
 {
     const std::string folder = journalFolder(files);
@@ -285,14 +302,8 @@ std::error_code createJournal(FileServices& files, std::int64_t now, NewJournal&
         return JournalError::NoUserFolder;
     if (const std::error_code error = files.createDirectories(folder, platform::FolderAccess::OwnerOnly))
         return error;
-    std::error_code error;
-    const platform::FileHandle lock = files.lockFolder(folder, error);
-    if (error)
-        return error;
-    error = takeNextNumber(files, now, made);
-    files.unlockFolder(lock);
-    files.close(lock);
-    return error;
+    const JournalTurn turn(files);
+    return turn.Error ? turn.Error : takeNextNumber(files, now, made);
 }
 
 std::error_code writeJournalLines(OpenFile& file, const std::string& lines)
@@ -338,6 +349,13 @@ JournalSummaryReading readJournalSummary(FileServices& files, const std::string&
 
 std::error_code markUndone(FileServices& files, const std::string& id, bool completely)
 {
+    if (journalFolder(files).empty())
+        return JournalError::NoUserFolder;
+    // Two undos take turns, so that each reads where the journal ends and then appends:
+    // not every host appends in one step.
+    const JournalTurn turn(files);
+    if (turn.Error)
+        return turn.Error;
     // Read through first: the journal must be a plain file, and a last line cut short
     // must be ended before the mark goes after it.
     JournalReader reader(false);
