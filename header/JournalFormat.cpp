@@ -334,6 +334,12 @@ void JournalWriter::closeBatch()
     batchClips_ = 0;
 }
 
+void JournalWriter::dropBatch()
+{
+    lines_.clear();
+    batchClips_ = 0;
+}
+
 void JournalWriter::end()
 {
     closeBatch();

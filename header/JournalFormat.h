@@ -97,6 +97,8 @@ class JournalWriter {
     void clip(const std::string& folder, const JournalClip& clip);
     // Closes the batch of the clips written since the last one; nothing when none were.
     void closeBatch();
+    // Forgets the batch's lines not yet handed out: the run does not go on to its clips.
+    void dropBatch();
     // The run is over.
     void end();
     // An undo was made at `when`, taking back every clip or not.

@@ -81,13 +81,20 @@ std::error_code RunJournal::record(const EachClip& clipPaths, const HeaderMayExi
         if (writer_.lines().size() >= piece)
             error = write();
     });
-    if (!any || error)
-        return error;
-    writer_.closeBatch();
-    if ((error = write()))
-        return error;
-    recordedAClip_ = true;
-    return file_.flush();
+    if (!error && any) {
+        writer_.closeBatch();
+        error = write();
+    }
+    if (!error && any)
+        error = file_.flush();
+    // The run stops: its journal ends with the last batch made durable, or, where part of
+    // this one reached the file, inside it, which no later line may seem to close.
+    if (error) {
+        writer_.dropBatch();
+        stopped_ = true;
+    }
+    recordedAClip_ = recordedAClip_ || (any && !error);
+    return error;
 }
 
 // The journal names files by whole paths, so that undo finds them from any folder.
@@ -114,7 +121,7 @@ void RunJournal::finish()
 {
     if (!file_.isOpen())
         return;
-    if (recordedAClip_) {
+    if (recordedAClip_ && !stopped_) {
         // Without its end line the run reads as stopped, which it then truly was.
         writer_.end();
         write();

@@ -65,6 +65,7 @@ class RunJournal {
     std::string id_;
     JournalWriter writer_;
     bool recordedAClip_ = false;
+    bool stopped_ = false; // a batch could not be recorded, so the run went no further
     // The last folder looked at: a folder's clips come together.
     std::string folder_;
     std::string wholeFolder_;

@@ -170,6 +170,35 @@ TEST(JournalStore, ADamagedJournalGivesTheClipsItCanTrust)
     EXPECT_TRUE(readJournal(files(), id).Run->Undone);
 }
 
+// A clip that cannot be looked at stops the run before it: the journal says no more than
+// the batches made durable, and no end that would make the run seem whole.
+TEST(JournalStore, ARunStoppedByAFailedRecordReadsAsStopped)
+{
+    testing::TempFolder folder;
+    folder.write("a.mp4", "clip");
+    folder.write("b.mp4", "clip");
+    std::size_t callsOfTheFirstBatch = 0;
+    {
+        testing::FaultyFileServices counting;
+        RunJournal journal(counting);
+        ASSERT_FALSE(journal.start("test"));
+        ASSERT_FALSE(journal.record(std::vector<std::string>{folder.path("a.mp4")}));
+        callsOfTheFirstBatch = counting.calls();
+        journal.finish();
+    }
+    testing::FaultyFileServices faulty(callsOfTheFirstBatch + 1, std::make_error_code(std::errc::io_error));
+    RunJournal journal(faulty);
+    ASSERT_FALSE(journal.start("test"));
+    ASSERT_FALSE(journal.record(std::vector<std::string>{folder.path("a.mp4")}));
+    EXPECT_TRUE(journal.record(std::vector<std::string>{folder.path("b.mp4")}));
+    EXPECT_EQ(faulty.faultedAt(), "status");
+    journal.finish();
+    const JournalReading reading = readJournal(files(), journal.id());
+    ASSERT_TRUE(reading.Run) << reading.Problem;
+    EXPECT_EQ(reading.Run->Recorded, JournalRun::Record::Stopped) << reading.Problem;
+    EXPECT_EQ(reading.Run->Clips.size(), 1u);
+}
+
 TEST(JournalStore, TwoUndosAtOnceBothLeaveTheirMark)
 {
     testing::TempFolder folder;
