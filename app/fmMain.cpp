@@ -264,13 +264,16 @@ void TForm1::UndoLastRunClick()
         return;
     }
     const JournalRun& run = *chosen.Run;
-    if (run.Undone) {
+    if (run.Undone && run.UndoneCompletely) {
         ShowMessage("마지막 작업은 이미 되돌렸어요.");
         return;
     }
     const BusyWhile busy(busy_);
     const std::size_t changing = countsOf(undoWithProgress(run, UndoMode::DryRun).Clips).TakenBack;
-    if (!Confirm(undoQuestion(run, changing)))
+    std::string question = undoQuestion(run, changing);
+    if (run.Recorded == JournalRun::Record::Damaged)
+        question += "\n작업 기록이 일부 손상되어서 손상되기 전까지만 되돌려요.";
+    if (!Confirm(question))
         return;
     const TakenBack taken = undoWithProgress(run, UndoMode::Write);
     unmarkTakenBack(taken.Clips);

@@ -99,8 +99,9 @@ std::string counted(std::size_t count, std::string_view one, std::string_view ma
 
 void reportError(const Console& console, const std::string& path, const std::string& reason)
 {
-    // One write, so that the line cannot be torn by other output to the same terminal.
-    console.Err << "zavhdr: " + escapeControls(path) + ": " + reason + '\n';
+    // One write, so that the line cannot be torn by other output to the same terminal. A
+    // reason of no path (the journal's, where the user has no folder for it) stands alone.
+    console.Err << "zavhdr: " + (path.empty() ? std::string() : escapeControls(path) + ": ") + reason + '\n';
 }
 
 } // namespace zav::cli

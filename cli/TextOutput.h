@@ -20,7 +20,7 @@ bool isValidUtf8(std::string_view text);
 // "1 header", "3 headers".
 std::string counted(std::size_t count, std::string_view one, std::string_view many);
 
-// "zavhdr: PATH: REASON" on standard error.
+// "zavhdr: PATH: REASON" on standard error ("zavhdr: REASON" when no path is given).
 void reportError(const Console& console, const std::string& path, const std::string& reason);
 
 } // namespace zav::cli

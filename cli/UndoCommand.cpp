@@ -32,19 +32,28 @@ std::string nameOf(const std::string& path)
 }
 
 // The folders a run worked in, in the order it met them.
-std::vector<std::string> foldersOf(const JournalRun& run)
+// The folders a run worked in, in the order it met them, each as its text reads it (not
+// "/card/./DCIM/../DCIM/").
+std::vector<std::string> foldersOf(const JournalSummary& run)
 {
     std::vector<std::string> folders;
-    std::set<std::string> seen;
-    for (const JournalClip& clip : run.Clips) {
-        // The journal holds whole paths: every one has its folder, shown as its text
-        // reads it (not "/card/./DCIM/../DCIM/").
-        const PathRules rules = PathRules::host();
-        const std::string folder = rules.lexicallyNormal(rules.directoryPart(clip.ZavPath));
-        if (seen.insert(folder).second)
-            folders.push_back(folder);
-    }
+    const PathRules rules = PathRules::host();
+    for (const std::string& folder : run.Folders)
+        folders.push_back(rules.lexicallyNormal(folder));
     return folders;
+}
+
+// What became of a kept run, after its line in the list; empty for one still to undo.
+std::string stateOf(const JournalSummary& run)
+{
+    std::string state;
+    if (run.Recorded == JournalSummary::Record::Stopped)
+        state += "  (stopped before its end)";
+    else if (run.Recorded == JournalSummary::Record::Damaged)
+        state += "  (journal damaged)";
+    if (run.Undone)
+        state += (run.UndoneCompletely ? "  (undone " : "  (partly undone ") + localTimeOf(*run.Undone) + ")";
+    return state;
 }
 
 const char* skipReason(UndoSkip why)
@@ -184,32 +193,31 @@ int listRuns(const UndoOptions& options, const Console& console, FileServices& f
     int status = AllSucceeded;
     // Newest first, as undo takes them.
     for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
-        const JournalReading reading = readJournal(files, *id);
-        if (!reading.Run) {
+        const JournalSummaryReading reading = readJournalSummary(files, *id);
+        if (!reading.Summary) {
             reportError(console, *id, reading.Problem);
             status = SomethingFailed;
             continue;
         }
-        const JournalRun& run = *reading.Run;
+        const JournalSummary& run = *reading.Summary;
         const std::vector<std::string> folders = foldersOf(run);
         if (json) {
             nlohmann::ordered_json item = {{"run", run.Id},
                                            {"started", localTimeOf(run.Started)},
                                            {"source", run.Source},
                                            {"folders", folders},
-                                           {"clips", run.Clips.size()},
+                                           {"clips", run.ClipCount},
                                            {"undone", run.Undone ? nlohmann::ordered_json(localTimeOf(*run.Undone))
-                                                                 : nlohmann::ordered_json(nullptr)}};
+                                                                 : nlohmann::ordered_json(nullptr)},
+                                           {"undone_completely", run.Undone && run.UndoneCompletely}};
             json->add(withExactBytes(item));
             continue;
         }
         std::string line =
-            run.Id + "  " + localTimeOf(run.Started) + "  " + counted(run.Clips.size(), "clip", "clips") + "  ";
+            run.Id + "  " + localTimeOf(run.Started) + "  " + counted(run.ClipCount, "clip", "clips") + "  ";
         for (std::size_t i = 0; i < folders.size(); ++i)
             line += (i ? ", " : "") + escapeControls(folders[i]);
-        if (run.Undone)
-            line += "  (undone " + localTimeOf(*run.Undone) + ")";
-        console.Out << line << '\n';
+        console.Out << line << stateOf(run) << '\n';
     }
     return status;
 }
@@ -237,7 +245,13 @@ int runUndo(const UndoOptions& options, const Console& console)
         return SomethingFailed;
     }
     const JournalRun& run = *chosen.Run;
-    if (run.Undone) {
+    // A journal damaged part way: what it records before the damage is taken back.
+    if (!chosen.Problem.empty())
+        console.Err << "zavhdr: " << escapeControls(chosen.Problem)
+                    << (run.Recorded == JournalRun::Record::Damaged
+                            ? "; only the clips recorded before the damage are taken back\n"
+                            : "; what it did is taken back\n");
+    if (run.Undone && run.UndoneCompletely) {
         console.Err << "zavhdr: run " << run.Id << " was already undone (" << localTimeOf(*run.Undone)
                     << "); nothing to do\n";
         if (options.Json)
@@ -267,7 +281,8 @@ int runUndo(const UndoOptions& options, const Console& console)
                     "cannot write down that run " + run.Id + " was undone: " + taken.MarkError.message());
     if (const int stopped = stop.exitStatus())
         return stopped;
-    return counts.Skipped != 0 || taken.MarkError ? SomethingFailed : AllSucceeded;
+    const bool damaged = run.Recorded == JournalRun::Record::Damaged;
+    return counts.Skipped != 0 || taken.MarkError || damaged ? SomethingFailed : AllSucceeded;
 }
 
 } // namespace zav::cli

@@ -1,13 +1,9 @@
 #pragma once
-// The journal of the runs that rename clips and write headers, kept in the user's state
-// folder (never on the card) so that a run can be taken back. Before a run changes a
-// folder, it writes down what it means to do to each clip there and makes that durable:
-// a run killed half way can still be undone, and undo tells from the files which steps
-// were taken. The last runs are kept; older ones are dropped.
-//
-// One text file a run: a version line, the run's line, a line for each folder and one
-// for each of its clips, and a line for each time it was undone. Every line ends with a checksum of itself, so damage
-// is found; a last line cut short was never made durable, so the run never acted on it.
+// The journal of the runs that rename clips and write headers, so that a run can be taken
+// back. Before a run changes a folder, it looks at each clip there, writes down what it
+// means to do to it and makes that durable: a run killed half way can still be undone,
+// and undo tells from the files which steps were taken. The lines are written as
+// JournalFormat.h says, into the files JournalStore.h keeps.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,60 +11,24 @@
 #include <system_error>
 #include <vector>
 
-#include "header/HeaderRecord.h"
+#include "header/JournalFormat.h"
+#include "header/JournalStore.h"
 #include "platform/FileServices.h"
 
 namespace zav {
-
-inline constexpr std::size_t KeptRuns = 20;
-
-// What a run means to do with one clip, and what it needs to take it back.
-struct JournalClip {
-    std::string ListedPath; // the clip's path before the run
-    std::string ZavPath;    // its path after; the same when it is not renamed
-    std::string HeaderPath;
-    // What the clip was before the run: a rename keeps all of it. The size is what the
-    // header records (through a link, the size of the file it leads to).
-    platform::FileIdentity ClipIdentity;
-    std::uint64_t ClipSize = 0;
-    std::int64_t ClipModified = 0;
-    // False when only the clip's identity was written down, as its folder's listing gave
-    // it, and it was not looked at again: its size and time are then not in the journal
-    // (the header the run wrote records the size).
-    bool Measured = true;
-    bool HeaderExisted = false;
-    // When it existed: the header file, its size and its first bytes (up to 96), to put back.
-    platform::FileIdentity OldHeaderIdentity;
-    std::uint64_t OldHeaderSize = 0;
-    std::string OldHeader;
-
-    bool renames() const { return ListedPath != ZavPath; }
-    // The bytes the run writes at the header's start.
-    HeaderBytes newHeader() const;
-};
-
-struct JournalRun {
-    std::string Id;
-    std::int64_t Started = 0; // seconds since 1970
-    std::string Source;       // what made the run ("zavhdr make", "window")
-    std::vector<JournalClip> Clips;
-    std::optional<std::int64_t> Undone; // when it was last undone
-};
 
 // Reads the first bytes (up to a header's 96) of the file `status` describes at `path`,
 // through a handle checked to be that very file.
 std::error_code readHeaderStart(platform::FileServices& files, const std::string& path,
                                 const platform::FileStatus& status, std::string& bytes);
 
-// The folder the journal lives in (created when a run starts).
-std::string journalFolder(platform::FileServices& files);
-
 // Writes one run's journal.
 class RunJournal {
   public:
     explicit RunJournal(platform::FileServices& files);
 
-    // Begins the run's entry; an error means no journal can be kept and the run must not begin.
+    // Begins the run's entry; an error means no journal can be kept and the run must not
+    // begin (JournalError::NoUserFolder where the user has no per-user folder for it).
     std::error_code start(const std::string& source);
     // Looks at each clip as the run will find it, writes down what the run will do with
     // it, and returns once that is durable. Clips the run will not touch (gone, not a
@@ -103,30 +63,21 @@ class RunJournal {
     // The error is the clip's or its header's (`header`), when either cannot be looked at.
     std::optional<JournalClip> planOf(const std::string& clipPath, const platform::FileIdentity& listed,
                                       const HeaderMayExist& headerMayExist, std::error_code& error, bool& header);
-    const std::string& wholeFolderOf(const std::string& path);
-    std::error_code write(const std::string& lines);
-    void dropOldRuns(const std::string& folder);
+    // The folder's whole path; with it, whether identities last there and the folder's own.
+    const std::string& wholeFolderOf(const std::string& path, std::error_code& error);
+    std::error_code write();
 
     platform::FileServices& files_;
     platform::OpenFile file_;
     std::string id_;
+    JournalWriter writer_;
     bool recordedAClip_ = false;
-    // The last folder whose whole path was found: a folder's clips come together.
+    bool stopped_ = false; // a batch could not be recorded, so the run went no further
+    // The last folder looked at: a folder's clips come together.
     std::string folder_;
     std::string wholeFolder_;
-    std::string folderLine_; // the folder the journal's last folder line names
+    bool identitiesLast_ = true;
+    platform::FileIdentity folderIdentity_;
 };
-
-// The kept runs' ids, oldest first.
-std::vector<std::string> keptRunIds(platform::FileServices& files, std::error_code& error);
-
-struct JournalReading {
-    std::optional<JournalRun> Run;
-    std::string Problem; // why there is none: missing, unreadable or damaged
-};
-JournalReading readJournal(platform::FileServices& files, const std::string& id);
-
-// Writes down that the run was undone now: whole, or only in part (it stays undoable).
-std::error_code markUndone(platform::FileServices& files, const std::string& id, bool whole = true);
 
 } // namespace zav

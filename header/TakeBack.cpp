@@ -36,7 +36,9 @@ TakenBack takeBack(const JournalRun& run, UndoMode mode, const UndoEvents& event
     taken.Stopped = taken.Clips.size() < run.Clips.size();
     if (mode == UndoMode::DryRun)
         return taken;
-    const bool whole = !taken.Stopped && countsOf(taken.Clips).Skipped == 0;
+    // A run whose journal is damaged may hold clips past the damage: it is never undone whole.
+    const bool whole =
+        !taken.Stopped && countsOf(taken.Clips).Skipped == 0 && run.Recorded != JournalRun::Record::Damaged;
     taken.MarkError = markUndone(files, run.Id, whole);
     return taken;
 }

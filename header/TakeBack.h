@@ -16,7 +16,7 @@ namespace zav {
 
 struct RunToUndo {
     std::optional<JournalRun> Run;
-    std::string Problem;   // why there is none
+    std::string Problem;   // why there is none, or what is amiss with the journal of the one there is
     bool NoneKept = false; // no run is kept at all
     bool Unknown = false;  // no kept run has the id named
 };

@@ -58,6 +58,14 @@ enum class OpenMode {
     ExistingForWrite, // writing an existing file in place from its start, not shortened; a link is refused
     CreateNew,        // a new file with read and write access; fails when anything is at the path, a link included
     Rewrite,          // creates the file or empties the one there, for a temporary file only its writer uses
+    CreatePrivate,    // as CreateNew, a file only its owner may read and write; never waits on a pipe
+    Append,           // writing at the end of an existing file; a link is refused; never waits on a pipe
+};
+
+// Who may enter the folders createDirectories makes (a folder already there is left as it is).
+enum class FolderAccess {
+    Shared,    // as the user's file-creation mask allows
+    OwnerOnly, // the user alone
 };
 
 class FileServices {
@@ -84,7 +92,7 @@ class FileServices {
     virtual std::error_code replace(const std::string& from, const std::string& to) = 0;
     virtual std::error_code remove(const std::string& path) = 0;
     // Creates a folder and its parents where missing.
-    virtual std::error_code createDirectories(const std::string& path) = 0;
+    virtual std::error_code createDirectories(const std::string& path, FolderAccess access) = 0;
 
     // Takes the folder for this run alone among the runs that ask the same way, waiting
     // while another has it, so that two runs over one folder never undo each other's
@@ -132,8 +140,13 @@ class FileServices {
     // The folder under which per-user settings live (with no trailing separator).
     virtual std::string userConfigDirectory() = 0;
     // The folder under which per-user state that is no setting lives (the journal of runs),
-    // with no trailing separator.
+    // with no trailing separator; empty when the user has none (no home folder is named).
     virtual std::string userStateDirectory() = 0;
+    // Whether the identities the folder's file system gives its files last (a file keeps
+    // its numbers across mounts and while nobody holds it). Where they are made up anew
+    // (FUSE, network file systems), or the file system is unknown, a file is recognised
+    // by its size and time instead.
+    virtual bool identitiesLast(const std::string& folder) = 0;
     // Makes the names made in a folder durable, as flush does a file's bytes.
     virtual std::error_code syncFolder(const std::string& folder) = 0;
 

@@ -14,6 +14,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# zlib too is linked in (Debian's libz-mingw-w64-dev), not taken from a zlib1.dll.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # One self-contained .exe: the C++ runtime, winpthreads and libgcc are linked in, and
 # a Release build is stripped.

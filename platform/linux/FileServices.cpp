@@ -3,6 +3,7 @@
 // "no sharing granted"), O_PATH folder handles and syncfs.
 #include "platform/FileServices.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -10,7 +11,6 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/file.h>
@@ -202,8 +202,22 @@ int openFlagsFor(OpenMode mode)
         return O_RDWR | O_CREAT | O_EXCL;
     case OpenMode::Rewrite:
         return O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
+    case OpenMode::CreatePrivate:
+        return O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK;
+    case OpenMode::Append:
+        return O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK;
     }
     return O_RDONLY;
+}
+
+// The file systems whose inode numbers belong to the files themselves: they last across
+// mounts and are what a listing names. FUSE, overlays and network file systems may make
+// theirs up, so they are not taken at their word.
+bool numbersLast(const struct statfs& info)
+{
+    constexpr unsigned long tmpfs = 0x01021994, ext = 0xEF53, xfs = 0x58465342, btrfs = 0x9123683E, f2fs = 0xF2F52010;
+    const auto type = static_cast<unsigned long>(info.f_type);
+    return type == tmpfs || type == ext || type == xfs || type == btrfs || type == f2fs;
 }
 
 // Most file systems say in the listing what each entry is; the others are asked.
@@ -235,11 +249,7 @@ PathKind kindOfEntry(DIR& listing, const dirent& entry)
 bool listingNamesInodes(int folder)
 {
     struct statfs info {};
-    if (::fstatfs(folder, &info) != 0)
-        return false;
-    constexpr unsigned long tmpfs = 0x01021994, ext = 0xEF53, xfs = 0x58465342, btrfs = 0x9123683E, f2fs = 0xF2F52010;
-    const auto type = static_cast<unsigned long>(info.f_type);
-    return type == tmpfs || type == ext || type == xfs || type == btrfs || type == f2fs;
+    return ::fstatfs(folder, &info) == 0 && numbersLast(info);
 }
 
 // Lists the folder `name` reached from `base`, through a descriptor of its own, so that
@@ -404,7 +414,7 @@ class LinuxFileServices final : public FileServices {
 
     FileHandle open(const std::string& path, OpenMode mode, std::error_code& error) override
     {
-        const int fd = openRetrying(path, openFlagsFor(mode), 0666);
+        const int fd = openRetrying(path, openFlagsFor(mode), mode == OpenMode::CreatePrivate ? 0600 : 0666);
         error = fd < 0 ? lastError() : std::error_code{};
         return fd;
     }
@@ -504,11 +514,22 @@ class LinuxFileServices final : public FileServices {
         return ::unlinkat(place.Folder, place.Name, 0) == 0 ? std::error_code{} : lastError();
     }
 
-    std::error_code createDirectories(const std::string& path) override
+    // Each missing folder from the outermost in, with the access asked for; one that is
+    // there already (or appears meanwhile) is left as it is.
+    std::error_code createDirectories(const std::string& path, FolderAccess access) override
     {
-        std::error_code error;
-        std::filesystem::create_directories(path, error);
-        return error;
+        const mode_t mode = access == FolderAccess::OwnerOnly ? 0700 : 0777;
+        for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+            const std::string folder = path.substr(0, end);
+            if (::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST)
+                return lastError();
+            if (end == std::string::npos || end + 1 == path.size())
+                break;
+        }
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0)
+            return lastError();
+        return S_ISDIR(info.st_mode) ? std::error_code{} : std::make_error_code(std::errc::not_a_directory);
     }
 
     std::error_code checkCreatable(const std::string& folder, std::string_view name) override
@@ -612,12 +633,20 @@ class LinuxFileServices final : public FileServices {
         return std::string(home ? home : "") + "/.config";
     }
 
+    // A relative XDG_STATE_HOME is no place, as the base-directory rules say; without a
+    // home folder either, the user has none.
     std::string userStateDirectory() override
     {
         if (const char* stateHome = std::getenv("XDG_STATE_HOME"); stateHome && *stateHome == '/')
             return stateHome;
         const char* home = std::getenv("HOME");
-        return std::string(home ? home : "") + "/.local/state";
+        return home && *home == '/' ? std::string(home) + "/.local/state" : std::string();
+    }
+
+    bool identitiesLast(const std::string& folder) override
+    {
+        struct statfs info {};
+        return ::statfs(folder.empty() ? "." : folder.c_str(), &info) == 0 && numbersLast(info);
     }
 
     std::error_code syncFolder(const std::string& folder) override
@@ -633,20 +662,55 @@ class LinuxFileServices final : public FileServices {
 
 } // namespace
 
+namespace {
+
+// The path without "." parts and doubled separators; a ".." is left to realpath, since it
+// climbs out of the folder a link led to, not the link's own folder.
+std::string withoutDotParts(const std::string& path)
+{
+    std::string clean;
+    for (std::size_t at = 0; at < path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        const std::string_view part = std::string_view(path).substr(at, end - at);
+        if (!part.empty() && part != ".")
+            clean.append("/").append(part);
+        at = end + 1;
+    }
+    if (clean.empty() || path.back() == '/')
+        clean += '/';
+    return clean;
+}
+
+bool climbs(const std::string& path)
+{
+    return path == ".." || path.starts_with("../") || path.find("/../") != std::string::npos || path.ends_with("/..");
+}
+
+} // namespace
+
 std::string wholePathOf(const std::string& path)
 {
-    if (!path.empty() && path.front() == '/')
-        return path;
-    std::string current(PATH_MAX, '\0');
-    while (!::getcwd(current.data(), current.size())) {
-        if (errno != ERANGE)
-            return path;
-        current.resize(current.size() * 2);
+    std::string whole = path;
+    if (path.empty() || path.front() != '/') {
+        std::string current(PATH_MAX, '\0');
+        while (!::getcwd(current.data(), current.size())) {
+            if (errno != ERANGE)
+                return path;
+            current.resize(current.size() * 2);
+        }
+        current.resize(std::char_traits<char>::length(current.c_str()));
+        whole = current + "/" + path;
     }
-    current.resize(std::char_traits<char>::length(current.c_str()));
-    if (current.back() != '/')
-        current += '/';
-    return current + path;
+    if (climbs(whole)) {
+        if (char* resolved = ::realpath(whole.c_str(), nullptr)) {
+            const bool folder = whole.back() == '/';
+            whole = resolved;
+            std::free(resolved);
+            if (folder && whole.back() != '/')
+                whole += '/';
+        }
+    }
+    return withoutDotParts(whole);
 }
 
 FileServices& hostFileServices()

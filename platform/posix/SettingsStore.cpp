@@ -116,7 +116,7 @@ StoredString readUserString(FileServices& files, const std::string& keyPath, con
 std::error_code writeUserString(FileServices& files, const std::string& keyPath, const std::string& valueName,
                                 const std::string& text)
 {
-    if (const std::error_code error = files.createDirectories(storeFolder(files)))
+    if (const std::error_code error = files.createDirectories(storeFolder(files), FolderAccess::Shared))
         return error;
     std::error_code error;
     const FileLock lock = FileLock::acquire(storePath(files) + ".lock", lockPatience, error);

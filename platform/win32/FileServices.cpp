@@ -247,6 +247,16 @@ class Win32FileServices final : public FileServices {
             handle = openHandle(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS,
                                 FILE_FLAG_OPEN_REPARSE_POINT);
             break;
+        case OpenMode::CreatePrivate:
+            // The per-user folders it is used in are the user's own by their access lists.
+            handle = openHandle(path, GENERIC_READ | GENERIC_WRITE, shareReadWrite, CREATE_NEW,
+                                FILE_FLAG_OPEN_REPARSE_POINT);
+            break;
+        case OpenMode::Append:
+            // Without FILE_WRITE_DATA every write goes to the file's end.
+            handle = openHandle(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, shareReadWrite,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+            break;
         }
         if (handle == INVALID_HANDLE_VALUE) {
             error = openError(path);
@@ -335,7 +345,9 @@ class Win32FileServices final : public FileServices {
         return ::DeleteFileW(win32Path(path).c_str()) ? std::error_code{} : lastWindowsError();
     }
 
-    std::error_code createDirectories(const std::string& path) override
+    // The access asked for is left to the folders' access lists, which make the per-user
+    // folders the user's own.
+    std::error_code createDirectories(const std::string& path, FolderAccess access) override
     {
         // The missing folders from the outermost in; one that appears meanwhile is no failure.
         const FileStatus status = statusOf(path, Links::Follow);
@@ -345,7 +357,7 @@ class Win32FileServices final : public FileServices {
             return status.Error ? status.Error : std::make_error_code(std::errc::not_a_directory);
         const std::size_t parentEnd = path.find_last_of("\\/");
         if (parentEnd != std::string::npos && parentEnd > 0)
-            if (const std::error_code error = createDirectories(path.substr(0, parentEnd)))
+            if (const std::error_code error = createDirectories(path.substr(0, parentEnd), access))
                 return error;
         if (::CreateDirectoryW(win32Path(path).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
             return {};
@@ -441,8 +453,25 @@ class Win32FileServices final : public FileServices {
         return listFolder(folder, each);
     }
 
-    std::string userConfigDirectory() override { return environmentFolder(L"APPDATA"); }
+    std::string userConfigDirectory() override
+    {
+        const std::string folder = environmentFolder(L"APPDATA");
+        return folder.empty() ? std::string(".") : folder;
+    }
     std::string userStateDirectory() override { return environmentFolder(L"LOCALAPPDATA"); }
+
+    // File ids last on NTFS and ReFS; FAT and exFAT number a file by where its entry
+    // lies, and other file systems are not taken at their word.
+    bool identitiesLast(const std::string& folder) override
+    {
+        wchar_t root[MAX_PATH];
+        wchar_t name[MAX_PATH + 1];
+        if (!::GetVolumePathNameW(win32Path(folder.empty() ? "." : folder).c_str(), root, MAX_PATH) ||
+            !::GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, name, MAX_PATH + 1))
+            return false;
+        const std::wstring_view type = name;
+        return type == L"NTFS" || type == L"ReFS";
+    }
 
     // A folder flushes only when opened for writing, which some file systems refuse; then
     // its new names go with the flush of their files.
@@ -462,7 +491,7 @@ class Win32FileServices final : public FileServices {
     {
         wchar_t folder[MAX_PATH];
         const DWORD length = ::GetEnvironmentVariableW(variable, folder, MAX_PATH);
-        return length > 0 && length < MAX_PATH ? utf8FromWide(std::wstring_view(folder, length)) : std::string(".");
+        return length > 0 && length < MAX_PATH ? utf8FromWide(std::wstring_view(folder, length)) : std::string();
     }
 
     // The longest name the folder's file system takes, in UTF-16 units (255 on NTFS and FAT).

@@ -279,7 +279,7 @@ void writeFile(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-TEST(UndoJournal, MissingOrDamagedTakesNothingBackAndSaysSo)
+TEST(UndoJournal, MissingOrDamagedGivesOnlyWhatItCanTrustAndSaysSo)
 {
     testing::TempFolder folder;
     folder.write("a.mp4", "clip");
@@ -288,20 +288,24 @@ TEST(UndoJournal, MissingOrDamagedTakesNothingBackAndSaysSo)
     const fs::path journal = journalPathOf(id);
     const std::string text = readFile(journal);
 
-    // One byte of a clip's line changed: its checksum no longer holds.
+    // One byte of a clip's line changed: its checksum no longer holds, and its batch
+    // cannot be trusted.
     std::string damaged = text;
     const std::size_t clipLine = damaged.find("clip\ta.mp4");
     ASSERT_NE(clipLine, std::string::npos) << text;
     damaged[clipLine + 5] = 'b';
     writeFile(journal, damaged);
     JournalReading reading = readJournal(platform::hostFileServices(), id);
-    EXPECT_FALSE(reading.Run);
-    EXPECT_NE(reading.Problem.find("damaged (line 4)"), std::string::npos) << reading.Problem;
+    ASSERT_TRUE(reading.Run);
+    EXPECT_EQ(reading.Run->Recorded, JournalRun::Record::Damaged);
+    EXPECT_TRUE(reading.Run->Clips.empty());
+    EXPECT_NE(reading.Problem.find("damaged at line 4"), std::string::npos) << reading.Problem;
 
-    // A last line cut short was never durable, so the run never acted on it.
+    // A line cut short after the run's end: the batches before it are whole.
     writeFile(journal, text + text.substr(text.find("clip"), 20));
     reading = readJournal(platform::hostFileServices(), id);
     ASSERT_TRUE(reading.Run) << reading.Problem;
+    EXPECT_EQ(reading.Run->Recorded, JournalRun::Record::Damaged);
     EXPECT_EQ(reading.Run->Clips.size(), 1u);
 
     fs::remove(journal);

@@ -99,9 +99,9 @@ std::error_code FaultyFileServices::remove(const std::string& path)
     return fails("remove") ? error_ : host_.remove(path);
 }
 
-std::error_code FaultyFileServices::createDirectories(const std::string& path)
+std::error_code FaultyFileServices::createDirectories(const std::string& path, FolderAccess access)
 {
-    return fails("create folders") ? error_ : host_.createDirectories(path);
+    return fails("create folders") ? error_ : host_.createDirectories(path, access);
 }
 
 FileHandle FaultyFileServices::lockFolder(const std::string& folder, const platform::FolderWait& wait,
@@ -162,6 +162,11 @@ std::string FaultyFileServices::userConfigDirectory()
 std::string FaultyFileServices::userStateDirectory()
 {
     return host_.userStateDirectory();
+}
+
+bool FaultyFileServices::identitiesLast(const std::string& folder)
+{
+    return !identitiesDoNotLast_ && host_.identitiesLast(folder);
 }
 
 std::error_code FaultyFileServices::syncFolder(const std::string& folder)

@@ -34,6 +34,9 @@ class FaultyFileServices final : public platform::FileServices {
         step_ = std::move(step);
     }
 
+    // Says of every folder that its file system makes its identities up, as FUSE may.
+    void identitiesDoNotLast() { identitiesDoNotLast_ = true; }
+
     std::size_t calls() const { return calls_; }
     // Whether the fault was met, and at which kind of call.
     bool faulted() const { return !faultedAt_.empty(); }
@@ -51,7 +54,7 @@ class FaultyFileServices final : public platform::FileServices {
     std::error_code renameNoReplace(const std::string& from, const std::string& to) override;
     std::error_code replace(const std::string& from, const std::string& to) override;
     std::error_code remove(const std::string& path) override;
-    std::error_code createDirectories(const std::string& path) override;
+    std::error_code createDirectories(const std::string& path, platform::FolderAccess access) override;
     platform::FileHandle lockFolder(const std::string& folder, const platform::FolderWait& wait,
                                     std::error_code& error) override;
     void unlockFolder(platform::FileHandle lock) override;
@@ -64,6 +67,7 @@ class FaultyFileServices final : public platform::FileServices {
     std::error_code forEachName(const std::string& folder, const EachName& each) override;
     std::string userConfigDirectory() override;
     std::string userStateDirectory() override;
+    bool identitiesLast(const std::string& folder) override;
     std::error_code syncFolder(const std::string& folder) override;
 
   private:
@@ -80,6 +84,7 @@ class FaultyFileServices final : public platform::FileServices {
     std::size_t stepAt_ = 0;
     std::size_t stepCalls_ = 0;
     std::function<void()> step_;
+    bool identitiesDoNotLast_ = false;
 };
 
 } // namespace zav::testing

@@ -84,7 +84,7 @@ TEST(WindowsFileServices, WorksInAFolderDeeperThan260Characters)
     std::string deep = folder.root();
     for (int level = 0; deep.size() < 300; ++level)
         deep += "\\" + std::string(40, static_cast<char>('a' + level));
-    ASSERT_FALSE(files.createDirectories(deep));
+    ASSERT_FALSE(files.createDirectories(deep, platform::FolderAccess::Shared));
     EXPECT_EQ(files.statusOf(deep, Links::Follow).Kind, PathKind::Directory);
 
     const std::string clip = deep + "\\\xEC\x98\x81\xED\x99\x94.mp4";

@@ -1,0 +1,86 @@
+#pragma once
+// The journal's files: one a run, in the user's state folder (never on the card), which
+// only the user may read. A run's id orders it among the others as the runs were made,
+// whatever the clock says: a number one past the last run's, then the time it began.
+// The last runs are kept; older ones are dropped.
+//
+// Nothing there is trusted to be what its name says: a journal that is a link, a pipe or
+// a folder is named as unreadable, never opened so that it could hang the program, and
+// journals are read a line at a time.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+#include <vector>
+
+#include "header/JournalFormat.h"
+#include "platform/FileServices.h"
+
+namespace zav {
+
+inline constexpr std::size_t KeptRuns = 20;
+// The largest journal undo reads whole: a run of millions of clips stays below it.
+inline constexpr std::uint64_t LargestJournal = std::uint64_t{512} << 20;
+
+enum class JournalError {
+    NoUserFolder = 1, // no per-user folder to keep the journal in
+    IsALink,          // the journal's name leads elsewhere
+    NotAFile,         // a folder, a pipe or a device stands at the journal's name
+    TooLarge,         // larger than LargestJournal
+};
+std::error_code make_error_code(JournalError error);
+
+// The folder the journal lives in; empty when the user has no per-user folder.
+std::string journalFolder(platform::FileServices& files);
+
+// Whether `id` names a run: either form, the one written now or the one before
+// ("20240131-120000", "20240131-120000-02"), which comes before every new one.
+bool isRunId(std::string_view id);
+// Whether the run `a` was made before the run `b`.
+bool runMadeBefore(std::string_view a, std::string_view b);
+
+// The kept runs' ids, in the order the runs were made (the last made last), whatever
+// stands at their names.
+std::vector<std::string> keptRunIds(platform::FileServices& files, std::error_code& error);
+
+// A new run's journal, made for it alone under an id of its own, the next after every kept run's.
+struct NewJournal {
+    std::string Id;
+    platform::OpenFile File;
+};
+std::error_code createJournal(platform::FileServices& files, std::int64_t now, NewJournal& made);
+// Writes the lines at the end of the journal's file.
+std::error_code writeJournalLines(platform::OpenFile& file, const std::string& lines);
+void removeJournal(platform::FileServices& files, const std::string& id);
+// Drops the oldest runs beyond the kept number, never the run `keep` nor any made after
+// one that is kept.
+void dropOldRuns(platform::FileServices& files, const std::string& keep);
+
+// Run is there when the journal names its run: Problem then says what is wrong with its
+// record, if anything (a run stopped, or a journal damaged: only the clips of the sound
+// batches before the damage are in it). With no Run, Problem says why (missing,
+// unreadable, damaged before it names the run).
+struct JournalReading {
+    std::optional<JournalRun> Run;
+    std::string Problem;
+};
+// The whole run; a journal larger than LargestJournal is refused.
+JournalReading readJournal(platform::FileServices& files, const std::string& id);
+
+struct JournalSummaryReading {
+    std::optional<JournalSummary> Summary;
+    std::string Problem;
+};
+// What the run was, without its clips, in little memory however large the journal.
+JournalSummaryReading readJournalSummary(platform::FileServices& files, const std::string& id);
+
+// Writes down that the run was undone now, taking back every clip or only some; the
+// journal's line is added at its end, so that two undos at once each leave theirs.
+std::error_code markUndone(platform::FileServices& files, const std::string& id, bool completely = true);
+
+} // namespace zav
+
+template <> struct std::is_error_code_enum<zav::JournalError> : std::true_type {
+};
