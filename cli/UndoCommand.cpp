@@ -79,6 +79,8 @@ const char* skipReason(UndoSkip why)
         return "the old one was shorter than a header and cannot be put back in place";
     case UndoSkip::ClipStaysRenamed:
         return "the clip keeps its name";
+    case UndoSkip::FolderReplaced:
+        return "another folder stands where the run's folder was";
     case UndoSkip::SystemError:
     case UndoSkip::None:
         break;

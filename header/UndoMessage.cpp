@@ -37,6 +37,8 @@ const char* reasonOf(UndoSkip why)
         return "원래 헤더가 96바이트보다 짧아서 되돌릴 수 없음";
     case UndoSkip::ClipStaysRenamed:
         return "이름을 되돌리지 못해서 헤더도 그대로 둠";
+    case UndoSkip::FolderReplaced:
+        return "작업한 폴더 자리에 다른 폴더가 있음";
     case UndoSkip::SystemError:
     case UndoSkip::None:
         break;

@@ -5,6 +5,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <set>
 
 #include "base/PathRules.h"
 
@@ -78,7 +79,8 @@ UndoStepResult restoreOldHeader(const JournalClip& clip, UndoMode mode, FileServ
         return skipped(UndoSkip::HeaderGone);
     if (const auto refused = notAPlainHeader(header))
         return *refused;
-    if (!(header.Identity == clip.OldHeaderIdentity))
+    // Where identities do not last (a card through FUSE, remounted), the bytes decide.
+    if (clip.IdentityLasts && !(header.Identity == clip.OldHeaderIdentity))
         return skipped(UndoSkip::HeaderReplaced);
     std::string bytes;
     if (const std::error_code error = readHeaderStart(files, clip.HeaderPath, header, bytes))
@@ -122,8 +124,11 @@ UndoStepResult restoreOldHeader(const JournalClip& clip, UndoMode mode, FileServ
 // the size of what it leads to).
 bool isTheClip(FileServices& files, const std::string& path, const FileStatus& status, const JournalClip& clip)
 {
+    // Where identities do not last, a clip is known by its size and time, which the
+    // journal then always holds.
     if (status.Error || (status.Kind != PathKind::File && status.Kind != PathKind::Link) ||
-        !(status.Identity == clip.ClipIdentity) || (clip.Measured && status.ModifiedTime != clip.ClipModified))
+        (clip.IdentityLasts && !(status.Identity == clip.ClipIdentity)) ||
+        (clip.Measured && status.ModifiedTime != clip.ClipModified))
         return false;
     const std::uint64_t size = status.Kind == PathKind::Link ? files.statusOf(path, Links::Follow).Size : status.Size;
     return size == clip.ClipSize;
@@ -208,6 +213,25 @@ UndoStepResult renameBack(const JournalClip& clip, std::int64_t runStarted, Undo
     return taken();
 }
 
+// The folder at the run's path is the one the run worked in: its identity, where it
+// lasts; elsewhere each clip and header is looked at by the other rules.
+bool isTheRunsFolder(FileServices& files, const JournalClip& clip)
+{
+    if (!clip.IdentityLasts || clip.FolderIdentity.Node == 0)
+        return true;
+    const FileStatus folder = files.statusOf(PathRules::host().directoryPart(clip.ZavPath), Links::Follow);
+    return folder.Kind == PathKind::Missing || folder.Identity == clip.FolderIdentity;
+}
+
+// A header is acted on only beside the run's own clip, under either of its names.
+bool theRunsClipIsThere(FileServices& files, const JournalClip& clip)
+{
+    for (const std::string* path : {&clip.ZavPath, &clip.ListedPath})
+        if (isTheClip(files, *path, files.statusOf(*path, Links::DontFollow), clip))
+            return true;
+    return false;
+}
+
 // A folder's steps are taken while it is locked, as a run locks it for each clip's
 // steps, so that undo and a run never act on one clip at once; when undo moves on, the
 // folder's file system is synced, and a failed sync marks the folder's clips. A folder
@@ -265,10 +289,24 @@ class FolderTurn {
     platform::FolderWait wait_;
 };
 
+
+// The header goes first, as make wrote it last; but a clip that stays a ZAV clip keeps
+// its header, and a header is touched only beside the run's own clip.
+UndoStepResult headerStep(const JournalClip& clip, std::int64_t runStarted, UndoMode mode, FileServices& files)
+{
+    if (renameBack(clip, runStarted, UndoMode::DryRun, files).Step == UndoStep::Skipped)
+        return skipped(UndoSkip::ClipStaysRenamed);
+    const FileStatus header = files.statusOf(clip.HeaderPath, Links::DontFollow);
+    if (header.Kind != PathKind::Missing && !theRunsClipIsThere(files, clip))
+        return skipped(UndoSkip::ClipChanged);
+    return clip.HeaderExisted ? restoreOldHeader(clip, mode, files) : removeNewHeader(clip, mode, files);
+}
+
 } // namespace
 
 std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices& files, const UndoEvents& events)
 {
+    std::set<std::string> folderChecked; // folders found to be the run's
     std::vector<ClipUndo> results;
     results.reserve(run.Clips.size());
     bool stopped = false;
@@ -292,13 +330,14 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
         result.ZavPath = clip->ZavPath;
         result.HeaderPath = clip->HeaderPath;
         result.HeaderWasNew = !clip->HeaderExisted;
-        // The header goes first, as make wrote it last; but a clip that stays a ZAV clip
-        // keeps its header.
-        if (renameBack(*clip, run.Started, UndoMode::DryRun, files).Step == UndoStep::Skipped)
-            result.Header = skipped(UndoSkip::ClipStaysRenamed);
-        else
-            result.Header =
-                clip->HeaderExisted ? restoreOldHeader(*clip, mode, files) : removeNewHeader(*clip, mode, files);
+        if (!folderChecked.count(result.ZavPath.substr(0, PathRules::host().fileNameStart(result.ZavPath))) &&
+            !isTheRunsFolder(files, *clip)) {
+            result.Header = skipped(UndoSkip::FolderReplaced);
+            result.Rename = clip->renames() ? skipped(UndoSkip::FolderReplaced) : UndoStepResult{};
+            continue;
+        }
+        folderChecked.insert(result.ZavPath.substr(0, PathRules::host().fileNameStart(result.ZavPath)));
+        result.Header = headerStep(*clip, run.Started, mode, files);
         result.Rename = renameBack(*clip, run.Started, mode, files);
     }
     turn.leave();

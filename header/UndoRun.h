@@ -34,6 +34,7 @@ enum class UndoSkip {
     HeaderHasOtherLinks, // the header file has other names (hard links)
     HeaderWasShorter,    // the old header was shorter than a header, so it cannot be put back in place
     ClipStaysRenamed,    // the clip keeps its ZAV name (its own step was skipped), so it keeps its header
+    FolderReplaced,      // another folder stands at the path of the one the run worked in
     SystemError,         // the system refused the step (Error says why)
 };
 

@@ -398,6 +398,68 @@ TEST(UndoKilledRun, AReservationLeftAtARenameIsRemoved)
     EXPECT_TRUE(folder.exists("c.zav"));
 }
 
+// Every file of the folder made anew with the same bytes and time, as a card through
+// FUSE numbers its files anew when it is mounted again.
+void renumber(const testing::TempFolder& folder)
+{
+    for (const auto& entry : fs::directory_iterator(folder.root())) {
+        const fs::path copy = entry.path().string() + ".copy";
+        fs::copy_file(entry.path(), copy);
+        fs::last_write_time(copy, fs::last_write_time(entry.path()));
+        fs::remove(entry.path());
+        fs::rename(copy, entry.path());
+    }
+}
+
+// Where identities do not last, a run is recognised by what does (the clips' sizes and
+// times, the headers' bytes): after its files are numbered anew it is taken back whole.
+// Where they last, a file numbered anew is another file, and is left.
+TEST(UndoRemountedCard, IsTakenBackByWhatLasts)
+{
+    const FolderContents before = {{"a.mp4", "clip a"}, {"b.zav", "clip bb"}, {"b.zav_hdr", oldHeader}};
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "identities last" : "identities made up");
+        testing::TempFolder folder;
+        make(folder, before);
+        FaultyFileServices files;
+        if (!last)
+            files.identitiesDoNotLast();
+        const std::string id = journaledRun(folder, {"a.mp4", "b.zav"}, files, Journaled::FromTheListing);
+        ASSERT_FALSE(id.empty());
+        renumber(folder);
+        const UndoCounts counts = countsOf(undo(id));
+        EXPECT_EQ(counts.TakenBack, last ? 0u : 2u);
+        if (!last) {
+            EXPECT_EQ(contentsOf(folder), before);
+        }
+    }
+}
+
+// Another folder put at the run's path (a second card mounted where the first was, a
+// folder swapped for a link) holds the same names: undo leaves every file of it.
+TEST(UndoSwappedFolder, LeavesTheOtherFolderAlone)
+{
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link in its place" : "another folder in its place");
+        testing::TempFolder folder;
+        folder.write("card/a.mp4", "clip a");
+        const std::string id = journaledRun(folder, {"card/a.mp4"});
+        ASSERT_FALSE(id.empty());
+        fs::rename(folder.path("card"), folder.path("first"));
+        folder.write("second/a.zav", "clip a");
+        folder.write("second/a.zav_hdr", folder.read("first/a.zav_hdr"));
+        if (link)
+            fs::create_directory_symlink(folder.path("second"), folder.path("card"));
+        else
+            fs::rename(folder.path("second"), folder.path("card"));
+        const std::vector<ClipUndo> results = undo(id);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].Header.Why, UndoSkip::FolderReplaced);
+        EXPECT_TRUE(folder.exists("card/a.zav_hdr"));
+        EXPECT_TRUE(folder.exists("card/a.zav"));
+    }
+}
+
 // A run killed at every call it makes, its journal's included: undone afterwards, every
 // clip is back under its old name with its old header, or none.
 TEST(UndoKilledRun, EveryKillPointIsTakenBack)
