@@ -145,6 +145,14 @@ class RealDisk final : public GenerationDisk {
             header_.close();
     }
 
+    void removeReservation(const std::string& path) override
+    {
+        // Only while it is still an empty file of one name.
+        const FileStatus status = files_.statusOf(path, platform::Links::DontFollow);
+        if (!status.Error && status.Kind == PathKind::File && status.Size == 0 && status.LinkCount == 1)
+            files_.remove(path);
+    }
+
   private:
     void leaveFolder()
     {
@@ -270,6 +278,7 @@ class ForeseenDisk final : public GenerationDisk {
     }
 
     void abandonHeader() override {}
+    void removeReservation(const std::string& path) override { changes_[path] = {}; }
 
   private:
     // Counts the room the new headers take, whole blocks each, against what the file

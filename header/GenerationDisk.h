@@ -72,6 +72,8 @@ class GenerationDisk {
     virtual std::error_code writeHeader(const HeaderBytes& bytes) = 0;
     // Closes the opened header unwritten; a file created for it is removed.
     virtual void abandonHeader() = 0;
+    // Removes the empty file a stopped run of ours left at a clip's ZAV name.
+    virtual void removeReservation(const std::string& path) = 0;
 
   protected:
     platform::FolderWait wait_;

@@ -4,7 +4,10 @@
 
 #include <unordered_set>
 
+#include <algorithm>
+
 #include "base/PathRules.h"
+#include "header/Reservations.h"
 
 namespace zav {
 namespace {
@@ -60,9 +63,13 @@ void JournaledMake::named(const std::string& clipPath)
 void JournaledMake::folder(const FolderFiles& files)
 {
     makeNamed();
-    const auto clips = [&files](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
+    // An empty ZAV clip that a stopped run of ours reserved is no clip: it goes, and the
+    // clip it was reserved for takes the name.
+    const std::unordered_set<FolderNames::Ref> reserved = reservationsIn(files);
+    const auto clips = [&](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
         for (std::size_t clip = 0; clip < files.Clips.size(); ++clip)
-            each(files.pathOf(files.Clips[clip]), files.listedIdentityOf(clip));
+            if (reserved.empty() || !reserved.count(files.Clips[clip]))
+                each(files.pathOf(files.Clips[clip]), files.listedIdentityOf(clip));
     };
     // The headers the listing holds, folded: a clip whose header is not among them gets a
     // new one, as generation itself takes the listing.
@@ -81,13 +88,42 @@ void JournaledMake::folder(const FolderFiles& files)
     generation_.takeListing(files.Prefix, [&files](const std::function<void(std::string_view)>& each) {
         files.Names.forEach([&each](std::string_view name, platform::PathKind) { each(name); });
     });
-    for (const std::uint32_t clip : files.Clips) {
+    for (const FolderNames::Ref reservation : reserved)
+        generation_.removeReservation(files.pathOf(reservation));
+    for (const FolderNames::Ref clip : files.Clips) {
         if (!goesOn())
             break;
-        make(files.pathOf(clip));
+        if (reserved.empty() || !reserved.count(clip))
+            make(files.pathOf(clip));
     }
     generation_.takeListing({}, {});
     refused_.clear();
+}
+
+// The ZAV clips of a folder that are reservations a stopped run of ours left for a clip
+// still beside them under another name. Looked for only in a folder that holds both.
+std::unordered_set<FolderNames::Ref> JournaledMake::reservationsIn(const FolderFiles& files)
+{
+    const PathRules rules = PathRules::host();
+    const auto renamed = [&](FolderNames::Ref clip) { return rules.needsZavName(files.Names[clip]); };
+    if (std::none_of(files.Clips.begin(), files.Clips.end(), renamed) ||
+        std::all_of(files.Clips.begin(), files.Clips.end(), renamed))
+        return {};
+    std::unordered_set<std::string> stems; // of the clips that take a ZAV name, folded
+    for (const FolderNames::Ref clip : files.Clips)
+        if (renamed(clip))
+            stems.insert(foldAsciiCase(rules.changeExtension(files.Names[clip], "")));
+    const std::string wholeFolder = rules.withSeparator(platform::wholePathOf(files.Prefix));
+    std::unordered_set<FolderNames::Ref> reserved;
+    for (const FolderNames::Ref clip : files.Clips) {
+        const std::string_view name = files.Names[clip];
+        if (renamed(clip) || !stems.count(foldAsciiCase(rules.changeExtension(name, ""))))
+            continue;
+        const platform::FileStatus status = files_.statusOf(files.pathOf(clip), platform::Links::DontFollow);
+        if (isAStoppedRunsReservation(files_, wholeFolder + std::string(name), status, journal_.id()))
+            reserved.insert(clip);
+    }
+    return reserved;
 }
 
 void JournaledMake::settle()

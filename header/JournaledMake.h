@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "header/MakeHeaders.h"
@@ -61,6 +62,7 @@ class JournaledMake {
 
   private:
     bool goesOn();
+    std::unordered_set<FolderNames::Ref> reservationsIn(const FolderFiles& files);
     bool journaled(const RunJournal::EachClip& clips, const RunJournal::HeaderMayExist& headerMayExist = {});
     void makeNamed();
     void make(const std::string& clipPath);

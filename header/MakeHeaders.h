@@ -63,6 +63,13 @@ class HeaderGeneration {
     bool enter(const std::string& clipPath);
     HeaderResult make(const std::string& clipPath);
     void onWaiting(platform::FolderWait wait) { disk_->waitAs(std::move(wait)); }
+    // The empty file a stopped run of ours left at a clip's ZAV name (the reservation of
+    // a rename on a card) goes, and the name is free for the clip.
+    void removeReservation(const std::string& path)
+    {
+        disk_->removeReservation(path);
+        folders_.removed(folders_.nameOf(path));
+    }
     // Whether another run waits for the folder this run works in: settle to let it in.
     bool othersWait() { return disk_->othersWait(); }
     // The names of a folder just listed by the caller, so that generation need not list

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/PathRules.h"
+#include "header/Reservations.h"
 
 namespace zav {
 namespace {
@@ -159,17 +160,6 @@ JournalClip withTheSizeTheRunMeasured(JournalClip clip, FileServices& files)
         }
     }
     return clip;
-}
-
-// Where renames cannot refuse to replace by themselves (FAT and exFAT through FUSE), a
-// name is first taken by an empty file, then the rename goes onto it; a run or an undo
-// killed between the two leaves that empty file. One is taken for ours when it is empty,
-// of one name, and made since the run began (FAT keeps times to two seconds).
-bool isAReservation(const FileStatus& status, std::int64_t runStarted)
-{
-    constexpr std::int64_t nanoseconds = 1'000'000'000;
-    return !status.Error && status.Kind == PathKind::File && status.Size == 0 && status.LinkCount == 1 &&
-           status.ModifiedTime >= (runStarted - 2) * nanoseconds;
 }
 
 UndoStepResult removeReservation(const std::string& path, UndoMode mode, FileServices& files)

@@ -398,6 +398,46 @@ TEST(UndoKilledRun, AReservationLeftAtARenameIsRemoved)
     EXPECT_TRUE(folder.exists("c.zav"));
 }
 
+// A make killed at its rename on a card leaves an empty c.zav that reserved the name:
+// the next make (or its dry run) removes it, counts it as no clip, and gives the name
+// to c.mp4, which the stopped run was renaming.
+TEST(UndoKilledRun, TheNextMakeTakesTheNameAReservationHeld)
+{
+    for (const GenerationMode mode : {GenerationMode::DryRun, GenerationMode::Write}) {
+        SCOPED_TRACE(mode == GenerationMode::DryRun ? "dry run" : "real run");
+        testing::TempFolder folder;
+        folder.write("c.mp4", "clip c");
+        for (std::size_t call = 1;; ++call) {
+            FaultyFileServices faulty(call, std::make_error_code(std::errc::io_error), FaultyFileServices::Fault::Kill);
+            journaledRun(folder, {"c.mp4"}, faulty);
+            if (faulty.faultedAt() == "rename")
+                break;
+            ASSERT_TRUE(faulty.faulted()) << "the run never renamed";
+            std::error_code none;
+            for (const auto& kept : fs::directory_iterator(journalFolder(platform::hostFileServices()), none))
+                fs::remove(kept.path());
+        }
+        // The header was made before the rename, and was to be written after it.
+        ASSERT_EQ(contentsOf(folder), (FolderContents{{"c.mp4", "clip c"}, {"c.zav_hdr", ""}}));
+        folder.write("c.zav", ""); // what the rename had reserved on the card
+
+        std::vector<HeaderResult> results;
+        MakeRunEvents events;
+        events.Made = [&results](const HeaderResult& result) { results.push_back(result); };
+        JournaledMake next(mode, "test", std::move(events));
+        ASSERT_FALSE(next.start());
+        next.folder(listingOf(folder, {"c.mp4", "c.zav"}));
+        next.finish();
+        ASSERT_EQ(results.size(), 1u) << "the reservation is no clip";
+        EXPECT_EQ(results[0].Outcome, HeaderOutcome::Written);
+        EXPECT_EQ(results[0].ClipPath, folder.path("c.mp4"));
+        if (mode == GenerationMode::Write) {
+            EXPECT_EQ(folder.read("c.zav"), "clip c");
+            EXPECT_EQ(folder.read("c.zav_hdr").size(), 96u);
+        }
+    }
+}
+
 // Every file of the folder made anew with the same bytes and time, as a card through
 // FUSE numbers its files anew when it is mounted again.
 void renumber(const testing::TempFolder& folder)
