@@ -279,7 +279,6 @@ class FolderTurn {
     platform::FolderWait wait_;
 };
 
-
 // The header goes first, as make wrote it last; but a clip that stays a ZAV clip keeps
 // its header, and a header is touched only beside the run's own clip.
 UndoStepResult headerStep(const JournalClip& clip, std::int64_t runStarted, UndoMode mode, FileServices& files)
