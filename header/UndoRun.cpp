@@ -121,6 +121,15 @@ UndoStepResult restoreOldHeader(const JournalClip& clip, UndoMode mode, FileServ
     return error ? skipped(UndoSkip::SystemError, error) : taken();
 }
 
+// Where identities do not last (FAT and exFAT through FUSE), a time is first seen as the
+// driver holds it, to the nanosecond, and later as the card keeps it (FAT: to two
+// seconds): times that near are the same.
+bool sameTime(std::int64_t seen, std::int64_t journaled, bool identityLasts)
+{
+    constexpr std::int64_t fatStep = 2'000'000'000;
+    return identityLasts ? seen == journaled : (seen > journaled ? seen - journaled : journaled - seen) <= fatStep;
+}
+
 // The same file (or link) as the run found, of the same time and size (through a link,
 // the size of what it leads to).
 bool isTheClip(FileServices& files, const std::string& path, const FileStatus& status, const JournalClip& clip)
@@ -129,7 +138,7 @@ bool isTheClip(FileServices& files, const std::string& path, const FileStatus& s
     // journal then always holds.
     if (status.Error || (status.Kind != PathKind::File && status.Kind != PathKind::Link) ||
         (clip.IdentityLasts && !(status.Identity == clip.ClipIdentity)) ||
-        (clip.Measured && status.ModifiedTime != clip.ClipModified))
+        (clip.Measured && !sameTime(status.ModifiedTime, clip.ClipModified, clip.IdentityLasts)))
         return false;
     const std::uint64_t size = status.Kind == PathKind::Link ? files.statusOf(path, Links::Follow).Size : status.Size;
     return size == clip.ClipSize;
