@@ -4,22 +4,23 @@
 
 namespace zav {
 
-std::optional<int> answerInfoOption(int argc, char** argv, std::ostream& out)
+std::optional<int> answerInfoOption(int argc, char** argv, std::FILE* out)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
-            out << "Usage: ZavHdrInfo [--help | --version]\n"
-                   "Opens ZavHdrInfo's window: inspect the header of a ZAV clip, collect clips into a\n"
-                   "list, and rename them to .zav and write their headers. For folders of clips and for\n"
-                   "scripts, see zavhdr(1).\n"
-                   "\n"
-                   "  -h, --help  show this help and exit\n"
-                   "  --version   show the version and exit\n";
+            std::fputs("Usage: ZavHdrInfo [--help | --version]\n"
+                       "Opens ZavHdrInfo's window: inspect the header of a ZAV clip, collect clips into a\n"
+                       "list, and rename them to .zav and write their headers. For folders of clips and for\n"
+                       "scripts, see zavhdr(1).\n"
+                       "\n"
+                       "  -h, --help  show this help and exit\n"
+                       "  --version   show the version and exit\n",
+                       out);
             return 0;
         }
         if (argument == "--version") {
-            out << "ZavHdrInfo " ZAV_VERSION "\n";
+            std::fputs("ZavHdrInfo " ZAV_VERSION "\n", out);
             return 0;
         }
     }

@@ -1,6 +1,6 @@
 // ZavHdrInfo's start-up: --help and --version answered before any toolkit starts, then
 // the application object, the main window, the message loop.
-#include <iostream>
+#include <cstdio>
 
 #include "app/InfoOptions.h"
 #include "app/fmMain.h"
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv)
 {
-    if (const auto status = zav::answerInfoOption(argc, argv, std::cout))
+    if (const auto status = zav::answerInfoOption(argc, argv, stdout))
         return *status;
     zav::widgets::TApplication application(argc, argv);
     zav::TForm1 Form1;

@@ -86,7 +86,7 @@ constexpr std::uint64_t foldAsciiCaseOfWord(std::uint64_t word)
 
 // The extensions of the clips the program takes, as they compare: ".zav" and those it
 // renames to ".zav".
-inline constexpr std::string_view ClipExtensions[] = {".zav", ".k3g", ".3gp", ".mp4"};
+inline constexpr std::string_view ClipExtensions[] = {PathRules::ZavExtension, ".k3g", ".3gp", ".mp4"};
 
 // Whether `extension` (with its dot) is one of ClipExtensions, whatever its ASCII case.
 bool isClipExtension(std::string_view extension);

@@ -54,7 +54,7 @@ const std::string& FolderPairing::headerNameOf(FolderNames::Ref clip)
 {
     const std::string_view name = files_.Names[clip];
     headerName_.assign(name.substr(0, name.rfind('.')));
-    headerName_ += ".zav_hdr";
+    headerName_ += PathRules::HeaderExtension;
     return headerName_;
 }
 

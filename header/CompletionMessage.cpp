@@ -120,16 +120,11 @@ std::string completionMessage(const std::vector<HeaderResult>& results, std::siz
         message.append(" ").append(std::to_string(failed)).append("개는 만들지 못했어요.");
     if (notAttempted > 0)
         message.append(" ").append(std::to_string(notAttempted)).append("개는 하지 않았어요.");
-    std::size_t named = 0;
-    for (const HeaderResult& result : results) {
-        if (!succeeded(result) && named++ < NamedFailures) {
-            message += '\n';
-            message += shortenedPath(result.ClipPath) + " : " + failureDescription(result);
-        }
-    }
-    if (named > NamedFailures)
-        message.append("\n… 외 ").append(std::to_string(named - NamedFailures)).append("개");
-    return message;
+    return message + namedFailures(
+                         results, [](const HeaderResult& result) { return !succeeded(result); },
+                         [](const HeaderResult& result) {
+                             return shortenedPath(result.ClipPath) + " : " + failureDescription(result);
+                         });
 }
 
 std::string failureList(const std::vector<HeaderResult>& results)

@@ -13,6 +13,25 @@ namespace zav {
 // How many failed clips the completion message names; it counts the others.
 constexpr std::size_t NamedFailures = 5;
 
+// The lines that end a message of a run: the first NamedFailures of `entries` that
+// `failed` picks, each on a line of its own as `lineOf` words it, then "… 외 N개" for
+// the rest. Empty when none failed.
+template <typename Entry, typename Failed, typename LineOf>
+std::string namedFailures(const std::vector<Entry>& entries, Failed failed, LineOf lineOf)
+{
+    std::string lines;
+    std::size_t named = 0;
+    for (const Entry& entry : entries) {
+        if (failed(entry) && named++ < NamedFailures) {
+            lines += '\n';
+            lines += lineOf(entry);
+        }
+    }
+    if (named > NamedFailures)
+        lines.append("\n… 외 ").append(std::to_string(named - NamedFailures)).append("개");
+    return lines;
+}
+
 // "잘 만들었네요" when every entry succeeded (an empty list included); otherwise how
 // many headers were written and the first failed clips with their reasons (a long path
 // shortened in its middle), then "… 외 N개" for the rest: a message that fits a screen.

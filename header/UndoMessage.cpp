@@ -71,16 +71,10 @@ std::string undoMessage(const std::vector<ClipUndo>& clips)
                                                 : "클립 " + std::to_string(counts.TakenBack) + "개를 되돌렸어요.";
     if (counts.TakenBack > 0)
         message.append(" ").append(std::to_string(counts.Skipped)).append("개는 되돌리지 못했어요.");
-    std::size_t named = 0;
-    for (const ClipUndo& clip : clips) {
-        if (clip.skipped() && named++ < NamedFailures) {
-            message += '\n';
-            message += shortenedPath(clip.ZavPath) + " : " + undoSkipDescription(clip);
-        }
-    }
-    if (named > NamedFailures)
-        message.append("\n… 외 ").append(std::to_string(named - NamedFailures)).append("개");
-    return message;
+    return message +
+           namedFailures(
+               clips, [](const ClipUndo& clip) { return clip.skipped(); },
+               [](const ClipUndo& clip) { return shortenedPath(clip.ZavPath) + " : " + undoSkipDescription(clip); });
 }
 
 std::string undoQuestion(const JournalRun& run, std::size_t changing)

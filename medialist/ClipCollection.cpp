@@ -28,9 +28,9 @@ FileRole roleOf(std::string_view name, WantedFiles wanted)
 {
     if (wanted == WantedFiles::MediaClips)
         return isClipExtension(extensionOf(name)) ? FileRole::Clip : FileRole::Other;
-    if (extensionIs(name, ".zav"))
+    if (extensionIs(name, PathRules::ZavExtension))
         return FileRole::Clip;
-    return extensionIs(name, ".zav_hdr") ? FileRole::Header : FileRole::Other;
+    return extensionIs(name, PathRules::HeaderExtension) ? FileRole::Header : FileRole::Other;
 }
 
 // The first eight bytes of a name with A to Z folded, as a number that compares as those
@@ -151,7 +151,8 @@ std::vector<std::string> FolderFiles::headersKeyed(const std::unordered_set<std:
     FolderNames names;
     std::vector<FolderNames::Ref> headers;
     platform::hostFileServices().forEachName(Prefix, [&](std::string_view name, platform::PathKind kind) {
-        if (extensionIs(name, ".zav_hdr") && keys.count(nameKeyOf(name)) != 0 && isFile(Prefix, name, kind))
+        if (extensionIs(name, PathRules::HeaderExtension) && keys.count(nameKeyOf(name)) != 0 &&
+            isFile(Prefix, name, kind))
             headers.push_back(names.add(name, kind));
     });
     sortByName(names, headers);

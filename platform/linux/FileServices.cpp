@@ -1,6 +1,7 @@
 // File services on Linux. Beyond POSIX they lean on what Linux alone has: renameat2
 // with RENAME_NOREPLACE (a rename that never replaces), write leases (the nearest to
-// "no sharing granted"), O_PATH folder handles and syncfs.
+// "no sharing granted"), open-file-description locks (a run waiting for a folder says
+// so), the file system types statfs names, and syncfs.
 #include "platform/FileServices.h"
 
 #include <algorithm>

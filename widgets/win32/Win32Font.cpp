@@ -47,6 +47,14 @@ bool drawsCharacter(HFONT font, wchar_t character)
     return found != GDI_ERROR && glyph != 0xFFFF;
 }
 
+double screenScale()
+{
+    HDC screen = GetDC(nullptr);
+    const int dotsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dotsPerInch > 0 ? dotsPerInch / 96.0 : 1.0;
+}
+
 HFONT makeFormFont(const std::wstring& face, int pixelHeight)
 {
     HFONT asked = fontOf(face, pixelHeight);

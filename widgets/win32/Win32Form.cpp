@@ -196,14 +196,6 @@ POINT placeFor(POINT wanted, int width, int height)
     return {place.X, place.Y};
 }
 
-double screenScale()
-{
-    HDC screen = GetDC(nullptr);
-    const int dotsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dotsPerInch > 0 ? dotsPerInch / 96.0 : 1.0;
-}
-
 } // namespace
 
 TForm::Impl::~Impl()

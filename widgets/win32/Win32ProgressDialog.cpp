@@ -48,14 +48,6 @@ void registerProgressClass()
     (void)registered;
 }
 
-double screenScale()
-{
-    HDC screen = GetDC(nullptr);
-    const int dotsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dotsPerInch > 0 ? dotsPerInch / 96.0 : 1.0;
-}
-
 // Centred over the owner, or over the screen without one.
 POINT placeFor(HWND owner, int width, int height)
 {
