@@ -269,7 +269,10 @@ void TForm1::UndoLastRunClick()
         return;
     }
     const BusyWhile busy(busy_);
-    const std::size_t changing = countsOf(undoWithProgress(run, UndoMode::DryRun).Clips).TakenBack;
+    const TakenBack foreseen = undoWithProgress(run, UndoMode::DryRun);
+    if (foreseen.Stopped)
+        return; // the user stopped the look before the question
+    const std::size_t changing = countsOf(foreseen.Clips).TakenBack;
     std::string question = undoQuestion(run, changing);
     if (run.Recorded == JournalRun::Record::Damaged)
         question += "\n작업 기록이 일부 손상되어서 손상되기 전까지만 되돌려요.";
