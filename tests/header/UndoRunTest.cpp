@@ -17,6 +17,7 @@
 #include "header/MakeHeaders.h"
 #include "header/RunJournal.h"
 #include "header/UndoRun.h"
+#include "platform/PathFlavour.h"
 #include "support/FaultyFileServices.h"
 #include "support/TempFolder.h"
 
@@ -361,6 +362,8 @@ TEST(UndoSync, AFailedSyncIsReported)
 // ours, and takes the clip back past it. An empty file from before the run stays.
 TEST(UndoKilledRun, AReservationLeftAtARenameIsRemoved)
 {
+    if (platform::hostPathFlavour() == platform::PathFlavour::Windows)
+        GTEST_SKIP() << "Windows renames refuse to replace by themselves: no reservation is made there";
     struct Case {
         const char* name;
         std::function<void(testing::TempFolder&)> leave; // what the kill left, after a whole run
@@ -403,6 +406,8 @@ TEST(UndoKilledRun, AReservationLeftAtARenameIsRemoved)
 // to c.mp4, which the stopped run was renaming.
 TEST(UndoKilledRun, TheNextMakeTakesTheNameAReservationHeld)
 {
+    if (platform::hostPathFlavour() == platform::PathFlavour::Windows)
+        GTEST_SKIP() << "Windows renames refuse to replace by themselves: no reservation is made there";
     for (const GenerationMode mode : {GenerationMode::DryRun, GenerationMode::Write}) {
         SCOPED_TRACE(mode == GenerationMode::DryRun ? "dry run" : "real run");
         testing::TempFolder folder;
@@ -488,9 +493,12 @@ TEST(UndoSwappedFolder, LeavesTheOtherFolderAlone)
         fs::rename(folder.path("card"), folder.path("first"));
         folder.write("second/a.zav", "clip a");
         folder.write("second/a.zav_hdr", folder.read("first/a.zav_hdr"));
+        std::error_code linked;
         if (link)
-            fs::create_directory_symlink(folder.path("second"), folder.path("card"));
-        else
+            fs::create_directory_symlink(folder.path("second"), folder.path("card"), linked);
+        if (linked)
+            GTEST_SKIP() << "no folder links here: " << linked.message();
+        if (!link)
             fs::rename(folder.path("second"), folder.path("card"));
         const std::vector<ClipUndo> results = undo(id);
         ASSERT_EQ(results.size(), 1u);
