@@ -267,18 +267,16 @@ class ForeseenDisk final : public GenerationDisk {
         if (needsRoom_)
             if (const std::error_code error = takeRoom(bytes.size()))
                 return error;
-        if (created_) {
-            ExclusiveSize header;
-            header.Status.Kind = PathKind::File;
-            header.Status.Size = THeaderRecord::Size;
-            header.Status.LinkCount = 1;
-            changes_[path_] = header;
-        }
+        if (created_)
+            changes_[path_] = foreseenHeader();
         return {};
     }
 
     void abandonHeader() override {}
     void removeReservation(const std::string& path) override { changes_[path] = {}; }
+    void foresee(const std::string& path, const ExclusiveSize& standing) override { changes_[path] = standing; }
+    bool foresees(const std::string& path) const override { return changes_.count(path) != 0; }
+    void forget() override { changes_.clear(); }
 
   private:
     // Counts the room the new headers take, whole blocks each, against what the file
@@ -335,6 +333,20 @@ std::unique_ptr<GenerationDisk> generationDiskFor(GenerationMode mode, FileServi
     if (mode == GenerationMode::DryRun)
         return std::make_unique<ForeseenDisk>(files, PathRules::host());
     return std::make_unique<RealDisk>(files);
+}
+
+ExclusiveSize foreseenHeader()
+{
+    ExclusiveSize header;
+    header.Status.Kind = PathKind::File;
+    header.Status.Size = THeaderRecord::Size;
+    header.Status.LinkCount = 1;
+    return header;
+}
+
+std::unique_ptr<GenerationDisk> expectedChangesOver(FileServices& files)
+{
+    return std::make_unique<ForeseenDisk>(files, PathRules::host());
 }
 
 } // namespace zav

@@ -75,6 +75,13 @@ class GenerationDisk {
     // Removes the empty file a stopped run of ours left at a clip's ZAV name.
     virtual void removeReservation(const std::string& path) = 0;
 
+    // A disk that foresees changes: `standing` stands at `path` from now on; whether what
+    // stands at a path is such a change rather than what the disk holds; and forgetting
+    // them all.
+    virtual void foresee(const std::string&, const platform::ExclusiveSize&) {}
+    virtual bool foresees(const std::string&) const { return false; }
+    virtual void forget() {}
+
   protected:
     platform::FolderWait wait_;
 
@@ -88,5 +95,10 @@ class GenerationDisk {
 };
 
 std::unique_ptr<GenerationDisk> generationDiskFor(GenerationMode mode, platform::FileServices& files);
+// The disk as a real run's plans expect it: the files as they are, with the renames and
+// new headers of the plans before, as they are foreseen. Acting finds what fails.
+std::unique_ptr<GenerationDisk> expectedChangesOver(platform::FileServices& files);
+// A header the run makes, as it looks before it is on the disk.
+platform::ExclusiveSize foreseenHeader();
 
 } // namespace zav

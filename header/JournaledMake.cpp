@@ -15,21 +15,8 @@ namespace {
 // Enough for one sync to cost little per clip, few enough to keep memory small and the
 // results coming.
 constexpr std::size_t settleBatch = 4096;
-// Clips named one by one are written down this many at a time, with one sync.
-constexpr std::size_t namedBatch = 1024;
-
-// The result of a clip the journal could not look at: the run leaves it.
-HeaderResult refusedResult(const std::string& clipPath, const std::error_code& why, bool header)
-{
-    const PathRules rules = PathRules::host();
-    HeaderResult result;
-    result.ClipPath = clipPath;
-    result.ZavPath = rules.needsZavName(clipPath) ? rules.zavNameOf(clipPath) : clipPath;
-    result.HeaderPath = rules.headerPathOf(result.ZavPath);
-    result.Outcome = header ? HeaderOutcome::CannotOpenHeader : HeaderOutcome::ClipUnmeasurable;
-    result.Error = why;
-    return result;
-}
+// Clips are planned and written down this many at a time, with one sync of the journal.
+constexpr std::size_t planBatch = 1024;
 
 } // namespace
 
@@ -55,8 +42,8 @@ std::error_code JournaledMake::start()
 
 void JournaledMake::named(const std::string& clipPath)
 {
-    named_.push_back(clipPath);
-    if (named_.size() == namedBatch)
+    named_.push_back({clipPath, {}});
+    if (named_.size() == planBatch)
         makeNamed();
 }
 
@@ -66,38 +53,21 @@ void JournaledMake::folder(const FolderFiles& files)
     // An empty ZAV clip that a stopped run of ours reserved is no clip: it goes, and the
     // clip it was reserved for takes the name.
     const std::unordered_set<FolderNames::Ref> reserved = reservationsIn(files);
-    const auto clips = [&](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
-        for (std::size_t clip = 0; clip < files.Clips.size(); ++clip)
-            if (reserved.empty() || !reserved.count(files.Clips[clip]))
-                each(files.pathOf(files.Clips[clip]), files.listedIdentityOf(clip));
-    };
-    // The headers the listing holds, folded: a clip whose header is not among them gets a
-    // new one, as generation itself takes the listing.
-    std::unordered_set<std::string> headers;
-    const PathRules rules = PathRules::host();
-    files.Names.forEach([&headers, &rules](std::string_view name, platform::PathKind) {
-        if (rules.namesAHeader(name))
-            headers.insert(foldAsciiCase(name));
-    });
-    const auto headerMayExist = [&headers, &rules](const std::string& headerPath) {
-        return !headers.empty() &&
-               headers.count(foldAsciiCase(std::string_view(headerPath).substr(rules.fileNameStart(headerPath)))) != 0;
-    };
-    if (!journaled(clips, headerMayExist))
-        return;
     generation_.takeListing(files.Prefix, [&files](const std::function<void(std::string_view)>& each) {
         files.Names.forEach([&each](std::string_view name, platform::PathKind) { each(name); });
     });
     for (const FolderNames::Ref reservation : reserved)
         generation_.removeReservation(files.pathOf(reservation));
-    for (const FolderNames::Ref clip : files.Clips) {
-        if (!goesOn())
-            break;
-        if (reserved.empty() || !reserved.count(clip))
-            make(files.pathOf(clip));
+    std::vector<ListedClip> batch;
+    for (std::size_t clip = 0; clip < files.Clips.size() && !stopped_; ++clip) {
+        if (reserved.empty() || !reserved.count(files.Clips[clip]))
+            batch.push_back({files.pathOf(files.Clips[clip]), files.listedIdentityOf(clip)});
+        if (batch.size() == planBatch || clip + 1 == files.Clips.size()) {
+            make(batch);
+            batch.clear();
+        }
     }
     generation_.takeListing({}, {});
-    refused_.clear();
 }
 
 // The ZAV clips of a folder that are reservations a stopped run of ours left for a clip
@@ -147,64 +117,82 @@ bool JournaledMake::goesOn()
     return !stopped_;
 }
 
-// Writes down what the run will do with `clips`; false when the run must not go on to them.
-bool JournaledMake::journaled(const RunJournal::EachClip& clips, const RunJournal::HeaderMayExist& headerMayExist)
-{
-    if (!goesOn())
-        return false;
-    if (dryRun())
-        return true;
-    const auto eachLooked =
-        [this, &clips](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
-            clips([&](const std::string& path, const platform::FileIdentity& listed) {
-                // A stop asked for while the journal looks leaves the rest unwritten, and unmade.
-                if (!goesOn())
-                    return;
-                ++steps_;
-                each(path, listed);
-            });
-        };
-    const auto refused = [this](const std::string& path, const std::error_code& why, bool header) {
-        refused_.emplace(path, refusedResult(path, why, header));
-    };
-    if (const std::error_code error = journal_.record(eachLooked, headerMayExist, refused)) {
-        journalError_ = error;
-        stopped_ = true;
-    }
-    return !stopped_;
-}
-
 void JournaledMake::makeNamed()
 {
-    if (named_.empty())
-        return;
-    const auto clips = [this](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
-        for (const std::string& clip : named_)
-            each(clip, {});
-    };
-    if (journaled(clips)) {
-        for (const std::string& clip : named_) {
-            if (!goesOn())
-                break;
-            make(clip);
-        }
-    }
+    make(named_);
     named_.clear();
-    refused_.clear();
 }
 
-void JournaledMake::make(const std::string& clipPath)
+// A batch at a time: planned and written down, made durable, then acted on. A dry run
+// writes nothing down, and acts on each clip as soon as it is planned, so that the next
+// plan meets the disk it foresees. When the run settles to let another run into its
+// folder, the clips it has not made yet are planned again: that run may have changed them.
+void JournaledMake::make(std::span<const ListedClip> clips)
 {
-    const auto refused = refused_.find(clipPath);
-    if (refused != refused_.end())
-        made_.push_back(refused->second);
-    else if (generation_.enter(clipPath))
-        made_.push_back(generation_.make(clipPath));
-    else
-        return; // the run stopped while it waited for the folder
-    ++steps_;
-    if (made_.size() == settleBatch || generation_.othersWait())
-        settleMade();
+    const std::size_t batch = dryRun() ? 1 : planBatch;
+    std::size_t replanned = 0; // times in a row the first clip in hand was planned again
+    while (!clips.empty() && goesOn()) {
+        std::vector<ClipPlan> plans = planned(clips.first(std::min(batch, clips.size())));
+        if (plans.empty())
+            break;
+        std::size_t acted = actOn(plans);
+        generation_.forgetExpected();
+        if (acted == 0 && !stopped_ && ++replanned > 1) {
+            // A header made meanwhile, twice over: the clip is left, as its header cannot be had.
+            plans.front().refuse(HeaderOutcome::CannotOpenHeader, std::make_error_code(std::errc::file_exists));
+            made_.push_back(std::move(plans.front().Result));
+            acted = 1;
+        }
+        if (acted > 0)
+            replanned = 0;
+        clips = clips.subspan(acted);
+        if (made_.size() >= settleBatch || (acted < plans.size() && !stopped_))
+            settleMade();
+    }
+}
+
+// Plans each clip and writes the plan down; a stop asked for meanwhile leaves the rest
+// unplanned, and a journal that cannot be written stops the run before any clip is made.
+std::vector<ClipPlan> JournaledMake::planned(std::span<const ListedClip> clips)
+{
+    std::vector<ClipPlan> plans;
+    plans.reserve(clips.size());
+    for (const ListedClip& clip : clips) {
+        if (!goesOn() || !generation_.enter(clip.Path))
+            break;
+        ClipPlan plan = generation_.plan(clip.Path);
+        if (!dryRun()) {
+            ++steps_;
+            if ((journalError_ = journal_.add(plan, clip.Listed)))
+                break;
+        }
+        generation_.expect(plan);
+        plans.push_back(std::move(plan));
+    }
+    if (!dryRun() && !journalError_)
+        journalError_ = journal_.commit();
+    if (journalError_) {
+        stopped_ = true;
+        plans.clear();
+    }
+    return plans;
+}
+
+// Acts on the plans in order, until a stop is asked for, another run waits for the folder,
+// or a plan no longer holds (the rest are planned again).
+std::size_t JournaledMake::actOn(std::vector<ClipPlan>& plans)
+{
+    std::size_t acted = 0;
+    for (ClipPlan& plan : plans) {
+        if (!goesOn() || !generation_.enter(plan.Result.ClipPath) || !generation_.act(plan))
+            break;
+        made_.push_back(std::move(plan.Result));
+        ++steps_;
+        ++acted;
+        if (generation_.othersWait())
+            break;
+    }
+    return acted;
 }
 
 void JournaledMake::settleMade()

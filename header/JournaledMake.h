@@ -1,8 +1,8 @@
 #pragma once
 // One run of make as both front ends drive it: a real run with its journal, or a dry run
-// with none. What the run will do to a folder's clips (or to a batch of clips named one
-// by one) is written down and made durable before any of them is touched; each clip's
-// result is handed out once it is on the medium, in the order the clips were given.
+// with none. Generation plans a batch of clips; the journal writes those plans down and
+// makes them durable; generation then acts on the same plans. Each clip's result is
+// handed out once it is on the medium, in the order the clips were given.
 //
 // A clip the journal cannot look at (a name too long, an entry that may not be read) is
 // refused alone, with its own reason, and the others go on; only a journal that cannot
@@ -10,9 +10,9 @@
 // one, and what was done is settled and handed out.
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <system_error>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -61,11 +61,18 @@ class JournaledMake {
     const std::string& id() const { return journal_.id(); }
 
   private:
+    // A clip to make, with its identity as its folder's listing gave it (Node 0 for none).
+    struct ListedClip {
+        std::string Path;
+        platform::FileIdentity Listed;
+    };
+
     bool goesOn();
     std::unordered_set<FolderNames::Ref> reservationsIn(const FolderFiles& files);
-    bool journaled(const RunJournal::EachClip& clips, const RunJournal::HeaderMayExist& headerMayExist = {});
     void makeNamed();
-    void make(const std::string& clipPath);
+    void make(std::span<const ListedClip> clips);
+    std::vector<ClipPlan> planned(std::span<const ListedClip> clips);
+    std::size_t actOn(std::vector<ClipPlan>& plans);
     void settleMade();
 
     GenerationMode mode_;
@@ -75,9 +82,7 @@ class JournaledMake {
     HeaderGeneration generation_;
     RunJournal journal_;
     bool started_ = false;
-    std::vector<std::string> named_; // clips named one by one, not yet journaled
-    // Clips of the batch in hand that the journal could not look at, with why.
-    std::unordered_map<std::string, HeaderResult> refused_;
+    std::vector<ListedClip> named_;  // clips named one by one, not yet made
     std::vector<HeaderResult> made_; // since the run last settled
     std::size_t steps_ = 0;
     std::error_code journalError_;

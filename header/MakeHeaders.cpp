@@ -32,8 +32,10 @@ HeaderOutcome renameFailure(std::error_code error)
 
 HeaderGeneration::HeaderGeneration(GenerationMode mode, platform::FileServices& files)
     : rules_(PathRules::host()), disk_(generationDiskFor(mode, files)),
+      expected_(mode == GenerationMode::Write ? expectedChangesOver(files) : nullptr),
       folders_(rules_, [this](const std::string& folder, const std::function<void(std::string_view)>& each) {
-          disk_->forEachName(folder, each);
+          if (planning().forEachName(folder, each))
+              unlisted_.insert(folder);
       })
 {
 }
@@ -45,33 +47,88 @@ bool HeaderGeneration::enter(const std::string& clipPath)
 
 HeaderResult HeaderGeneration::make(const std::string& clipPath)
 {
-    HeaderResult result;
+    for (int attempt = 0;; ++attempt) {
+        ClipPlan planned = plan(clipPath);
+        expect(planned);
+        const bool acted = act(planned);
+        forgetExpected();
+        if (acted)
+            return planned.Result;
+        // A header made meanwhile, twice over: the clip is left, as its header cannot be had.
+        if (attempt == 1) {
+            fail(planned.Result, HeaderOutcome::CannotOpenHeader, std::make_error_code(std::errc::file_exists));
+            return planned.Result;
+        }
+    }
+}
+
+ClipPlan HeaderGeneration::plan(const std::string& clipPath)
+{
+    ClipPlan plan;
+    HeaderResult& result = plan.Result;
     result.ClipPath = clipPath;
     const bool needsRename = rules_.needsZavName(clipPath);
     result.ZavPath = needsRename ? rules_.zavNameOf(clipPath) : clipPath;
 
     enter(clipPath);
     ExclusiveSize clip;
-    const bool renaming = findClip(result, needsRename, clip);
+    plan.Renaming = findClip(result, needsRename, clip);
+    plan.Clip = clip.Status;
+    plan.ClipForeseen = !plan.Renaming && planning().foresees(result.ZavPath);
     // The header goes beside the ZAV name the clip was found under.
     result.HeaderPath = rules_.headerPathOf(result.ZavPath);
-    if (result.Outcome != HeaderOutcome::Written)
-        return result;
+    if (!plan.acts())
+        return plan;
     result.ClipSize = static_cast<std::int64_t>(clip.Status.Size);
     if (result.ClipSize >= FirstUnrecordableClipSize) {
         fail(result, HeaderOutcome::ClipTooLarge);
-        return result;
+        return plan;
     }
-    // The ZAV name and the header's are each looked at, and then changed, through one
-    // look-up of them.
-    const CaseBlindFolders::Name zavName = folders_.nameOf(result.ZavPath);
-    if (!checkZavName(result, zavName, renaming))
-        return result;
+    if (!checkZavName(result, folders_.nameOf(result.ZavPath), plan.Renaming))
+        return plan;
     CaseBlindFolders::Name headerName = folders_.nameOf(result.HeaderPath);
-    FileStatus header;
-    if (checkHeaderPlace(result, headerName, header))
-        writeHeader(result, zavName, headerName, header, renaming);
-    return result;
+    checkHeaderPlace(result, headerName, plan.Header);
+    plan.HeaderForeseen = plan.Header.Kind != PathKind::Missing && planning().foresees(result.HeaderPath);
+    return plan;
+}
+
+// The index, and a real run's expected disk, take the plan as done.
+void HeaderGeneration::expect(const ClipPlan& plan)
+{
+    if (!plan.acts())
+        return;
+    const HeaderResult& result = plan.Result;
+    const bool creating = plan.Header.Kind == PathKind::Missing;
+    if (plan.Renaming) {
+        folders_.removed(result.ClipPath);
+        folders_.added(result.ZavPath);
+    }
+    if (creating)
+        folders_.added(result.HeaderPath);
+    if (!expected_)
+        return;
+    if (plan.Renaming) {
+        expected_->foresee(result.ClipPath, {});
+        expected_->foresee(result.ZavPath, {plan.Clip, {}});
+    }
+    if (creating)
+        expected_->foresee(result.HeaderPath, foreseenHeader());
+}
+
+bool HeaderGeneration::act(ClipPlan& plan)
+{
+    if (!plan.acts())
+        return true;
+    // A header an earlier clip of these plans made is on the disk by now: it is taken as
+    // it stands there.
+    const FileStatus header = plan.HeaderForeseen ? disk_->statusOf(plan.Result.HeaderPath) : plan.Header;
+    return writeHeader(plan.Result, header, plan.Renaming);
+}
+
+void HeaderGeneration::forgetExpected()
+{
+    if (expected_)
+        expected_->forget();
 }
 
 // Measures the clip: under its listed name, or, when that is gone, under its ZAV name
@@ -79,7 +136,7 @@ HeaderResult HeaderGeneration::make(const std::string& clipPath)
 // True when the clip is under its listed name and still needs its ZAV name.
 bool HeaderGeneration::findClip(HeaderResult& result, bool needsRename, ExclusiveSize& clip)
 {
-    clip = disk_->probe(result.ClipPath);
+    clip = planning().probe(result.ClipPath);
     if (clip.Status.Kind == PathKind::Missing && !clip.Error) {
         // The names on disk first: on a host whose file system ignores case, the ZAV name
         // as we spell it would find the clip too, but not the spelling its header follows.
@@ -88,7 +145,7 @@ bool HeaderGeneration::findClip(HeaderResult& result, bool needsRename, Exclusiv
         if (needsRename)
             candidates.push_back(result.ZavPath);
         for (const std::string& candidate : candidates) {
-            clip = disk_->probe(candidate);
+            clip = planning().probe(candidate);
             if (clip.Error || clip.Status.Kind != PathKind::Missing) {
                 result.ZavPath = candidate;
                 break;
@@ -124,15 +181,15 @@ bool HeaderGeneration::checkZavName(HeaderResult& result, const CaseBlindFolders
 // is left alone.
 bool HeaderGeneration::checkHeaderPlace(HeaderResult& result, CaseBlindFolders::Name& headerName, FileStatus& header)
 {
-    if (!folders_.holdsAnyCaseOf(headerName))
+    if (!folders_.holdsAnyCaseOf(headerName) && !mustLookFor(result.HeaderPath))
         return true;
-    header = disk_->statusOf(result.HeaderPath);
+    header = planning().statusOf(result.HeaderPath);
     if (header.Kind == PathKind::Missing && !header.Error) {
         const std::vector<std::string> others = folders_.casesOfMissing(headerName);
         if (!others.empty()) {
             result.HeaderPath = others.front();
             headerName = folders_.nameOf(result.HeaderPath);
-            header = disk_->statusOf(result.HeaderPath);
+            header = planning().statusOf(result.HeaderPath);
         }
     }
     if (header.Error)
@@ -148,44 +205,64 @@ bool HeaderGeneration::checkHeaderPlace(HeaderResult& result, CaseBlindFolders::
     return result.Outcome == HeaderOutcome::Written;
 }
 
+// A header the index does not hold is looked for all the same where the index knows
+// nothing (its folder could not be listed), and where its name is longer than most file
+// systems take: the look tells whether this one does, before the run writes it down.
+bool HeaderGeneration::mustLookFor(const std::string& headerPath) const
+{
+    constexpr std::size_t longestCommonName = 255;
+    return rules_.fileName(headerPath).size() > longestCommonName ||
+           (!unlisted_.empty() && unlisted_.count(rules_.directoryPart(headerPath)) != 0);
+}
+
 // Opens the header before the rename and writes it after, so that a clip is renamed
 // only when its header can be had, and gets its old name back when the write fails.
-void HeaderGeneration::writeHeader(HeaderResult& result, const CaseBlindFolders::Name& zavName,
-                                   const CaseBlindFolders::Name& headerName, const FileStatus& header, bool renaming)
+// What fails takes back from the index what the plan expected.
+bool HeaderGeneration::writeHeader(HeaderResult& result, FileStatus header, bool renaming)
 {
-    bool creating = header.Kind == PathKind::Missing;
+    const bool creating = header.Kind == PathKind::Missing;
     std::error_code error = disk_->openHeader(result.HeaderPath, header);
     if (creating && error == std::errc::file_exists) {
-        // Made since the folder was listed (by a run whose turn came first): one plain
-        // file of one name is taken as if it had been there.
-        const FileStatus found = disk_->statusOf(result.HeaderPath);
-        if (found.Kind == PathKind::File && found.LinkCount == 1) {
-            creating = false;
-            error = disk_->openHeader(result.HeaderPath, found);
-        }
+        // Made since the folder was listed (by a run whose turn came first): the clip is
+        // planned again, so that what it writes over is known first. The index keeps
+        // the header's name, which is there.
+        unexpect(result, renaming, false);
+        return false;
     }
     if (error) {
         fail(result, HeaderOutcome::CannotOpenHeader, error);
-        return;
+        unexpect(result, renaming, creating);
+        return true;
     }
-    if (renaming && !renameClip(result, zavName))
-        return;
-    if (creating)
-        folders_.added(headerName);
+    if (renaming && !renameClip(result)) {
+        unexpect(result, renaming, creating);
+        return true;
+    }
 
     // Below 2^32 - 96 the low 32 bits carry the whole size.
     const std::int32_t recordedSize = sizeCutTo32Bits(result.ClipSize);
     const THeaderRecord record = buildHeader(recordedSize, titleBytesOf(rules_, result.ZavPath));
     if ((error = disk_->writeHeader(packHeader(record)))) {
         fail(result, HeaderOutcome::CannotWriteHeader, error);
-        if (creating)
-            folders_.removed(headerName);
+        unexpect(result, false, creating);
         if (result.Renamed)
-            undoRename(result, zavName);
+            undoRename(result);
+    }
+    return true;
+}
+
+// The index forgets the rename and the new header a plan expected and that did not come.
+void HeaderGeneration::unexpect(const HeaderResult& result, bool renaming, bool creating)
+{
+    if (creating)
+        folders_.removed(result.HeaderPath);
+    if (renaming) {
+        folders_.removed(result.ZavPath);
+        folders_.added(result.ClipPath);
     }
 }
 
-bool HeaderGeneration::renameClip(HeaderResult& result, const CaseBlindFolders::Name& zavName)
+bool HeaderGeneration::renameClip(HeaderResult& result)
 {
     if (const std::error_code error = disk_->rename(result.ClipPath, result.ZavPath)) {
         disk_->abandonHeader();
@@ -193,19 +270,17 @@ bool HeaderGeneration::renameClip(HeaderResult& result, const CaseBlindFolders::
         return false;
     }
     result.Renamed = true;
-    folders_.removed(result.ClipPath);
-    folders_.added(zavName);
     return true;
 }
 
-void HeaderGeneration::undoRename(HeaderResult& result, const CaseBlindFolders::Name& zavName)
+void HeaderGeneration::undoRename(HeaderResult& result)
 {
     result.UndoError = disk_->rename(result.ZavPath, result.ClipPath);
     if (result.UndoError)
         return;
     result.Renamed = false;
     result.RenameUndone = true;
-    folders_.removed(zavName);
+    folders_.removed(result.ZavPath);
     folders_.added(result.ClipPath);
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "header/CaseBlindFolders.h"
@@ -45,6 +46,30 @@ struct HeaderResult {
     std::error_code UndoError; // why the clip could not get its old name back, when it could not
 };
 
+// What generation means to do with one clip, decided once: a journaled run writes it
+// down before it acts, and then acts on this same plan.
+struct ClipPlan {
+    HeaderResult Result;   // the paths the clip and its header were found under; an Outcome
+                           // other than Written leaves the clip as it is
+    bool Renaming = false; // the clip is under its listed name and takes its ZAV name
+    // The clip as measured (through a link, the file it leads to), and whether it was
+    // found where an earlier clip of the plans in hand puts it, not yet on the disk.
+    platform::FileStatus Clip;
+    bool ClipForeseen = false;
+    // What stands at the header's name; Missing where the folder holds no such name, and
+    // then not looked at. Foreseen when an earlier clip of the plans in hand makes it.
+    platform::FileStatus Header;
+    bool HeaderForeseen = false;
+
+    bool acts() const { return Result.Outcome == HeaderOutcome::Written; }
+    // The clip is left, with why: the plan cannot be written down.
+    void refuse(HeaderOutcome outcome, std::error_code why)
+    {
+        Result.Outcome = outcome;
+        Result.Error = why;
+    }
+};
+
 // One run of header generation. Entries are made one at a time, in order; the run
 // remembers the folders it has listed and what it has changed in them. A dry run
 // changes nothing on disk and foresees what it can, the run's own earlier renames and
@@ -61,7 +86,22 @@ class HeaderGeneration {
     // Takes the clip's folder for the run, waiting while another run works there; false
     // when the wait was given up, and the clip must be left.
     bool enter(const std::string& clipPath);
+    // Plans, expects and acts on one clip.
     HeaderResult make(const std::string& clipPath);
+
+    // A run that writes down what it will do plans a batch of clips first: each plan
+    // sees the plans before it as done once they are expected. Nothing is changed on disk
+    // until the run acts on them, in the same order; an act re-checks nothing it need
+    // not, but never replaces or loses a file that changed since (the run's folder is its
+    // own while it plans and acts). Once the batch is acted on, the run forgets what it
+    // expected: the disk holds it.
+    ClipPlan plan(const std::string& clipPath);
+    void expect(const ClipPlan& plan);
+    // The plan's Result says what came of it; false when the disk no longer is as planned
+    // (a header made meanwhile where the plan makes one): nothing was changed, and the clip
+    // must be planned again.
+    bool act(ClipPlan& plan);
+    void forgetExpected();
     void onWaiting(platform::FolderWait wait) { disk_->waitAs(std::move(wait)); }
     // The empty file a stopped run of ours left at a clip's ZAV name (the reservation of
     // a rename on a card) goes, and the name is free for the clip.
@@ -76,24 +116,30 @@ class HeaderGeneration {
     // it again (GenerationDisk::takeListing).
     void takeListing(std::string folder, FolderListing listing)
     {
-        disk_->takeListing(std::move(folder), std::move(listing));
+        planning().takeListing(std::move(folder), std::move(listing));
     }
     // Puts what the run did since it last settled on the medium; `made` are the results
     // of those clips, and a written clip the medium did not confirm becomes CannotSync.
     void settle(std::span<HeaderResult> made);
 
   private:
+    // The disk plans look at: a real run's plans see the ones before them through the
+    // changes they expect; a dry run's see its foreseen disk, which acting changes.
+    GenerationDisk& planning() { return expected_ ? *expected_ : *disk_; }
     bool findClip(HeaderResult& result, bool needsRename, platform::ExclusiveSize& clip);
     bool checkZavName(HeaderResult& result, const CaseBlindFolders::Name& zavName, bool renaming);
+    bool mustLookFor(const std::string& headerPath) const;
     bool checkHeaderPlace(HeaderResult& result, CaseBlindFolders::Name& headerName, platform::FileStatus& header);
-    void writeHeader(HeaderResult& result, const CaseBlindFolders::Name& zavName,
-                     const CaseBlindFolders::Name& headerName, const platform::FileStatus& header, bool renaming);
-    bool renameClip(HeaderResult& result, const CaseBlindFolders::Name& zavName);
-    void undoRename(HeaderResult& result, const CaseBlindFolders::Name& zavName);
+    bool writeHeader(HeaderResult& result, platform::FileStatus header, bool renaming);
+    void unexpect(const HeaderResult& result, bool renaming, bool creating);
+    bool renameClip(HeaderResult& result);
+    void undoRename(HeaderResult& result);
 
     PathRules rules_;
     std::unique_ptr<GenerationDisk> disk_;
+    std::unique_ptr<GenerationDisk> expected_; // null in a dry run
     CaseBlindFolders folders_;
+    std::unordered_set<std::string> unlisted_; // folders whose listing failed
 };
 
 // Told of each entry's result once the run has settled.

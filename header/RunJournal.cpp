@@ -1,10 +1,9 @@
-// The plan of each clip a run will change, and its recording in the run's journal: a
-// folder's clips at a time, each batch made durable before the run acts on it.
+// Writing down each clip a run plans to change: a batch at a time, each made durable
+// before the run acts on it.
 #include "header/RunJournal.h"
 
 #include <ctime>
 
-#include "base/FileSizeOf.h"
 #include "base/PathRules.h"
 
 namespace zav {
@@ -55,53 +54,45 @@ std::error_code RunJournal::start(const std::string& source)
     return error;
 }
 
-std::error_code RunJournal::record(const std::vector<std::string>& clipPaths, const Refused& refused)
-{
-    return record(
-        [&clipPaths](const std::function<void(const std::string&, const platform::FileIdentity&)>& each) {
-            for (const std::string& path : clipPaths)
-                each(path, {});
-        },
-        {}, refused);
-}
-
-// The clips go out a piece at a time, so that a folder of many clips costs little memory;
-// the batch is closed and made durable once, at the end.
-std::error_code RunJournal::record(const EachClip& clipPaths, const HeaderMayExist& headerMayExist,
-                                   const Refused& refused)
+// The lines go out a piece at a time, so that many clips cost little memory; a batch is
+// closed and made durable once, at its commit.
+std::error_code RunJournal::add(ClipPlan& plan, const platform::FileIdentity& listed)
 {
     constexpr std::size_t piece = 1 << 20;
+    JournalClip clip;
+    if (!plan.acts() || !clipOf(plan, listed, clip))
+        return {};
+    writer_.clip(wholeFolder_, clip);
+    added_ = true;
     std::error_code error;
-    bool any = false;
-    clipPaths([&](const std::string& path, const platform::FileIdentity& listed) {
-        if (error)
-            return;
-        std::error_code unseen;
-        bool header = false;
-        std::optional<JournalClip> clip = planOf(path, listed, headerMayExist, unseen, header);
-        if (unseen && refused)
-            refused(path, unseen, header);
-        if (!clip)
-            return;
-        writer_.clip(wholeFolder_, *clip);
-        any = true;
-        if (writer_.lines().size() >= piece)
-            error = write();
-    });
-    if (!error && any) {
-        writer_.closeBatch();
+    if (writer_.lines().size() >= piece)
         error = write();
-    }
-    if (!error && any)
-        error = file_.flush();
-    // The run stops: its journal ends with the last batch made durable, or, where part of
-    // this one reached the file, inside it, which no later line may seem to close.
-    if (error) {
-        writer_.dropBatch();
-        stopped_ = true;
-    }
-    recordedAClip_ = recordedAClip_ || (any && !error);
+    if (error)
+        stop();
     return error;
+}
+
+std::error_code RunJournal::commit()
+{
+    if (!added_)
+        return {};
+    writer_.closeBatch();
+    std::error_code error = write();
+    if (!error)
+        error = file_.flush();
+    if (error)
+        stop();
+    recordedAClip_ = recordedAClip_ || !error;
+    added_ = false;
+    return error;
+}
+
+// The run stops: its journal ends with the last batch made durable, or, where part of this
+// one reached the file, inside it, which no later line may seem to close.
+void RunJournal::stop()
+{
+    writer_.dropBatch();
+    stopped_ = true;
 }
 
 // The journal names files by whole paths, so that undo finds them from any folder.
@@ -139,67 +130,48 @@ void RunJournal::finish()
     dropOldRuns(files_, id_);
 }
 
-// What the run will find: the clip under its listed name, or under its ZAV name when an
-// earlier run renamed it; the header beside the ZAV name, new or to be written over.
-std::optional<JournalClip> RunJournal::planOf(const std::string& clipPath, const platform::FileIdentity& listed,
-                                              const HeaderMayExist& headerMayExist, std::error_code& error,
-                                              bool& header)
+// The plan holds the clip as measured; its own identity comes from the listing when that
+// gave the very file measured, and is looked at otherwise (a link has its own). An old
+// header's first bytes are read through a handle checked to be the file planned over.
+bool RunJournal::clipOf(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip)
 {
-    const PathRules rules = PathRules::host();
-    JournalClip clip;
-    clip.ListedPath = clipPath;
-    const bool needsRename = rules.needsZavName(clipPath);
-    clip.ZavPath = needsRename ? rules.zavNameOf(clipPath) : clipPath;
-    clip.HeaderPath = rules.headerPathOf(clip.ZavPath);
-    const bool headerIsNew = headerMayExist && !headerMayExist(clip.HeaderPath);
-    wholeFolderOf(clipPath, error);
-    if (error)
-        return std::nullopt;
+    const HeaderResult& result = plan.Result;
+    clip.ListedPath = plan.Renaming ? result.ClipPath : result.ZavPath;
+    clip.ZavPath = result.ZavPath;
+    clip.HeaderPath = result.HeaderPath;
+    std::error_code error;
+    wholeFolderOf(result.ZavPath, error);
+    if (error) {
+        plan.refuse(HeaderOutcome::ClipUnmeasurable, error);
+        return false;
+    }
     clip.IdentityLasts = identitiesLast_;
     clip.FolderIdentity = folderIdentity_;
-    // A clip the listing names, whose header will be new: where identities last, its
-    // identity is enough for undo, which measures the clip through the header the run
-    // writes. Elsewhere the clip is recognised by its size and time.
-    if (identitiesLast_ && listed.Node != 0 && headerIsNew) {
-        clip.ClipIdentity = listed;
-        clip.Measured = false;
-        return clip;
+    clip.ClipIdentity = plan.Clip.Identity;
+    clip.ClipSize = plan.Clip.Size;
+    clip.ClipModified = plan.Clip.ModifiedTime;
+    if (!plan.ClipForeseen && !(listed.Node != 0 && listed == plan.Clip.Identity)) {
+        const FileStatus own = files_.statusOf(clip.ListedPath, Links::DontFollow);
+        if (own.Error || own.Kind == PathKind::Missing) {
+            plan.refuse(HeaderOutcome::ClipUnmeasurable,
+                        own.Error ? own.Error : std::make_error_code(std::errc::no_such_file_or_directory));
+            return false;
+        }
+        clip.ClipIdentity = own.Identity;
+        clip.ClipModified = own.ModifiedTime;
     }
-    FileStatus status = files_.statusOf(clipPath, Links::DontFollow);
-    if (status.Kind == PathKind::Missing && !status.Error && needsRename) {
-        clip.ListedPath = clip.ZavPath;
-        status = files_.statusOf(clip.ZavPath, Links::DontFollow);
-    }
-    // The clip's name may be a link: the link is renamed, the file it leads to is measured.
-    const FileStatus measured = status.Kind == PathKind::Link ? files_.statusOf(clipPath, Links::Follow) : status;
-    // What cannot be looked at cannot be written down, so the run must leave it.
-    if ((error = status.Error ? status.Error : measured.Error))
-        return std::nullopt;
-    if (measured.Kind != PathKind::File || static_cast<std::int64_t>(measured.Size) >= FirstUnrecordableClipSize)
-        return std::nullopt;
-    clip.ClipIdentity = status.Identity;
-    clip.ClipSize = measured.Size;
-    clip.ClipModified = status.ModifiedTime;
-
-    if (headerIsNew)
-        return clip;
-    header = true;
-    const FileStatus old = files_.statusOf(clip.HeaderPath, Links::DontFollow);
-    if ((error = old.Error))
-        return std::nullopt;
-    if (old.Kind == PathKind::Missing)
-        return clip;
-    // Anything but one plain file of one name keeps its header unwritten and the clip its name.
-    if (old.Kind != PathKind::File || old.LinkCount != 1)
-        return std::nullopt;
+    if (plan.Header.Kind == PathKind::Missing || plan.HeaderForeseen)
+        return true;
     std::string oldBytes;
-    if ((error = readHeaderStart(files_, clip.HeaderPath, old, oldBytes)))
-        return std::nullopt;
+    if ((error = readHeaderStart(files_, clip.HeaderPath, plan.Header, oldBytes))) {
+        plan.refuse(HeaderOutcome::CannotOpenHeader, error);
+        return false;
+    }
     clip.HeaderExisted = true;
-    clip.OldHeaderIdentity = old.Identity;
-    clip.OldHeaderSize = old.Size;
+    clip.OldHeaderIdentity = plan.Header.Identity;
+    clip.OldHeaderSize = plan.Header.Size;
     clip.OldHeader = std::move(oldBytes);
-    return clip;
+    return true;
 }
 
 std::error_code RunJournal::write()

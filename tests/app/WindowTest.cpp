@@ -199,9 +199,10 @@ TEST_F(Window, UndoTakesBackTheLastRunAfterAskingAndClearsTheMarks)
     form.UndoLastRunClick();
     EXPECT_EQ(messages().back(), plain("잘 되돌렸어요"));
     EXPECT_EQ(contentsOf(folder), before);
+    // The clip the run left keeps its mark, which still holds: its ZAV name is taken.
     for (const TMediaEntry& entry : form.MediaList.entries()) {
-        EXPECT_EQ(entry.State, TEntryState::Listed) << entry.Path;
-        EXPECT_EQ(entry.Remark, "") << entry.Path;
+        EXPECT_EQ(entry.State, entry.Path == failed ? TEntryState::Failed : TEntryState::Listed) << entry.Path;
+        EXPECT_EQ(entry.Remark.empty(), entry.Path != failed) << entry.Path;
     }
 
     form.UndoLastRunClick();

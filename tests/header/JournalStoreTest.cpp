@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/PathRules.h"
+#include "header/JournalTesting.h"
 #include "header/RunJournal.h"
 #include "support/FaultyFileServices.h"
 #include "support/TempFolder.h"
@@ -36,7 +37,7 @@ fs::path journalPathOf(const std::string& id)
 std::string madeRun(const testing::TempFolder& folder, platform::FileServices& through = files())
 {
     RunJournal journal(through);
-    if (journal.start("test") || journal.record(std::vector<std::string>{folder.path("a.mp4")}))
+    if (journal.start("test") || testing::recordClips(journal, {folder.path("a.mp4")}))
         return {};
     journal.finish();
     return journal.id();
@@ -182,7 +183,7 @@ TEST(JournalStore, ARunStoppedByAFailedRecordReadsAsStopped)
         testing::FaultyFileServices counting;
         RunJournal journal(counting);
         ASSERT_FALSE(journal.start("test"));
-        ASSERT_FALSE(journal.record(std::vector<std::string>{folder.path("a.mp4")}));
+        ASSERT_FALSE(testing::recordClips(journal, {folder.path("a.mp4")}));
         callsOfTheFirstBatch = counting.calls();
         journal.finish();
     }
@@ -192,8 +193,8 @@ TEST(JournalStore, ARunStoppedByAFailedRecordReadsAsStopped)
         testing::FaultyFileServices probe(call, std::make_error_code(std::errc::io_error));
         RunJournal attempt(probe);
         ASSERT_FALSE(attempt.start("test"));
-        ASSERT_FALSE(attempt.record(std::vector<std::string>{folder.path("a.mp4")}));
-        attempt.record(std::vector<std::string>{folder.path("b.mp4")});
+        ASSERT_FALSE(testing::recordClips(attempt, {folder.path("a.mp4")}));
+        testing::recordClips(attempt, {folder.path("b.mp4")});
         attempt.finish();
         removeJournal(files(), attempt.id());
         if (probe.faultedAt() == "write") {
@@ -205,8 +206,8 @@ TEST(JournalStore, ARunStoppedByAFailedRecordReadsAsStopped)
     testing::FaultyFileServices faulty(callsOfTheFirstBatch + 1, std::make_error_code(std::errc::io_error));
     RunJournal journal(faulty);
     ASSERT_FALSE(journal.start("test"));
-    ASSERT_FALSE(journal.record(std::vector<std::string>{folder.path("a.mp4")}));
-    EXPECT_TRUE(journal.record(std::vector<std::string>{folder.path("b.mp4")}));
+    ASSERT_FALSE(testing::recordClips(journal, {folder.path("a.mp4")}));
+    EXPECT_TRUE(testing::recordClips(journal, {folder.path("b.mp4")}));
     EXPECT_EQ(faulty.faultedAt(), "write");
     journal.finish();
     const JournalReading reading = readJournal(files(), journal.id());
@@ -250,11 +251,7 @@ TEST(JournalPlan, ClipsAreMeasuredWhereIdentitiesDoNotLast)
     madeUp.identitiesDoNotLast();
     RunJournal journal(madeUp);
     ASSERT_FALSE(journal.start("test"));
-    ASSERT_FALSE(journal.record(
-        [&](const auto& each) {
-            each(folder.path("a.mp4"), platform::FileIdentity{1, 2});
-        },
-        [](const std::string&) { return false; }));
+    ASSERT_FALSE(testing::recordClips(journal, {folder.path("a.mp4")}, platform::FileIdentity{1, 2}));
     journal.finish();
     const JournalReading reading = readJournal(files(), journal.id());
     ASSERT_TRUE(reading.Run) << reading.Problem;

@@ -117,6 +117,11 @@ void makeThenUndo(const UndoCase& c, Journaled way)
     make(folder, c.before);
     const std::string id = journaledRun(folder, c.listed, platform::hostFileServices(), way);
     ASSERT_FALSE(id.empty());
+    if (c.counts.TakenBack + c.counts.Skipped + c.counts.NothingToDo == 0) {
+        EXPECT_FALSE(readJournal(platform::hostFileServices(), id).Run) << "a run that changes nothing is not kept";
+        EXPECT_EQ(contentsOf(folder), c.before);
+        return;
+    }
     if (c.counts.TakenBack != 0) {
         ASSERT_NE(contentsOf(folder), c.before) << "the run changed something";
     }
@@ -148,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         UndoCase{"RewrittenHeaderWithATail", {{"a.zav", "clip"}, {"a.zav_hdr", oldHeader}}, {"a.zav"}, {1, 0, 0}},
         UndoCase{"ClipRenamed", {{"a.mp4", "clip"}}, {"a.mp4"}, {1, 0, 0}},
         UndoCase{"ClipRenamedOverAnOldHeader", {{"a.3gp", "clip"}, {"a.zav_hdr", oldHeader}}, {"a.3gp"}, {1, 0, 0}},
-        UndoCase{"FailedClip", {{"a.mp4", "clip"}, {"a.zav", "another clip"}}, {"a.mp4"}, {0, 0, 1}},
+        // The run plans to leave the clip: its journal records nothing, and is not kept.
+        UndoCase{"FailedClip", {{"a.mp4", "clip"}, {"a.zav", "another clip"}}, {"a.mp4"}, {0, 0, 0}},
         UndoCase{"AFolderOfThemAll",
                  {{"a.zav", "clip a"},
                   {"b.zav", "clip b"},
@@ -159,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"e.mp4", "clip e"},
                   {"e.zav", "not e"}},
                  {"a.zav", "b.zav", "c.mp4", "d.k3g", "e.mp4"},
-                 {4, 0, 1}}));
+                 {4, 0, 0}}));
 
 // Something changed since the run: that step is skipped with its reason, the change
 // stays, and the steps it does not touch are still taken.
@@ -392,10 +398,13 @@ TEST(UndoKilledRun, AReservationLeftAtARenameIsRemoved)
         EXPECT_FALSE(results[0].skipped());
         EXPECT_EQ(contentsOf(folder), c.after);
     }
-    // An empty c.zav that stood there before the run is someone else's: it stays.
+    // An empty c.zav older than the run is someone else's, no reservation: it stays.
     testing::TempFolder folder;
-    make(folder, {{"c.mp4", "clip c"}, {"c.zav", ""}});
+    make(folder, before);
     const std::string id = journaledRun(folder, {"c.mp4"});
+    ASSERT_FALSE(id.empty());
+    fs::rename(folder.path("c.zav"), folder.path("c.mp4"));
+    folder.write("c.zav", "");
     fs::last_write_time(folder.path("c.zav"), fs::file_time_type::clock::now() - std::chrono::hours(1));
     undo(id);
     EXPECT_TRUE(folder.exists("c.zav"));

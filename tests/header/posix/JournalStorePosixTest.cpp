@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "header/JournalTesting.h"
 #include "header/RunJournal.h"
 #include "support/TempFolder.h"
 
@@ -32,7 +33,7 @@ std::string journalPathOf(const std::string& id)
 std::string madeRun(const testing::TempFolder& folder)
 {
     RunJournal journal(files());
-    if (journal.start("test") || journal.record(std::vector<std::string>{folder.path("a.mp4")}))
+    if (journal.start("test") || testing::recordClips(journal, {folder.path("a.mp4")}))
         return {};
     journal.finish();
     return journal.id();
