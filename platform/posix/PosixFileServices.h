@@ -1,0 +1,66 @@
+#pragma once
+// The file services as any POSIX system gives them: looks, opens, reads and writes,
+// renames that never replace, listings, the folder lock and the user's folders. A POSIX
+// host derives its own services from these, adds what only its kernel can say (how to
+// put a whole file system on the medium, which file systems keep their files' numbers)
+// and overrides what its kernel does better (a rename that refuses by itself, a probe
+// that can tell whether another program holds the file).
+#include "platform/FileServices.h"
+
+#include <sys/types.h>
+
+namespace zav::platform {
+
+class PosixFileServices : public FileServices {
+  public:
+    FileStatus statusOf(const std::string& path, Links links) override;
+    ExclusiveSize exclusiveSizeOf(const std::string& path) override;
+
+    FileHandle open(const std::string& path, OpenMode mode, std::error_code& error) override;
+    FileStatus statusOf(FileHandle file) override;
+    std::size_t read(FileHandle file, void* buffer, std::size_t count, std::error_code& error) override;
+    std::size_t write(FileHandle file, const void* buffer, std::size_t count, std::error_code& error) override;
+    std::error_code flush(FileHandle file) override;
+    std::error_code close(FileHandle file) override;
+
+    std::error_code renameNoReplace(const std::string& from, const std::string& to) override;
+    std::error_code replace(const std::string& from, const std::string& to) override;
+    std::error_code remove(const std::string& path) override;
+    std::error_code createDirectories(const std::string& path, FolderAccess access) override;
+
+    FileHandle lockFolder(const std::string& folder, const FolderWait& wait, std::error_code& error) override;
+    void unlockFolder(FileHandle lock) override;
+    // POSIX has no way for a waiting run to say so: no run is seen waiting.
+    bool othersWaitFor(FileHandle lock) override;
+
+    SpaceLeft spaceLeftIn(const std::string& folder) override;
+    std::error_code checkCreatable(const std::string& folder, std::string_view name) override;
+    std::error_code checkWritable(const std::string& path) override;
+    std::error_code forEachName(const std::string& folder, const EachName& each) override;
+
+    std::string userConfigDirectory() override;
+    std::string userStateDirectory() override;
+    std::error_code syncFolder(const std::string& folder) override;
+
+  protected:
+    // Opens the path (reached through the anchored folder where it lies in it), again
+    // when a signal interrupts the open.
+    static int openRetrying(const std::string& path, int flags, mode_t mode = 0);
+
+    // The size probe's measure of the file it opened. POSIX has no sharing modes and
+    // nothing tells whether another program holds the file, so the file counts as
+    // nobody else's; a host that can tell overrides it.
+    virtual ExclusiveSize measureAlone(int file);
+    // Marks this run as waiting for the open folder (or no longer), so that the folder's
+    // holder sees it in othersWaitFor; false where the host has no such mark.
+    virtual bool markWaiting(int folder, bool waiting);
+    // Whether the folder's file system counts a name's length in UTF-16 units, as those
+    // of Windows and of memory cards do, rather than in bytes. No, where the host cannot
+    // tell: a name is then measured in bytes, which are never fewer.
+    virtual bool countsUtf16Units(const std::string& folder);
+
+  private:
+    std::error_code takeFolderLock(int folder, const std::string& path, const FolderWait& wait);
+};
+
+} // namespace zav::platform
