@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/PathRules.h"
+#include "header/FolderTurn.h"
 #include "header/Reservations.h"
 
 namespace zav {
@@ -231,60 +232,41 @@ bool theRunsClipIsThere(FileServices& files, const JournalClip& clip)
     return false;
 }
 
-// A folder's steps are taken while it is locked, as a run locks it for each clip's
-// steps, so that undo and a run never act on one clip at once; when undo moves on, the
-// folder's file system is synced, and a failed sync marks the folder's clips. A folder
-// that cannot be opened (gone, or not readable) is worked in unguarded.
-class FolderTurn {
+// A folder's steps are taken in the folder's turn, as a run takes each clip's steps, so
+// that undo and a run never act on one clip at once; when undo moves on to another folder,
+// or lets in a run that waits for this one, what it changed there is synced, and a failed
+// sync marks the folder's clips.
+class UndoTurns {
   public:
-    FolderTurn(FileServices& files, std::vector<ClipUndo>& results, platform::FolderWait wait)
-        : files_(files), results_(results), wait_(std::move(wait))
+    UndoTurns(FileServices& files, std::vector<ClipUndo>& results, platform::FolderWait wait)
+        : turn_(files), results_(results), wait_(std::move(wait))
     {
     }
-    ~FolderTurn() { leave(); }
-    FolderTurn(const FolderTurn&) = delete;
-    FolderTurn& operator=(const FolderTurn&) = delete;
 
     // False when undo gave up waiting for the folder.
     bool enter(const std::string& folder)
     {
-        if (entered_ && folder == folder_) {
-            if (lock_ == platform::InvalidHandle || !files_.othersWaitFor(lock_))
-                return true;
-            leave(); // another run waits: it goes first, and undo comes back after it
+        if (folder != folder_ || turn_.othersWait()) {
+            settle(); // another run waits: it goes first, and undo comes back after it
+            folder_ = folder;
+            first_ = results_.size();
         }
-        leave();
-        folder_ = folder;
-        first_ = results_.size();
-        std::error_code error;
-        lock_ = files_.lockFolder(folder_, wait_, error);
-        if (error)
-            lock_ = platform::InvalidHandle;
-        entered_ = error != std::errc::operation_canceled;
-        return entered_;
+        return turn_.take(folder, wait_);
     }
 
-    void leave()
+    void settle()
     {
-        entered_ = false;
-        if (lock_ == platform::InvalidHandle)
-            return;
-        const std::error_code synced = files_.syncFileSystem(lock_);
-        files_.unlockFolder(lock_);
-        files_.close(lock_);
-        lock_ = platform::InvalidHandle;
-        for (std::size_t i = first_; synced && i < results_.size(); ++i)
-            if (results_[i].Header.Step == UndoStep::Taken || results_[i].Rename.Step == UndoStep::Taken)
-                results_[i].SyncError = synced;
+        for (const auto& [folder, synced] : turn_.settle())
+            for (std::size_t i = first_; i < results_.size(); ++i)
+                if (results_[i].Header.Step == UndoStep::Taken || results_[i].Rename.Step == UndoStep::Taken)
+                    results_[i].SyncError = synced;
     }
 
   private:
-    FileServices& files_;
+    FolderTurn turn_;
     std::vector<ClipUndo>& results_;
-    bool entered_ = false;
     std::string folder_;
     std::size_t first_ = 0; // the folder's first result
-    platform::FileHandle lock_ = platform::InvalidHandle;
     platform::FolderWait wait_;
 };
 
@@ -313,11 +295,11 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
         return !stopped;
     };
     // Backwards: the last change first, as each was made on what the earlier ones left.
-    FolderTurn turn(files, results, {events.Waiting, goesOn});
+    UndoTurns turns(files, results, {events.Waiting, goesOn});
     for (auto journaled = run.Clips.rbegin(); journaled != run.Clips.rend(); ++journaled) {
         if (!goesOn())
             break;
-        if (mode == UndoMode::Write && !turn.enter(PathRules::host().directoryPart(journaled->ZavPath)))
+        if (mode == UndoMode::Write && !turns.enter(PathRules::host().directoryPart(journaled->ZavPath)))
             break;
         std::optional<JournalClip> measured;
         if (!journaled->Measured)
@@ -338,7 +320,7 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
         result.Header = headerStep(*clip, run.Started, mode, files);
         result.Rename = renameBack(*clip, run.Started, mode, files);
     }
-    turn.leave();
+    turns.settle();
     return results;
 }
 
