@@ -5,6 +5,7 @@
 
 #include "base/PathRules.h"
 #include "header/FolderTurn.h"
+#include "header/Reservations.h"
 
 namespace zav {
 namespace {
@@ -83,9 +84,8 @@ class RealDisk final : public GenerationDisk {
 
     void removeReservation(const std::string& path) override
     {
-        // Only while it is still an empty file of one name.
-        const FileStatus status = files_.statusOf(path, platform::Links::DontFollow);
-        if (!status.Error && status.Kind == PathKind::File && status.Size == 0 && status.LinkCount == 1)
+        // Only while it still is one: what was looked at may have changed since.
+        if (couldBeAReservation(files_.statusOf(path, platform::Links::DontFollow)))
             files_.remove(path);
     }
 
