@@ -213,14 +213,14 @@ UndoStepResult renameBack(const JournalClip& clip, std::int64_t runStarted, Undo
     return taken();
 }
 
-// The folder at the run's path is the one the run worked in: its identity, where it
-// lasts; elsewhere each clip and header is looked at by the other rules.
-bool isTheRunsFolder(FileServices& files, const JournalClip& clip)
+// The clip's `folder`, at the run's path, is the one the run worked in: its identity,
+// where it lasts; elsewhere each clip and header is looked at by the other rules.
+bool isTheRunsFolder(FileServices& files, const JournalClip& clip, const std::string& folder)
 {
     if (!clip.IdentityLasts || clip.FolderIdentity.Node == 0)
         return true;
-    const FileStatus folder = files.statusOf(PathRules::host().directoryPart(clip.ZavPath), Links::Follow);
-    return folder.Kind == PathKind::Missing || folder.Identity == clip.FolderIdentity;
+    const FileStatus found = files.statusOf(folder, Links::Follow);
+    return found.Kind == PathKind::Missing || found.Identity == clip.FolderIdentity;
 }
 
 // A header is acted on only beside the run's own clip, under either of its names.
@@ -299,7 +299,8 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
     for (auto journaled = run.Clips.rbegin(); journaled != run.Clips.rend(); ++journaled) {
         if (!goesOn())
             break;
-        if (mode == UndoMode::Write && !turns.enter(PathRules::host().directoryPart(journaled->ZavPath)))
+        const std::string folder = PathRules::host().directoryPart(journaled->ZavPath);
+        if (mode == UndoMode::Write && !turns.enter(folder))
             break;
         std::optional<JournalClip> measured;
         if (!journaled->Measured)
@@ -310,13 +311,12 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
         result.ZavPath = clip->ZavPath;
         result.HeaderPath = clip->HeaderPath;
         result.HeaderWasNew = !clip->HeaderExisted;
-        if (!folderChecked.count(result.ZavPath.substr(0, PathRules::host().fileNameStart(result.ZavPath))) &&
-            !isTheRunsFolder(files, *clip)) {
+        if (!folderChecked.count(folder) && !isTheRunsFolder(files, *clip, folder)) {
             result.Header = skipped(UndoSkip::FolderReplaced);
             result.Rename = clip->renames() ? skipped(UndoSkip::FolderReplaced) : UndoStepResult{};
             continue;
         }
-        folderChecked.insert(result.ZavPath.substr(0, PathRules::host().fileNameStart(result.ZavPath)));
+        folderChecked.insert(folder);
         result.Header = headerStep(*clip, run.Started, mode, files);
         result.Rename = renameBack(*clip, run.Started, mode, files);
     }
