@@ -1,4 +1,4 @@
-// Each step looks at the file first and acts only on what the run left there.
+// Each clip's names are looked at once, and each step acts only on what the run left there.
 #include "header/UndoRun.h"
 
 #include <algorithm>
@@ -49,21 +49,54 @@ std::optional<UndoStepResult> notAPlainHeader(const FileStatus& header)
     return std::nullopt;
 }
 
+// What stands at a clip's names and at its header's, each looked at once before the
+// clip's steps and handed to each of them: the header step changes only the header, so
+// the clip's names are still as looked at when the clip is renamed back.
+struct ClipLook {
+    FileStatus Listed; // at the clip's old name (its ZAV name, when the run did not rename it)
+    FileStatus Zav;
+    FileStatus Header;
+    struct HeaderRead {
+        std::error_code Error;
+        std::string Bytes;
+    };
+    std::optional<HeaderRead> HeaderStart; // read when a step first needs it
+};
+
+ClipLook lookAt(const JournalClip& clip, FileServices& files)
+{
+    ClipLook look;
+    look.Zav = files.statusOf(clip.ZavPath, Links::DontFollow);
+    look.Listed = clip.renames() ? files.statusOf(clip.ListedPath, Links::DontFollow) : look.Zav;
+    look.Header = files.statusOf(clip.HeaderPath, Links::DontFollow);
+    return look;
+}
+
+// The first bytes of the header that was looked at, read once.
+const ClipLook::HeaderRead& headerStartOf(const JournalClip& clip, ClipLook& look, FileServices& files)
+{
+    if (!look.HeaderStart) {
+        ClipLook::HeaderRead& read = look.HeaderStart.emplace();
+        read.Error = readHeaderStart(files, clip.HeaderPath, look.Header, read.Bytes);
+    }
+    return *look.HeaderStart;
+}
+
 // A header the run created goes when it holds what the run wrote, or the start of it (a
 // run stopped before its write ended).
-UndoStepResult removeNewHeader(const JournalClip& clip, UndoMode mode, FileServices& files)
+UndoStepResult removeNewHeader(const JournalClip& clip, ClipLook& look, UndoMode mode, FileServices& files)
 {
-    const FileStatus header = files.statusOf(clip.HeaderPath, Links::DontFollow);
+    const FileStatus& header = look.Header;
     if (header.Kind == PathKind::Missing && !header.Error)
         return {};
     if (const auto refused = notAPlainHeader(header))
         return *refused;
-    std::string bytes;
     if (header.Size > THeaderRecord::Size)
         return skipped(UndoSkip::HeaderChanged);
-    if (const std::error_code error = readHeaderStart(files, clip.HeaderPath, header, bytes))
-        return skipped(UndoSkip::SystemError, error);
-    if (!bytesOf(clip.newHeader()).starts_with(bytes) || bytes.size() != header.Size)
+    const ClipLook::HeaderRead& start = headerStartOf(clip, look, files);
+    if (start.Error)
+        return skipped(UndoSkip::SystemError, start.Error);
+    if (!bytesOf(clip.newHeader()).starts_with(start.Bytes) || start.Bytes.size() != header.Size)
         return skipped(UndoSkip::HeaderChanged);
     if (mode == UndoMode::DryRun)
         return taken();
@@ -72,23 +105,25 @@ UndoStepResult removeNewHeader(const JournalClip& clip, UndoMode mode, FileServi
     return taken();
 }
 
-// A header the run wrote over gets its old bytes back when it is the same file and holds
-// what the run wrote, or the run's bytes up to some point and the old ones after it.
-UndoStepResult restoreOldHeader(const JournalClip& clip, UndoMode mode, FileServices& files)
+// Why the old bytes of a header the run wrote over cannot go back, or that they need not
+// (they are there); none when they go back: the header is the same file and holds what
+// the run wrote, or the run's bytes up to some point and the old ones after it.
+std::optional<UndoStepResult> oldBytesRefused(const JournalClip& clip, ClipLook& look, FileServices& files)
 {
-    const FileStatus header = files.statusOf(clip.HeaderPath, Links::DontFollow);
+    const FileStatus& header = look.Header;
     if (header.Kind == PathKind::Missing && !header.Error)
         return skipped(UndoSkip::HeaderGone);
     if (const auto refused = notAPlainHeader(header))
-        return *refused;
+        return refused;
     // Where identities do not last (a card through FUSE, remounted), the bytes decide.
     if (clip.IdentityLasts && !(header.Identity == clip.OldHeaderIdentity))
         return skipped(UndoSkip::HeaderReplaced);
-    std::string bytes;
-    if (const std::error_code error = readHeaderStart(files, clip.HeaderPath, header, bytes))
-        return skipped(UndoSkip::SystemError, error);
+    const ClipLook::HeaderRead& start = headerStartOf(clip, look, files);
+    if (start.Error)
+        return skipped(UndoSkip::SystemError, start.Error);
+    const std::string& bytes = start.Bytes;
     if (bytes == clip.OldHeader && header.Size == clip.OldHeaderSize)
-        return {};
+        return UndoStepResult{};
     const std::string written = bytesOf(clip.newHeader());
     if (clip.OldHeader.size() < written.size() || header.Size != clip.OldHeaderSize) {
         // The run made a short file a whole header: the old one cannot be put back in place.
@@ -99,9 +134,12 @@ UndoStepResult restoreOldHeader(const JournalClip& clip, UndoMode mode, FileServ
         std::mismatch(bytes.begin(), bytes.end(), written.begin(), written.end()).first - bytes.begin());
     if (bytes.size() != written.size() || bytes.compare(same, std::string::npos, clip.OldHeader, same) != 0)
         return skipped(UndoSkip::HeaderChanged);
-    if (mode == UndoMode::DryRun)
-        return taken();
+    return std::nullopt;
+}
 
+// Writes the old bytes into the header file that was looked at, and into no other.
+UndoStepResult putBackOldBytes(const JournalClip& clip, const FileStatus& header, FileServices& files)
+{
     std::error_code error;
     platform::OpenFile file(files, clip.HeaderPath, OpenMode::ExistingForWrite, error);
     if (error)
@@ -120,6 +158,13 @@ UndoStepResult restoreOldHeader(const JournalClip& clip, UndoMode mode, FileServ
     if (!error)
         error = closed;
     return error ? skipped(UndoSkip::SystemError, error) : taken();
+}
+
+UndoStepResult restoreOldHeader(const JournalClip& clip, ClipLook& look, UndoMode mode, FileServices& files)
+{
+    if (const auto refused = oldBytesRefused(clip, look, files))
+        return *refused;
+    return mode == UndoMode::DryRun ? taken() : putBackOldBytes(clip, look.Header, files);
 }
 
 // Where identities do not last (FAT and exFAT through FUSE), a time is first seen as the
@@ -149,23 +194,22 @@ bool isTheClip(FileServices& files, const std::string& path, const FileStatus& s
 // a whole header of the run's making for this name says the size; without one (the run
 // stopped before writing it), the clip itself does, found by its identity. Found
 // nowhere, the size stays unknown and nothing the run made is taken for its.
-JournalClip withTheSizeTheRunMeasured(JournalClip clip, FileServices& files)
+JournalClip withTheSizeTheRunMeasured(JournalClip clip, ClipLook& look, FileServices& files)
 {
-    const FileStatus header = files.statusOf(clip.HeaderPath, Links::DontFollow);
-    std::string bytes;
-    if (header.Kind == PathKind::File && header.Size == THeaderRecord::Size &&
-        !readHeaderStart(files, clip.HeaderPath, header, bytes) && bytes.size() == THeaderRecord::Size) {
-        std::array<std::uint8_t, THeaderRecord::ReadSize> first{};
-        std::copy_n(bytes.begin(), first.size(), first.begin());
-        clip.ClipSize = static_cast<std::uint32_t>(readHeader(first).RecordedSize - THeaderRecord::Size);
-        if (bytesOf(clip.newHeader()) == bytes)
-            return clip;
+    if (look.Header.Kind == PathKind::File && look.Header.Size == THeaderRecord::Size) {
+        const ClipLook::HeaderRead& start = headerStartOf(clip, look, files);
+        if (!start.Error && start.Bytes.size() == THeaderRecord::Size) {
+            std::array<std::uint8_t, THeaderRecord::ReadSize> first{};
+            std::copy_n(start.Bytes.begin(), first.size(), first.begin());
+            clip.ClipSize = static_cast<std::uint32_t>(readHeader(first).RecordedSize - THeaderRecord::Size);
+            if (bytesOf(clip.newHeader()) == start.Bytes)
+                return clip;
+        }
     }
     clip.ClipSize = std::numeric_limits<std::uint64_t>::max();
-    for (const std::string* path : {&clip.ZavPath, &clip.ListedPath}) {
-        const FileStatus status = files.statusOf(*path, Links::DontFollow);
-        if (status.Kind == PathKind::File && status.Identity == clip.ClipIdentity) {
-            clip.ClipSize = status.Size;
+    for (const FileStatus* status : {&look.Zav, &look.Listed}) {
+        if (status->Kind == PathKind::File && status->Identity == clip.ClipIdentity) {
+            clip.ClipSize = status->Size;
             break;
         }
     }
@@ -180,17 +224,16 @@ UndoStepResult removeReservation(const std::string& path, UndoMode mode, FileSer
     return error ? skipped(UndoSkip::SystemError, error) : taken();
 }
 
-UndoStepResult renameBack(const JournalClip& clip, std::int64_t runStarted, UndoMode mode, FileServices& files)
+UndoStepResult renameBack(const JournalClip& clip, const ClipLook& look, std::int64_t runStarted, UndoMode mode,
+                          FileServices& files)
 {
     if (!clip.renames())
         return {};
+    const FileStatus& atListed = look.Listed;
+    const FileStatus& atZav = look.Zav;
     // Still under its old name: the run never renamed it, but may have reserved its ZAV name.
-    const FileStatus atListed = files.statusOf(clip.ListedPath, Links::DontFollow);
-    if (isTheClip(files, clip.ListedPath, atListed, clip)) {
-        const FileStatus atZav = files.statusOf(clip.ZavPath, Links::DontFollow);
+    if (isTheClip(files, clip.ListedPath, atListed, clip))
         return isAReservation(atZav, runStarted) ? removeReservation(clip.ZavPath, mode, files) : UndoStepResult{};
-    }
-    const FileStatus atZav = files.statusOf(clip.ZavPath, Links::DontFollow);
     if (atZav.Error)
         return skipped(UndoSkip::SystemError, atZav.Error);
     if (atZav.Kind == PathKind::Missing)
@@ -224,12 +267,9 @@ bool isTheRunsFolder(FileServices& files, const JournalClip& clip, const std::st
 }
 
 // A header is acted on only beside the run's own clip, under either of its names.
-bool theRunsClipIsThere(FileServices& files, const JournalClip& clip)
+bool theRunsClipIsThere(FileServices& files, const JournalClip& clip, const ClipLook& look)
 {
-    for (const std::string* path : {&clip.ZavPath, &clip.ListedPath})
-        if (isTheClip(files, *path, files.statusOf(*path, Links::DontFollow), clip))
-            return true;
-    return false;
+    return isTheClip(files, clip.ZavPath, look.Zav, clip) || isTheClip(files, clip.ListedPath, look.Listed, clip);
 }
 
 // A folder's steps are taken in the folder's turn, as a run takes each clip's steps, so
@@ -272,14 +312,37 @@ class UndoTurns {
 
 // The header goes first, as make wrote it last; but a clip that stays a ZAV clip keeps
 // its header, and a header is touched only beside the run's own clip.
-UndoStepResult headerStep(const JournalClip& clip, std::int64_t runStarted, UndoMode mode, FileServices& files)
+UndoStepResult headerStep(const JournalClip& clip, ClipLook& look, std::int64_t runStarted, UndoMode mode,
+                          FileServices& files)
 {
-    if (renameBack(clip, runStarted, UndoMode::DryRun, files).Step == UndoStep::Skipped)
+    if (renameBack(clip, look, runStarted, UndoMode::DryRun, files).Step == UndoStep::Skipped)
         return skipped(UndoSkip::ClipStaysRenamed);
-    const FileStatus header = files.statusOf(clip.HeaderPath, Links::DontFollow);
-    if (header.Kind != PathKind::Missing && !theRunsClipIsThere(files, clip))
+    if (look.Header.Kind != PathKind::Missing && !theRunsClipIsThere(files, clip, look))
         return skipped(UndoSkip::ClipChanged);
-    return clip.HeaderExisted ? restoreOldHeader(clip, mode, files) : removeNewHeader(clip, mode, files);
+    return clip.HeaderExisted ? restoreOldHeader(clip, look, mode, files) : removeNewHeader(clip, look, mode, files);
+}
+
+ClipUndo undoOf(const JournalClip& clip)
+{
+    ClipUndo undo;
+    undo.ListedPath = clip.ListedPath;
+    undo.ZavPath = clip.ZavPath;
+    undo.HeaderPath = clip.HeaderPath;
+    undo.HeaderWasNew = !clip.HeaderExisted;
+    return undo;
+}
+
+// A clip's steps, on one look at its names.
+void takeBackClip(const JournalClip& journaled, std::int64_t runStarted, UndoMode mode, FileServices& files,
+                  ClipUndo& result)
+{
+    ClipLook look = lookAt(journaled, files);
+    std::optional<JournalClip> measured;
+    if (!journaled.Measured)
+        measured = withTheSizeTheRunMeasured(journaled, look, files);
+    const JournalClip& clip = measured ? *measured : journaled;
+    result.Header = headerStep(clip, look, runStarted, mode, files);
+    result.Rename = renameBack(clip, look, runStarted, mode, files);
 }
 
 } // namespace
@@ -296,29 +359,20 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
     };
     // Backwards: the last change first, as each was made on what the earlier ones left.
     UndoTurns turns(files, results, {events.Waiting, goesOn});
-    for (auto journaled = run.Clips.rbegin(); journaled != run.Clips.rend(); ++journaled) {
+    for (auto clip = run.Clips.rbegin(); clip != run.Clips.rend(); ++clip) {
         if (!goesOn())
             break;
-        const std::string folder = PathRules::host().directoryPart(journaled->ZavPath);
+        const std::string folder = PathRules::host().directoryPart(clip->ZavPath);
         if (mode == UndoMode::Write && !turns.enter(folder))
             break;
-        std::optional<JournalClip> measured;
-        if (!journaled->Measured)
-            measured = withTheSizeTheRunMeasured(*journaled, files);
-        const JournalClip* const clip = measured ? &*measured : &*journaled;
-        ClipUndo& result = results.emplace_back();
-        result.ListedPath = clip->ListedPath;
-        result.ZavPath = clip->ZavPath;
-        result.HeaderPath = clip->HeaderPath;
-        result.HeaderWasNew = !clip->HeaderExisted;
+        ClipUndo& result = results.emplace_back(undoOf(*clip));
         if (!folderChecked.count(folder) && !isTheRunsFolder(files, *clip, folder)) {
             result.Header = skipped(UndoSkip::FolderReplaced);
             result.Rename = clip->renames() ? skipped(UndoSkip::FolderReplaced) : UndoStepResult{};
             continue;
         }
         folderChecked.insert(folder);
-        result.Header = headerStep(*clip, run.Started, mode, files);
-        result.Rename = renameBack(*clip, run.Started, mode, files);
+        takeBackClip(*clip, run.Started, mode, files, result);
     }
     turns.settle();
     return results;
