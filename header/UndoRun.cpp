@@ -286,8 +286,9 @@ class UndoTurns {
     // False when undo gave up waiting for the folder.
     bool enter(const std::string& folder)
     {
+        // Another run waiting for this folder goes first, and undo comes back after it.
         if (folder != folder_ || turn_.othersWait()) {
-            settle(); // another run waits: it goes first, and undo comes back after it
+            settle();
             folder_ = folder;
             first_ = results_.size();
         }
