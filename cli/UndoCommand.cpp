@@ -1,6 +1,7 @@
 #include "cli/UndoCommand.h"
 
 #include <ctime>
+#include <optional>
 #include <set>
 
 #include "base/PathRules.h"
@@ -224,15 +225,10 @@ int listRuns(const UndoOptions& options, const Console& console, FileServices& f
     return status;
 }
 
-} // namespace
-
-int runUndo(const UndoOptions& options, const Console& console)
+// The exit status when the chosen run has nothing to take back, its reason said; none
+// when it has. What is amiss with a run that is taken back all the same is said too.
+std::optional<int> nothingToTakeBack(const RunToUndo& chosen, const UndoOptions& options, const Console& console)
 {
-    FileServices& files = platform::hostFileServices();
-    if (options.List)
-        return listRuns(options, console, files);
-
-    const RunToUndo chosen = chooseRunToUndo(files, options.Run);
     if (chosen.Unknown) {
         console.Err << "zavhdr: no kept run is called " << escapeControls(options.Run)
                     << " (zavhdr undo --list shows them)\n";
@@ -260,14 +256,13 @@ int runUndo(const UndoOptions& options, const Console& console)
             JsonArrayWriter(console.Out).finish();
         return AllSucceeded;
     }
+    return std::nullopt;
+}
 
-    const StopRequests stop;
-    Progress progress(console);
-    WaitingNotice waiting(console, progress);
-    UndoEvents events;
-    events.GoOn = [&stop](std::size_t) { return !stop.requested(); };
-    events.Waiting = [&waiting](const std::string& folder) { waiting.say(folder); };
-    const TakenBack taken = takeBack(run, options.DryRun ? UndoMode::DryRun : UndoMode::Write, events, files);
+// Each clip's result and the counts, or the list of results; the exit status.
+int reportTakenBack(const JournalRun& run, const TakenBack& taken, const UndoOptions& options, const Console& console,
+                    FileServices& files)
+{
     const UndoCounts counts = countsOf(taken.Clips);
     if (options.Json) {
         JsonArrayWriter json(console.Out);
@@ -281,10 +276,32 @@ int runUndo(const UndoOptions& options, const Console& console)
     if (taken.MarkError)
         reportError(console, journalFolder(files),
                     "cannot write down that run " + run.Id + " was undone: " + taken.MarkError.message());
-    if (const int stopped = stop.exitStatus())
-        return stopped;
     const bool damaged = run.Recorded == JournalRun::Record::Damaged;
     return counts.Skipped != 0 || taken.MarkError || damaged ? SomethingFailed : AllSucceeded;
+}
+
+} // namespace
+
+int runUndo(const UndoOptions& options, const Console& console)
+{
+    FileServices& files = platform::hostFileServices();
+    if (options.List)
+        return listRuns(options, console, files);
+    const RunToUndo chosen = chooseRunToUndo(files, options.Run);
+    if (const std::optional<int> status = nothingToTakeBack(chosen, options, console))
+        return *status;
+
+    const StopRequests stop;
+    Progress progress(console);
+    WaitingNotice waiting(console, progress);
+    UndoEvents events;
+    events.GoOn = [&stop](std::size_t) { return !stop.requested(); };
+    events.Waiting = [&waiting](const std::string& folder) { waiting.say(folder); };
+    const TakenBack taken = takeBack(*chosen.Run, options.DryRun ? UndoMode::DryRun : UndoMode::Write, events, files);
+    const int status = reportTakenBack(*chosen.Run, taken, options, console, files);
+    if (const int stopped = stop.exitStatus())
+        return stopped;
+    return status;
 }
 
 } // namespace zav::cli

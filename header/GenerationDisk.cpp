@@ -1,10 +1,11 @@
 // The real disk and the foreseen one that a dry run works on.
 #include "header/GenerationDisk.h"
 
-#include <chrono>
 #include <map>
 
 #include "base/PathRules.h"
+#include "header/FolderTurn.h"
+#include "header/Reservations.h"
 
 namespace zav {
 namespace {
@@ -16,75 +17,11 @@ using platform::PathKind;
 
 class RealDisk final : public GenerationDisk {
   public:
-    explicit RealDisk(FileServices& files) : files_(files) {}
-    ~RealDisk() override
-    {
-        leaveFolder();
-        for (const auto& [device, handle] : syncHandles_)
-            files_.close(handle);
-    }
-    RealDisk(const RealDisk&) = delete;
-    RealDisk& operator=(const RealDisk&) = delete;
+    explicit RealDisk(FileServices& files) : files_(files), turn_(files) {}
 
-    bool enterFolder(std::string_view folder) override
-    {
-        if ((lock_ != platform::InvalidHandle || unlocked_) && folder == folder_)
-            return true;
-        leaveFolder();
-        std::error_code error;
-        folder_ = folder;
-        const platform::FileHandle lock = files_.lockFolder(folder_, wait_, error);
-        if (error == std::errc::operation_canceled) {
-            folder_.clear();
-            return false;
-        }
-        // A folder we may write in but not open (no read permission) is worked in all
-        // the same, unguarded, each header synced on its own.
-        unlocked_ = static_cast<bool>(error);
-        flushEach_ = unlocked_ || !files_.syncsWholeFileSystem(lock);
-        if (unlocked_)
-            return true;
-        lock_ = lock;
-        lookedForOthers_ = std::chrono::steady_clock::now();
-        // The first handle on each file system, had before anything was written there,
-        // is the one its sync goes through: it then reports any write-back that failed.
-        const std::uint64_t device =
-            files_.statusOf(folder_.empty() ? "." : folder_, platform::Links::Follow).Identity.Device;
-        touched_[folder_] = device;
-        keepLock_ = syncHandles_.emplace(device, lock).second;
-        return true;
-    }
-
-    // Asked after every clip, looked for a few times a second.
-    bool othersWait() override
-    {
-        if (lock_ == platform::InvalidHandle)
-            return false;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lookedForOthers_ < std::chrono::milliseconds(200))
-            return false;
-        lookedForOthers_ = now;
-        return files_.othersWaitFor(lock_);
-    }
-
-    std::map<std::string, std::error_code> sync() override
-    {
-        leaveFolder();
-        std::map<std::uint64_t, std::error_code> failed;
-        for (const auto& [device, handle] : syncHandles_) {
-            if (const std::error_code error = files_.syncFileSystem(handle))
-                failed[device] = error;
-            files_.close(handle);
-        }
-        syncHandles_.clear();
-        std::map<std::string, std::error_code> unconfirmed;
-        if (!failed.empty())
-            for (const auto& [folder, device] : touched_)
-                if (const auto f = failed.find(device); f != failed.end())
-                    unconfirmed[folder] = f->second;
-        touched_.clear();
-        return unconfirmed;
-    }
+    bool enterFolder(std::string_view folder) override { return turn_.take(folder, wait_); }
+    bool othersWait() override { return turn_.othersWait(); }
+    std::map<std::string, std::error_code> sync() override { return turn_.settle(); }
 
     ExclusiveSize probe(const std::string& path) override { return files_.exclusiveSizeOf(path); }
     FileStatus statusOf(const std::string& path) override { return files_.statusOf(path, platform::Links::DontFollow); }
@@ -125,7 +62,7 @@ class RealDisk final : public GenerationDisk {
         if (!error && written != bytes.size())
             error = std::make_error_code(std::errc::no_space_on_device);
         if (!error)
-            error = flushEach_ ? header_.flush() : std::error_code{};
+            error = turn_.flushesEach() ? header_.flush() : std::error_code{};
         // A header this run created and could not fill would only mislead: it goes again.
         if (error && created_) {
             removeCreated(written);
@@ -147,25 +84,12 @@ class RealDisk final : public GenerationDisk {
 
     void removeReservation(const std::string& path) override
     {
-        // Only while it is still an empty file of one name.
-        const FileStatus status = files_.statusOf(path, platform::Links::DontFollow);
-        if (!status.Error && status.Kind == PathKind::File && status.Size == 0 && status.LinkCount == 1)
+        // Only while it still is one: what was looked at may have changed since.
+        if (couldBeAReservation(files_.statusOf(path, platform::Links::DontFollow)))
             files_.remove(path);
     }
 
   private:
-    void leaveFolder()
-    {
-        unlocked_ = false;
-        if (lock_ == platform::InvalidHandle)
-            return;
-        files_.unlockFolder(lock_);
-        if (!keepLock_)
-            files_.close(lock_);
-        lock_ = platform::InvalidHandle;
-        folder_.clear();
-    }
-
     // The header file this run created is removed only while it provably is still that
     // file, holding no more than the `ours` bytes this run put in it: another program
     // that opened and wrote it meanwhile keeps its work.
@@ -191,16 +115,7 @@ class RealDisk final : public GenerationDisk {
     platform::OpenFile header_;
     std::string path_;
     bool created_ = false;
-    // The folder the run has to itself, and its lock.
-    std::string folder_;
-    platform::FileHandle lock_ = platform::InvalidHandle;
-    bool keepLock_ = false;  // its handle is also its file system's sync handle
-    bool unlocked_ = false;  // the folder could not be had
-    bool flushEach_ = false; // each header is flushed before its close, its sync not left to the folder's
-    std::chrono::steady_clock::time_point lookedForOthers_;
-    // Since the last sync: one handle per file system, and each folder's file system.
-    std::map<std::uint64_t, platform::FileHandle> syncHandles_;
-    std::map<std::string, std::uint64_t> touched_;
+    FolderTurn turn_;
 };
 
 // Sees the disk through the changes that the run would have made so far, and foresees

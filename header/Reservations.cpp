@@ -6,17 +6,21 @@
 
 namespace zav {
 
+bool couldBeAReservation(const platform::FileStatus& status)
+{
+    return !status.Error && status.Kind == platform::PathKind::File && status.Size == 0 && status.LinkCount == 1;
+}
+
 bool isAReservation(const platform::FileStatus& status, std::int64_t runStarted)
 {
     constexpr std::int64_t nanoseconds = 1'000'000'000;
-    return !status.Error && status.Kind == platform::PathKind::File && status.Size == 0 && status.LinkCount == 1 &&
-           status.ModifiedTime >= (runStarted - 2) * nanoseconds;
+    return couldBeAReservation(status) && status.ModifiedTime >= (runStarted - 2) * nanoseconds;
 }
 
 bool isAStoppedRunsReservation(platform::FileServices& files, const std::string& zavPath,
                                const platform::FileStatus& status, const std::string& ownRun)
 {
-    if (status.Error || status.Kind != platform::PathKind::File || status.Size != 0)
+    if (!couldBeAReservation(status))
         return false;
     std::error_code error;
     const std::vector<std::string> ids = keptRunIds(files, error);

@@ -10,6 +10,10 @@
 
 namespace zav {
 
+// Whether `status` is an empty file of one name, as a reservation is; whose it is, its
+// time says.
+bool couldBeAReservation(const platform::FileStatus& status);
+
 // Whether `status` is an empty file of one name made since `runStarted` (seconds since
 // 1970; FAT keeps times to two seconds).
 bool isAReservation(const platform::FileStatus& status, std::int64_t runStarted);

@@ -1,4 +1,4 @@
-// Each step looks at the file first and acts only on what the run left there.
+// Each clip's names are looked at once, and each step acts only on what the run left there.
 #include "header/UndoRun.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/PathRules.h"
+#include "header/FolderTurn.h"
 #include "header/Reservations.h"
 
 namespace zav {
@@ -48,21 +49,54 @@ std::optional<UndoStepResult> notAPlainHeader(const FileStatus& header)
     return std::nullopt;
 }
 
+// What stands at a clip's names and at its header's, each looked at once before the
+// clip's steps and handed to each of them: the header step changes only the header, so
+// the clip's names are still as looked at when the clip is renamed back.
+struct ClipLook {
+    FileStatus Listed; // at the clip's old name (its ZAV name, when the run did not rename it)
+    FileStatus Zav;
+    FileStatus Header;
+    struct HeaderRead {
+        std::error_code Error;
+        std::string Bytes;
+    };
+    std::optional<HeaderRead> HeaderStart; // read when a step first needs it
+};
+
+ClipLook lookAt(const JournalClip& clip, FileServices& files)
+{
+    ClipLook look;
+    look.Zav = files.statusOf(clip.ZavPath, Links::DontFollow);
+    look.Listed = clip.renames() ? files.statusOf(clip.ListedPath, Links::DontFollow) : look.Zav;
+    look.Header = files.statusOf(clip.HeaderPath, Links::DontFollow);
+    return look;
+}
+
+// The first bytes of the header that was looked at, read once.
+const ClipLook::HeaderRead& headerStartOf(const JournalClip& clip, ClipLook& look, FileServices& files)
+{
+    if (!look.HeaderStart) {
+        ClipLook::HeaderRead& read = look.HeaderStart.emplace();
+        read.Error = readHeaderStart(files, clip.HeaderPath, look.Header, read.Bytes);
+    }
+    return *look.HeaderStart;
+}
+
 // A header the run created goes when it holds what the run wrote, or the start of it (a
 // run stopped before its write ended).
-UndoStepResult removeNewHeader(const JournalClip& clip, UndoMode mode, FileServices& files)
+UndoStepResult removeNewHeader(const JournalClip& clip, ClipLook& look, UndoMode mode, FileServices& files)
 {
-    const FileStatus header = files.statusOf(clip.HeaderPath, Links::DontFollow);
+    const FileStatus& header = look.Header;
     if (header.Kind == PathKind::Missing && !header.Error)
         return {};
     if (const auto refused = notAPlainHeader(header))
         return *refused;
-    std::string bytes;
     if (header.Size > THeaderRecord::Size)
         return skipped(UndoSkip::HeaderChanged);
-    if (const std::error_code error = readHeaderStart(files, clip.HeaderPath, header, bytes))
-        return skipped(UndoSkip::SystemError, error);
-    if (!bytesOf(clip.newHeader()).starts_with(bytes) || bytes.size() != header.Size)
+    const ClipLook::HeaderRead& start = headerStartOf(clip, look, files);
+    if (start.Error)
+        return skipped(UndoSkip::SystemError, start.Error);
+    if (!bytesOf(clip.newHeader()).starts_with(start.Bytes) || start.Bytes.size() != header.Size)
         return skipped(UndoSkip::HeaderChanged);
     if (mode == UndoMode::DryRun)
         return taken();
@@ -71,23 +105,25 @@ UndoStepResult removeNewHeader(const JournalClip& clip, UndoMode mode, FileServi
     return taken();
 }
 
-// A header the run wrote over gets its old bytes back when it is the same file and holds
-// what the run wrote, or the run's bytes up to some point and the old ones after it.
-UndoStepResult restoreOldHeader(const JournalClip& clip, UndoMode mode, FileServices& files)
+// Why the old bytes of a header the run wrote over cannot go back, or that they need not
+// (they are there); none when they go back: the header is the same file and holds what
+// the run wrote, or the run's bytes up to some point and the old ones after it.
+std::optional<UndoStepResult> oldBytesRefused(const JournalClip& clip, ClipLook& look, FileServices& files)
 {
-    const FileStatus header = files.statusOf(clip.HeaderPath, Links::DontFollow);
+    const FileStatus& header = look.Header;
     if (header.Kind == PathKind::Missing && !header.Error)
         return skipped(UndoSkip::HeaderGone);
     if (const auto refused = notAPlainHeader(header))
-        return *refused;
+        return refused;
     // Where identities do not last (a card through FUSE, remounted), the bytes decide.
     if (clip.IdentityLasts && !(header.Identity == clip.OldHeaderIdentity))
         return skipped(UndoSkip::HeaderReplaced);
-    std::string bytes;
-    if (const std::error_code error = readHeaderStart(files, clip.HeaderPath, header, bytes))
-        return skipped(UndoSkip::SystemError, error);
+    const ClipLook::HeaderRead& start = headerStartOf(clip, look, files);
+    if (start.Error)
+        return skipped(UndoSkip::SystemError, start.Error);
+    const std::string& bytes = start.Bytes;
     if (bytes == clip.OldHeader && header.Size == clip.OldHeaderSize)
-        return {};
+        return UndoStepResult{};
     const std::string written = bytesOf(clip.newHeader());
     if (clip.OldHeader.size() < written.size() || header.Size != clip.OldHeaderSize) {
         // The run made a short file a whole header: the old one cannot be put back in place.
@@ -98,9 +134,12 @@ UndoStepResult restoreOldHeader(const JournalClip& clip, UndoMode mode, FileServ
         std::mismatch(bytes.begin(), bytes.end(), written.begin(), written.end()).first - bytes.begin());
     if (bytes.size() != written.size() || bytes.compare(same, std::string::npos, clip.OldHeader, same) != 0)
         return skipped(UndoSkip::HeaderChanged);
-    if (mode == UndoMode::DryRun)
-        return taken();
+    return std::nullopt;
+}
 
+// Writes the old bytes into the header file that was looked at, and into no other.
+UndoStepResult putBackOldBytes(const JournalClip& clip, const FileStatus& header, FileServices& files)
+{
     std::error_code error;
     platform::OpenFile file(files, clip.HeaderPath, OpenMode::ExistingForWrite, error);
     if (error)
@@ -119,6 +158,13 @@ UndoStepResult restoreOldHeader(const JournalClip& clip, UndoMode mode, FileServ
     if (!error)
         error = closed;
     return error ? skipped(UndoSkip::SystemError, error) : taken();
+}
+
+UndoStepResult restoreOldHeader(const JournalClip& clip, ClipLook& look, UndoMode mode, FileServices& files)
+{
+    if (const auto refused = oldBytesRefused(clip, look, files))
+        return *refused;
+    return mode == UndoMode::DryRun ? taken() : putBackOldBytes(clip, look.Header, files);
 }
 
 // Where identities do not last (FAT and exFAT through FUSE), a time is first seen as the
@@ -148,23 +194,22 @@ bool isTheClip(FileServices& files, const std::string& path, const FileStatus& s
 // a whole header of the run's making for this name says the size; without one (the run
 // stopped before writing it), the clip itself does, found by its identity. Found
 // nowhere, the size stays unknown and nothing the run made is taken for its.
-JournalClip withTheSizeTheRunMeasured(JournalClip clip, FileServices& files)
+JournalClip withTheSizeTheRunMeasured(JournalClip clip, ClipLook& look, FileServices& files)
 {
-    const FileStatus header = files.statusOf(clip.HeaderPath, Links::DontFollow);
-    std::string bytes;
-    if (header.Kind == PathKind::File && header.Size == THeaderRecord::Size &&
-        !readHeaderStart(files, clip.HeaderPath, header, bytes) && bytes.size() == THeaderRecord::Size) {
-        std::array<std::uint8_t, THeaderRecord::ReadSize> first{};
-        std::copy_n(bytes.begin(), first.size(), first.begin());
-        clip.ClipSize = static_cast<std::uint32_t>(readHeader(first).RecordedSize - THeaderRecord::Size);
-        if (bytesOf(clip.newHeader()) == bytes)
-            return clip;
+    if (look.Header.Kind == PathKind::File && look.Header.Size == THeaderRecord::Size) {
+        const ClipLook::HeaderRead& start = headerStartOf(clip, look, files);
+        if (!start.Error && start.Bytes.size() == THeaderRecord::Size) {
+            std::array<std::uint8_t, THeaderRecord::ReadSize> first{};
+            std::copy_n(start.Bytes.begin(), first.size(), first.begin());
+            clip.ClipSize = static_cast<std::uint32_t>(readHeader(first).RecordedSize - THeaderRecord::Size);
+            if (bytesOf(clip.newHeader()) == start.Bytes)
+                return clip;
+        }
     }
     clip.ClipSize = std::numeric_limits<std::uint64_t>::max();
-    for (const std::string* path : {&clip.ZavPath, &clip.ListedPath}) {
-        const FileStatus status = files.statusOf(*path, Links::DontFollow);
-        if (status.Kind == PathKind::File && status.Identity == clip.ClipIdentity) {
-            clip.ClipSize = status.Size;
+    for (const FileStatus* status : {&look.Zav, &look.Listed}) {
+        if (status->Kind == PathKind::File && status->Identity == clip.ClipIdentity) {
+            clip.ClipSize = status->Size;
             break;
         }
     }
@@ -179,17 +224,16 @@ UndoStepResult removeReservation(const std::string& path, UndoMode mode, FileSer
     return error ? skipped(UndoSkip::SystemError, error) : taken();
 }
 
-UndoStepResult renameBack(const JournalClip& clip, std::int64_t runStarted, UndoMode mode, FileServices& files)
+UndoStepResult renameBack(const JournalClip& clip, const ClipLook& look, std::int64_t runStarted, UndoMode mode,
+                          FileServices& files)
 {
     if (!clip.renames())
         return {};
+    const FileStatus& atListed = look.Listed;
+    const FileStatus& atZav = look.Zav;
     // Still under its old name: the run never renamed it, but may have reserved its ZAV name.
-    const FileStatus atListed = files.statusOf(clip.ListedPath, Links::DontFollow);
-    if (isTheClip(files, clip.ListedPath, atListed, clip)) {
-        const FileStatus atZav = files.statusOf(clip.ZavPath, Links::DontFollow);
+    if (isTheClip(files, clip.ListedPath, atListed, clip))
         return isAReservation(atZav, runStarted) ? removeReservation(clip.ZavPath, mode, files) : UndoStepResult{};
-    }
-    const FileStatus atZav = files.statusOf(clip.ZavPath, Links::DontFollow);
     if (atZav.Error)
         return skipped(UndoSkip::SystemError, atZav.Error);
     if (atZav.Kind == PathKind::Missing)
@@ -212,92 +256,94 @@ UndoStepResult renameBack(const JournalClip& clip, std::int64_t runStarted, Undo
     return taken();
 }
 
-// The folder at the run's path is the one the run worked in: its identity, where it
-// lasts; elsewhere each clip and header is looked at by the other rules.
-bool isTheRunsFolder(FileServices& files, const JournalClip& clip)
+// The clip's `folder`, at the run's path, is the one the run worked in: its identity,
+// where it lasts; elsewhere each clip and header is looked at by the other rules.
+bool isTheRunsFolder(FileServices& files, const JournalClip& clip, const std::string& folder)
 {
     if (!clip.IdentityLasts || clip.FolderIdentity.Node == 0)
         return true;
-    const FileStatus folder = files.statusOf(PathRules::host().directoryPart(clip.ZavPath), Links::Follow);
-    return folder.Kind == PathKind::Missing || folder.Identity == clip.FolderIdentity;
+    const FileStatus found = files.statusOf(folder, Links::Follow);
+    return found.Kind == PathKind::Missing || found.Identity == clip.FolderIdentity;
 }
 
 // A header is acted on only beside the run's own clip, under either of its names.
-bool theRunsClipIsThere(FileServices& files, const JournalClip& clip)
+bool theRunsClipIsThere(FileServices& files, const JournalClip& clip, const ClipLook& look)
 {
-    for (const std::string* path : {&clip.ZavPath, &clip.ListedPath})
-        if (isTheClip(files, *path, files.statusOf(*path, Links::DontFollow), clip))
-            return true;
-    return false;
+    return isTheClip(files, clip.ZavPath, look.Zav, clip) || isTheClip(files, clip.ListedPath, look.Listed, clip);
 }
 
-// A folder's steps are taken while it is locked, as a run locks it for each clip's
-// steps, so that undo and a run never act on one clip at once; when undo moves on, the
-// folder's file system is synced, and a failed sync marks the folder's clips. A folder
-// that cannot be opened (gone, or not readable) is worked in unguarded.
-class FolderTurn {
+// A folder's steps are taken in the folder's turn, as a run takes each clip's steps, so
+// that undo and a run never act on one clip at once; when undo moves on to another folder,
+// or lets in a run that waits for this one, what it changed there is synced, and a failed
+// sync marks the folder's clips.
+class UndoTurns {
   public:
-    FolderTurn(FileServices& files, std::vector<ClipUndo>& results, platform::FolderWait wait)
-        : files_(files), results_(results), wait_(std::move(wait))
+    UndoTurns(FileServices& files, std::vector<ClipUndo>& results, platform::FolderWait wait)
+        : turn_(files), results_(results), wait_(std::move(wait))
     {
     }
-    ~FolderTurn() { leave(); }
-    FolderTurn(const FolderTurn&) = delete;
-    FolderTurn& operator=(const FolderTurn&) = delete;
 
     // False when undo gave up waiting for the folder.
     bool enter(const std::string& folder)
     {
-        if (entered_ && folder == folder_) {
-            if (lock_ == platform::InvalidHandle || !files_.othersWaitFor(lock_))
-                return true;
-            leave(); // another run waits: it goes first, and undo comes back after it
+        // Another run waiting for this folder goes first, and undo comes back after it.
+        if (folder != folder_ || turn_.othersWait()) {
+            settle();
+            folder_ = folder;
+            first_ = results_.size();
         }
-        leave();
-        folder_ = folder;
-        first_ = results_.size();
-        std::error_code error;
-        lock_ = files_.lockFolder(folder_, wait_, error);
-        if (error)
-            lock_ = platform::InvalidHandle;
-        entered_ = error != std::errc::operation_canceled;
-        return entered_;
+        return turn_.take(folder, wait_);
     }
 
-    void leave()
+    void settle()
     {
-        entered_ = false;
-        if (lock_ == platform::InvalidHandle)
-            return;
-        const std::error_code synced = files_.syncFileSystem(lock_);
-        files_.unlockFolder(lock_);
-        files_.close(lock_);
-        lock_ = platform::InvalidHandle;
-        for (std::size_t i = first_; synced && i < results_.size(); ++i)
-            if (results_[i].Header.Step == UndoStep::Taken || results_[i].Rename.Step == UndoStep::Taken)
-                results_[i].SyncError = synced;
+        for (const auto& [folder, synced] : turn_.settle())
+            for (std::size_t i = first_; i < results_.size(); ++i)
+                if (results_[i].Header.Step == UndoStep::Taken || results_[i].Rename.Step == UndoStep::Taken)
+                    results_[i].SyncError = synced;
     }
 
   private:
-    FileServices& files_;
+    FolderTurn turn_;
     std::vector<ClipUndo>& results_;
-    bool entered_ = false;
     std::string folder_;
     std::size_t first_ = 0; // the folder's first result
-    platform::FileHandle lock_ = platform::InvalidHandle;
     platform::FolderWait wait_;
 };
 
 // The header goes first, as make wrote it last; but a clip that stays a ZAV clip keeps
 // its header, and a header is touched only beside the run's own clip.
-UndoStepResult headerStep(const JournalClip& clip, std::int64_t runStarted, UndoMode mode, FileServices& files)
+UndoStepResult headerStep(const JournalClip& clip, ClipLook& look, std::int64_t runStarted, UndoMode mode,
+                          FileServices& files)
 {
-    if (renameBack(clip, runStarted, UndoMode::DryRun, files).Step == UndoStep::Skipped)
+    if (renameBack(clip, look, runStarted, UndoMode::DryRun, files).Step == UndoStep::Skipped)
         return skipped(UndoSkip::ClipStaysRenamed);
-    const FileStatus header = files.statusOf(clip.HeaderPath, Links::DontFollow);
-    if (header.Kind != PathKind::Missing && !theRunsClipIsThere(files, clip))
+    if (look.Header.Kind != PathKind::Missing && !theRunsClipIsThere(files, clip, look))
         return skipped(UndoSkip::ClipChanged);
-    return clip.HeaderExisted ? restoreOldHeader(clip, mode, files) : removeNewHeader(clip, mode, files);
+    return clip.HeaderExisted ? restoreOldHeader(clip, look, mode, files) : removeNewHeader(clip, look, mode, files);
+}
+
+ClipUndo undoOf(const JournalClip& clip)
+{
+    ClipUndo undo;
+    undo.ListedPath = clip.ListedPath;
+    undo.ZavPath = clip.ZavPath;
+    undo.HeaderPath = clip.HeaderPath;
+    undo.HeaderWasNew = !clip.HeaderExisted;
+    return undo;
+}
+
+// A clip's steps, on one look at its names.
+void takeBackClip(const JournalClip& journaled, std::int64_t runStarted, UndoMode mode, FileServices& files,
+                  ClipUndo& result)
+{
+    ClipLook look = lookAt(journaled, files);
+    std::optional<JournalClip> measured;
+    if (!journaled.Measured)
+        measured = withTheSizeTheRunMeasured(journaled, look, files);
+    const JournalClip& clip = measured ? *measured : journaled;
+    result.Header = headerStep(clip, look, runStarted, mode, files);
+    result.Rename = renameBack(clip, look, runStarted, mode, files);
 }
 
 } // namespace
@@ -313,32 +359,23 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
         return !stopped;
     };
     // Backwards: the last change first, as each was made on what the earlier ones left.
-    FolderTurn turn(files, results, {events.Waiting, goesOn});
-    for (auto journaled = run.Clips.rbegin(); journaled != run.Clips.rend(); ++journaled) {
+    UndoTurns turns(files, results, {events.Waiting, goesOn});
+    for (auto clip = run.Clips.rbegin(); clip != run.Clips.rend(); ++clip) {
         if (!goesOn())
             break;
-        if (mode == UndoMode::Write && !turn.enter(PathRules::host().directoryPart(journaled->ZavPath)))
+        const std::string folder = PathRules::host().directoryPart(clip->ZavPath);
+        if (mode == UndoMode::Write && !turns.enter(folder))
             break;
-        std::optional<JournalClip> measured;
-        if (!journaled->Measured)
-            measured = withTheSizeTheRunMeasured(*journaled, files);
-        const JournalClip* const clip = measured ? &*measured : &*journaled;
-        ClipUndo& result = results.emplace_back();
-        result.ListedPath = clip->ListedPath;
-        result.ZavPath = clip->ZavPath;
-        result.HeaderPath = clip->HeaderPath;
-        result.HeaderWasNew = !clip->HeaderExisted;
-        if (!folderChecked.count(result.ZavPath.substr(0, PathRules::host().fileNameStart(result.ZavPath))) &&
-            !isTheRunsFolder(files, *clip)) {
+        ClipUndo& result = results.emplace_back(undoOf(*clip));
+        if (!folderChecked.count(folder) && !isTheRunsFolder(files, *clip, folder)) {
             result.Header = skipped(UndoSkip::FolderReplaced);
             result.Rename = clip->renames() ? skipped(UndoSkip::FolderReplaced) : UndoStepResult{};
             continue;
         }
-        folderChecked.insert(result.ZavPath.substr(0, PathRules::host().fileNameStart(result.ZavPath)));
-        result.Header = headerStep(*clip, run.Started, mode, files);
-        result.Rename = renameBack(*clip, run.Started, mode, files);
+        folderChecked.insert(folder);
+        takeBackClip(*clip, run.Started, mode, files, result);
     }
-    turn.leave();
+    turns.settle();
     return results;
 }
 

@@ -362,6 +362,33 @@ TEST(UndoSync, AFailedSyncIsReported)
     FAIL() << "undo never synced the folder";
 }
 
+// Undo takes its turn in a folder another run is working in: it says once that it waits,
+// and a stop while it waits gives up before any step, the clip left as the run left it.
+TEST(UndoTurn, AStopWhileWaitingForTheFolderTakesNothingBack)
+{
+    testing::TempFolder folder;
+    folder.write("a.mp4", "clip");
+    const std::string id = journaledRun(folder, {"a.mp4"});
+    platform::FileServices& files = platform::hostFileServices();
+    const JournalReading reading = readJournal(files, id);
+    ASSERT_TRUE(reading.Run) << reading.Problem;
+    std::error_code error;
+    const platform::FileHandle held = files.lockFolder(PathRules::host().directoryPart(folder.path("a.zav")), error);
+    ASSERT_FALSE(error) << error.message();
+    std::vector<std::string> waitedFor;
+    UndoEvents events;
+    events.Waiting = [&waitedFor](const std::string& waited) { waitedFor.push_back(waited); };
+    events.GoOn = [&waitedFor](std::size_t) { return waitedFor.empty(); };
+    const std::vector<ClipUndo> results = undoRun(*reading.Run, UndoMode::Write, files, events);
+    files.unlockFolder(held);
+    files.close(held);
+    EXPECT_EQ(waitedFor.size(), 1u);
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(fs::exists(fsPathOf(folder.path("a.zav"))));
+    EXPECT_TRUE(fs::exists(fsPathOf(folder.path("a.zav_hdr"))));
+    EXPECT_FALSE(fs::exists(fsPathOf(folder.path("a.mp4"))));
+}
+
 // On a card whose renames go through a reservation (an empty file made at the new name
 // first), a make killed at its rename leaves an empty c.zav beside c.mp4, and an undo
 // killed at its rename an empty c.mp4 beside c.zav: undo removes such a reservation of
