@@ -2,6 +2,7 @@
 #include "header/GenerationDisk.h"
 
 #include <map>
+#include <unordered_map>
 
 #include "base/PathRules.h"
 #include "header/FolderTurn.h"
@@ -190,7 +191,7 @@ class ForeseenDisk final : public GenerationDisk {
     void abandonHeader() override {}
     void removeReservation(const std::string& path) override { changes_[path] = {}; }
     void foresee(const std::string& path, const ExclusiveSize& standing) override { changes_[path] = standing; }
-    bool foresees(const std::string& path) const override { return changes_.count(path) != 0; }
+    bool foresees(const std::string& path) const override { return !changes_.empty() && changes_.count(path) != 0; }
     void forget() override { changes_.clear(); }
 
   private:
@@ -221,7 +222,7 @@ class ForeseenDisk final : public GenerationDisk {
 
     FileServices& files_;
     PathRules rules_;
-    std::map<std::string, ExclusiveSize> changes_;
+    std::unordered_map<std::string, ExclusiveSize> changes_;
     std::map<std::string, std::uint64_t> deviceOf_;
     std::map<std::uint64_t, FileServices::SpaceLeft> roomOn_;
     std::string path_;

@@ -211,7 +211,7 @@ bool HeaderGeneration::checkHeaderPlace(HeaderResult& result, CaseBlindFolders::
 bool HeaderGeneration::mustLookFor(const std::string& headerPath) const
 {
     constexpr std::size_t longestCommonName = 255;
-    return rules_.fileName(headerPath).size() > longestCommonName ||
+    return headerPath.size() - rules_.fileNameStart(headerPath) > longestCommonName ||
            (!unlisted_.empty() && unlisted_.count(rules_.directoryPart(headerPath)) != 0);
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "base/PathRules.h"
 #include "header/FolderTurn.h"
@@ -333,18 +334,42 @@ ClipUndo undoOf(const JournalClip& clip)
     return undo;
 }
 
-// A clip's steps, on one look at its names.
-void takeBackClip(const JournalClip& journaled, std::int64_t runStarted, UndoMode mode, FileServices& files,
-                  ClipUndo& result)
+// A clip's steps, on one look at its names. `headerNotMade`: the header this line would
+// have made was not made by it, and stays.
+void takeBackClip(const JournalClip& journaled, bool headerNotMade, std::int64_t runStarted, UndoMode mode,
+                  FileServices& files, ClipUndo& result)
 {
     ClipLook look = lookAt(journaled, files);
     std::optional<JournalClip> measured;
     if (!journaled.Measured)
         measured = withTheSizeTheRunMeasured(journaled, look, files);
     const JournalClip& clip = measured ? *measured : journaled;
-    result.Header = headerStep(clip, look, runStarted, mode, files);
+    if (!headerNotMade)
+        result.Header = headerStep(clip, look, runStarted, mode, files);
     result.Rename = renameBack(clip, look, runStarted, mode, files);
 }
+
+// The run meets a header made where it planned a new one only by another program, after
+// the plan was written down; it then plans the clip again, and a later line holds that
+// header's bytes. This line did not make it, unless those bytes are the ones it wrote (a
+// clip named twice, its header made by the first).
+class LaterLines {
+  public:
+    bool foundTheHeader(const JournalClip& clip) const
+    {
+        const auto found = oldHeaders_.find(clip.HeaderPath);
+        return !clip.HeaderExisted && clip.Measured && found != oldHeaders_.end() &&
+               *found->second != bytesOf(clip.newHeader());
+    }
+    void passed(const JournalClip& clip)
+    {
+        if (clip.HeaderExisted)
+            oldHeaders_[clip.HeaderPath] = &clip.OldHeader;
+    }
+
+  private:
+    std::unordered_map<std::string, const std::string*> oldHeaders_;
+};
 
 } // namespace
 
@@ -360,7 +385,8 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
     };
     // Backwards: the last change first, as each was made on what the earlier ones left.
     UndoTurns turns(files, results, {events.Waiting, goesOn});
-    for (auto clip = run.Clips.rbegin(); clip != run.Clips.rend(); ++clip) {
+    LaterLines later;
+    for (auto clip = run.Clips.rbegin(); clip != run.Clips.rend(); later.passed(*clip), ++clip) {
         if (!goesOn())
             break;
         const std::string folder = PathRules::host().directoryPart(clip->ZavPath);
@@ -373,7 +399,7 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
             continue;
         }
         folderChecked.insert(folder);
-        takeBackClip(*clip, run.Started, mode, files, result);
+        takeBackClip(*clip, later.foundTheHeader(*clip), run.Started, mode, files, result);
     }
     turns.settle();
     return results;

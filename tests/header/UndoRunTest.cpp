@@ -13,6 +13,7 @@
 
 #include "GenerationTesting.h"
 #include "base/PathRules.h"
+#include "header/HeaderBytes.h"
 #include "header/JournaledMake.h"
 #include "header/MakeHeaders.h"
 #include "header/RunJournal.h"
@@ -541,6 +542,25 @@ TEST(UndoSwappedFolder, LeavesTheOtherFolderAlone)
         EXPECT_EQ(results[0].Header.Why, UndoSkip::FolderReplaced);
         EXPECT_TRUE(folder.exists("card/a.zav_hdr"));
         EXPECT_TRUE(folder.exists("card/a.zav"));
+    }
+}
+
+// A header another program makes after the run wrote down its plans, where a plan makes a
+// new one: the clip is planned again, so that undo puts those bytes back.
+TEST(UndoKilledRun, AHeaderMadeAfterThePlansIsPutBack)
+{
+    for (const Journaled way : bothWays) {
+        SCOPED_TRACE(describe(way));
+        testing::TempFolder folder;
+        folder.write("x.mp4", "clip");
+        FaultyFileServices files;
+        files.before("flush", 1, [&] { folder.write("x.zav_hdr", oldHeader); });
+        const std::string id = journaledRun(folder, {"x.mp4"}, files, way);
+        ASSERT_FALSE(id.empty());
+        EXPECT_EQ(folder.read("x.zav_hdr").substr(0, 96), testing::headerFileBytes(100, "x"));
+        for (const ClipUndo& clip : undo(id))
+            EXPECT_FALSE(clip.skipped()) << clip.ZavPath;
+        EXPECT_EQ(contentsOf(folder), (FolderContents{{"x.mp4", "clip"}, {"x.zav_hdr", oldHeader}}));
     }
 }
 
