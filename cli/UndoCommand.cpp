@@ -180,6 +180,28 @@ std::string summaryOf(const UndoCounts& counts, bool dryRun)
     return line + "\n";
 }
 
+// One kept run, as `undo --list` shows it: a JSON object, or a line.
+void listRun(const JournalSummary& run, const Console& console, std::optional<JsonArrayWriter>& json)
+{
+    const std::vector<std::string> folders = foldersOf(run);
+    if (json) {
+        nlohmann::ordered_json item = {
+            {"run", run.Id},
+            {"started", localTimeOf(run.Started)},
+            {"source", run.Source},
+            {"folders", folders},
+            {"clips", run.ClipCount},
+            {"undone", run.Undone ? nlohmann::ordered_json(localTimeOf(*run.Undone)) : nlohmann::ordered_json(nullptr)},
+            {"undone_completely", run.Undone && run.UndoneCompletely}};
+        json->add(withExactBytes(item));
+        return;
+    }
+    std::string line = run.Id + "  " + localTimeOf(run.Started) + "  " + counted(run.ClipCount, "clip", "clips") + "  ";
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        line += (i ? ", " : "") + escapeControls(folders[i]);
+    console.Out << line << stateOf(run) << '\n';
+}
+
 int listRuns(const UndoOptions& options, const Console& console, FileServices& files)
 {
     std::error_code error;
@@ -197,30 +219,12 @@ int listRuns(const UndoOptions& options, const Console& console, FileServices& f
     // Newest first, as undo takes them.
     for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
         const JournalSummaryReading reading = readJournalSummary(files, *id);
-        if (!reading.Summary) {
+        if (reading.Summary) {
+            listRun(*reading.Summary, console, json);
+        } else {
             reportError(console, *id, reading.Problem);
             status = SomethingFailed;
-            continue;
         }
-        const JournalSummary& run = *reading.Summary;
-        const std::vector<std::string> folders = foldersOf(run);
-        if (json) {
-            nlohmann::ordered_json item = {{"run", run.Id},
-                                           {"started", localTimeOf(run.Started)},
-                                           {"source", run.Source},
-                                           {"folders", folders},
-                                           {"clips", run.ClipCount},
-                                           {"undone", run.Undone ? nlohmann::ordered_json(localTimeOf(*run.Undone))
-                                                                 : nlohmann::ordered_json(nullptr)},
-                                           {"undone_completely", run.Undone && run.UndoneCompletely}};
-            json->add(withExactBytes(item));
-            continue;
-        }
-        std::string line =
-            run.Id + "  " + localTimeOf(run.Started) + "  " + counted(run.ClipCount, "clip", "clips") + "  ";
-        for (std::size_t i = 0; i < folders.size(); ++i)
-            line += (i ? ", " : "") + escapeControls(folders[i]);
-        console.Out << line << stateOf(run) << '\n';
     }
     return status;
 }

@@ -130,9 +130,6 @@ void RunJournal::finish()
     dropOldRuns(files_, id_);
 }
 
-// The plan holds the clip as measured; its own identity comes from the listing when that
-// gave the very file measured, and is looked at otherwise (a link has its own). An old
-// header's first bytes are read through a handle checked to be the file planned over.
 bool RunJournal::clipOf(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip)
 {
     const HeaderResult& result = plan.Result;
@@ -147,23 +144,36 @@ bool RunJournal::clipOf(ClipPlan& plan, const platform::FileIdentity& listed, Jo
     }
     clip.IdentityLasts = identitiesLast_;
     clip.FolderIdentity = folderIdentity_;
+    return clipItself(plan, listed, clip) && oldHeader(plan, clip);
+}
+
+// The plan holds the clip as measured; its own identity comes from the listing when that
+// gave the very file measured, and is looked at otherwise (a link has its own).
+bool RunJournal::clipItself(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip)
+{
     clip.ClipIdentity = plan.Clip.Identity;
     clip.ClipSize = plan.Clip.Size;
     clip.ClipModified = plan.Clip.ModifiedTime;
-    if (!plan.ClipForeseen && !(listed.Node != 0 && listed == plan.Clip.Identity)) {
-        const FileStatus own = files_.statusOf(clip.ListedPath, Links::DontFollow);
-        if (own.Error || own.Kind == PathKind::Missing) {
-            plan.refuse(HeaderOutcome::ClipUnmeasurable,
-                        own.Error ? own.Error : std::make_error_code(std::errc::no_such_file_or_directory));
-            return false;
-        }
-        clip.ClipIdentity = own.Identity;
-        clip.ClipModified = own.ModifiedTime;
+    if (plan.ClipForeseen || (listed.Node != 0 && listed == plan.Clip.Identity))
+        return true;
+    const FileStatus own = files_.statusOf(clip.ListedPath, Links::DontFollow);
+    if (own.Error || own.Kind == PathKind::Missing) {
+        plan.refuse(HeaderOutcome::ClipUnmeasurable,
+                    own.Error ? own.Error : std::make_error_code(std::errc::no_such_file_or_directory));
+        return false;
     }
+    clip.ClipIdentity = own.Identity;
+    clip.ClipModified = own.ModifiedTime;
+    return true;
+}
+
+// An old header's first bytes, read through a handle checked to be the file planned over.
+bool RunJournal::oldHeader(ClipPlan& plan, JournalClip& clip)
+{
     if (plan.Header.Kind == PathKind::Missing || plan.HeaderForeseen)
         return true;
     std::string oldBytes;
-    if ((error = readHeaderStart(files_, clip.HeaderPath, plan.Header, oldBytes))) {
+    if (const std::error_code error = readHeaderStart(files_, clip.HeaderPath, plan.Header, oldBytes)) {
         plan.refuse(HeaderOutcome::CannotOpenHeader, error);
         return false;
     }

@@ -47,6 +47,8 @@ class RunJournal {
   private:
     // What undo needs of a planned clip; false when the plan was refused.
     bool clipOf(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip);
+    bool clipItself(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip);
+    bool oldHeader(ClipPlan& plan, JournalClip& clip);
     // The folder's whole path; with it, whether identities last there and the folder's own.
     const std::string& wholeFolderOf(const std::string& path, std::error_code& error);
     std::error_code write();
