@@ -226,6 +226,13 @@ void CaseBlindFolders::removed(const std::string& path)
     removed(nameOf(path));
 }
 
+void CaseBlindFolders::forget()
+{
+    folders_.clear();
+    lastFolder_ = nullptr;
+    lastNames_ = nullptr;
+}
+
 std::vector<std::string> CaseBlindFolders::otherCasesOf(const Name& name)
 {
     return otherCasesOf(lookUp(name));

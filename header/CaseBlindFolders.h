@@ -50,6 +50,9 @@ class CaseBlindFolders {
 
     void added(const std::string& path);
     void removed(const std::string& path);
+    // Forgets every folder: each is listed again when next asked about (another run has
+    // worked in it meanwhile).
+    void forget();
 
   private:
     struct Folder;

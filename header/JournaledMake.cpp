@@ -146,7 +146,9 @@ void JournaledMake::make(std::span<const ListedClip> clips)
         if (acted > 0)
             replanned = 0;
         clips = clips.subspan(acted);
-        if (made_.size() >= settleBatch || (acted < plans.size() && !stopped_))
+        if (acted < plans.size() && !stopped_)
+            settleMade(Settling::ToLetOthersIn);
+        else if (made_.size() >= settleBatch)
             settleMade();
     }
 }
@@ -195,9 +197,12 @@ std::size_t JournaledMake::actOn(std::vector<ClipPlan>& plans)
     return acted;
 }
 
-void JournaledMake::settleMade()
+void JournaledMake::settleMade(Settling settling)
 {
-    generation_.settle(made_);
+    if (settling == Settling::ToLetOthersIn)
+        generation_.letOthersIn(made_);
+    else
+        generation_.settle(made_);
     if (events_.Made)
         for (const HeaderResult& result : made_)
             events_.Made(result);

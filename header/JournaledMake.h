@@ -73,7 +73,8 @@ class JournaledMake {
     void make(std::span<const ListedClip> clips);
     std::vector<ClipPlan> planned(std::span<const ListedClip> clips);
     std::size_t actOn(std::vector<ClipPlan>& plans);
-    void settleMade();
+    enum class Settling { Often, ToLetOthersIn };
+    void settleMade(Settling settling = Settling::Often);
 
     GenerationMode mode_;
     std::string source_;

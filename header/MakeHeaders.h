@@ -121,6 +121,14 @@ class HeaderGeneration {
     // Puts what the run did since it last settled on the medium; `made` are the results
     // of those clips, and a written clip the medium did not confirm becomes CannotSync.
     void settle(std::span<HeaderResult> made);
+    // The same, to let in a run that waits for the folder: what that run changes there is
+    // not known, so each folder is listed again when next planned in.
+    void letOthersIn(std::span<HeaderResult> made)
+    {
+        settle(made);
+        folders_.forget();
+        unlisted_.clear();
+    }
 
   private:
     // The disk plans look at: a real run's plans see the ones before them through the
