@@ -130,15 +130,15 @@ void JournaledMake::makeNamed()
 void JournaledMake::make(std::span<const ListedClip> clips)
 {
     const std::size_t batch = dryRun() ? 1 : planBatch;
-    std::size_t replanned = 0; // times in a row the first clip in hand was planned again
+    std::size_t replanned = 0; // times in a row the first clip in hand met a header made meanwhile
     while (!clips.empty() && goesOn()) {
         std::vector<ClipPlan> plans = planned(clips.first(std::min(batch, clips.size())));
         if (plans.empty())
             break;
-        std::size_t acted = actOn(plans);
+        auto [acted, end] = actOn(plans);
         generation_.forgetExpected();
-        if (acted == 0 && !stopped_ && ++replanned > 1) {
-            // A header made meanwhile, twice over: the clip is left, as its header cannot be had.
+        if (end == ActingEnd::HeaderMadeMeanwhile && acted == 0 && ++replanned > 1) {
+            // Twice over: the clip is left, as its header cannot be had.
             plans.front().refuse(HeaderOutcome::CannotOpenHeader, std::make_error_code(std::errc::file_exists));
             made_.push_back(std::move(plans.front().Result));
             acted = 1;
@@ -146,7 +146,7 @@ void JournaledMake::make(std::span<const ListedClip> clips)
         if (acted > 0)
             replanned = 0;
         clips = clips.subspan(acted);
-        if (acted < plans.size() && !stopped_)
+        if (end == ActingEnd::OthersWait || end == ActingEnd::HeaderMadeMeanwhile)
             settleMade(Settling::ToLetOthersIn);
         else if (made_.size() >= settleBatch)
             settleMade();
@@ -181,20 +181,26 @@ std::vector<ClipPlan> JournaledMake::planned(std::span<const ListedClip> clips)
 }
 
 // Acts on the plans in order, until a stop is asked for, another run waits for the folder,
-// or a plan no longer holds (the rest are planned again).
-std::size_t JournaledMake::actOn(std::vector<ClipPlan>& plans)
+// or the plans may no longer hold: the rest are then planned again.
+JournaledMake::Acting JournaledMake::actOn(std::vector<ClipPlan>& plans)
 {
-    std::size_t acted = 0;
+    Acting acting;
     for (ClipPlan& plan : plans) {
-        if (!goesOn() || !generation_.enter(plan.Result.ClipPath) || !generation_.act(plan))
-            break;
+        const std::size_t waits = generation_.waits();
+        if (!goesOn() || !generation_.enter(plan.Result.ClipPath))
+            return {acting.Acted, ActingEnd::Stopped};
+        // Plans made before the run waited for its folder are made again.
+        if (generation_.waits() != waits)
+            return {acting.Acted, ActingEnd::Waited};
+        if (!generation_.act(plan))
+            return {acting.Acted, ActingEnd::HeaderMadeMeanwhile};
         made_.push_back(std::move(plan.Result));
         ++steps_;
-        ++acted;
+        ++acting.Acted;
         if (generation_.othersWait())
-            break;
+            return {acting.Acted, ActingEnd::OthersWait};
     }
-    return acted;
+    return acting;
 }
 
 void JournaledMake::settleMade(Settling settling)

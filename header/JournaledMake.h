@@ -72,7 +72,12 @@ class JournaledMake {
     void makeNamed();
     void make(std::span<const ListedClip> clips);
     std::vector<ClipPlan> planned(std::span<const ListedClip> clips);
-    std::size_t actOn(std::vector<ClipPlan>& plans);
+    enum class ActingEnd { AllActedOn, Stopped, Waited, HeaderMadeMeanwhile, OthersWait };
+    struct Acting {
+        std::size_t Acted = 0;
+        ActingEnd End = ActingEnd::AllActedOn;
+    };
+    Acting actOn(std::vector<ClipPlan>& plans);
     enum class Settling { Often, ToLetOthersIn };
     void settleMade(Settling settling = Settling::Often);
 

@@ -102,7 +102,18 @@ class HeaderGeneration {
     // must be planned again.
     bool act(ClipPlan& plan);
     void forgetExpected();
-    void onWaiting(platform::FolderWait wait) { disk_->waitAs(std::move(wait)); }
+    // How the run waits for a folder another run works in. What that run changes there is
+    // not in a listing made before: each folder is listed again when next planned in.
+    void onWaiting(platform::FolderWait wait)
+    {
+        disk_->waitAs({[this, told = std::move(wait.Waiting)](const std::string& folder) {
+                           forgetFolders();
+                           ++waits_;
+                           if (told)
+                               told(folder);
+                       },
+                       std::move(wait.GoOn)});
+    }
     // The empty file a stopped run of ours left at a clip's ZAV name (the reservation of
     // a rename on a card) goes, and the name is free for the clip.
     void removeReservation(const std::string& path)
@@ -110,6 +121,8 @@ class HeaderGeneration {
         disk_->removeReservation(path);
         folders_.removed(folders_.nameOf(path));
     }
+    // How often the run has waited for a folder: plans made before a wait may no longer hold.
+    std::size_t waits() const { return waits_; }
     // Whether another run waits for the folder this run works in: settle to let it in.
     bool othersWait() { return disk_->othersWait(); }
     // The names of a folder just listed by the caller, so that generation need not list
@@ -126,11 +139,16 @@ class HeaderGeneration {
     void letOthersIn(std::span<HeaderResult> made)
     {
         settle(made);
-        folders_.forget();
-        unlisted_.clear();
+        forgetFolders();
     }
 
   private:
+    void forgetFolders()
+    {
+        planning().takeListing({}, {});
+        folders_.forget();
+        unlisted_.clear();
+    }
     // The disk plans look at: a real run's plans see the ones before them through the
     // changes they expect; a dry run's see its foreseen disk, which acting changes.
     GenerationDisk& planning() { return expected_ ? *expected_ : *disk_; }
@@ -148,6 +166,7 @@ class HeaderGeneration {
     std::unique_ptr<GenerationDisk> expected_; // null in a dry run
     CaseBlindFolders folders_;
     std::unordered_set<std::string> unlisted_; // folders whose listing failed
+    std::size_t waits_ = 0;
 };
 
 // Told of each entry's result once the run has settled.
