@@ -230,6 +230,59 @@ class ForeseenDisk final : public GenerationDisk {
     bool needsRoom_ = false;
 };
 
+// The disk as a real run's plans expect it: the files as they are, with the changes of the
+// plans in hand. Their paths are the plans' own, which stay put until the run forgets them:
+// nothing is copied for a clip.
+class ExpectedDisk final : public GenerationDisk {
+  public:
+    ExpectedDisk(FileServices& files, PathRules rules) : files_(files), rules_(rules) { changes_.reserve(4096); }
+
+    void foresee(const std::string& path, const ExclusiveSize& standing) override { changes_[path] = standing; }
+    bool foresees(const std::string& path) const override { return !changes_.empty() && changes_.count(path) != 0; }
+    void forget() override { changes_.clear(); }
+
+    ExclusiveSize probe(const std::string& path) override
+    {
+        const auto changed = changes_.empty() ? changes_.end() : changes_.find(path);
+        return changed != changes_.end() ? changed->second : files_.exclusiveSizeOf(path);
+    }
+
+    FileStatus statusOf(const std::string& path) override
+    {
+        const auto changed = changes_.empty() ? changes_.end() : changes_.find(path);
+        return changed != changes_.end() ? changed->second.Status : files_.statusOf(path, platform::Links::DontFollow);
+    }
+
+    std::error_code forEachName(const std::string& folder, const std::function<void(std::string_view)>& each) override
+    {
+        std::string path;
+        const std::error_code error = listNames(files_, folder, [&](std::string_view name) {
+            path.assign(folder).append(name);
+            if (changes_.empty() || changes_.find(path) == changes_.end())
+                each(name);
+        });
+        for (const auto& [changed, change] : changes_)
+            if (change.Status.Kind != PathKind::Missing && rules_.directoryPart(changed) == folder)
+                each(rules_.fileName(changed));
+        return error;
+    }
+
+    // Plans only look: nothing is taken, opened or changed through this disk.
+    bool enterFolder(std::string_view) override { return true; }
+    bool othersWait() override { return false; }
+    std::map<std::string, std::error_code> sync() override { return {}; }
+    std::error_code openHeader(const std::string&, const FileStatus&) override { return {}; }
+    std::error_code rename(const std::string&, const std::string&) override { return {}; }
+    std::error_code writeHeader(const HeaderBytes&) override { return {}; }
+    void abandonHeader() override {}
+    void removeReservation(const std::string&) override {}
+
+  private:
+    FileServices& files_;
+    PathRules rules_;
+    std::unordered_map<std::string_view, ExclusiveSize> changes_;
+};
+
 } // namespace
 
 std::error_code GenerationDisk::listNames(FileServices& files, const std::string& folder,
@@ -262,7 +315,7 @@ ExclusiveSize foreseenHeader()
 
 std::unique_ptr<GenerationDisk> expectedChangesOver(FileServices& files)
 {
-    return std::make_unique<ForeseenDisk>(files, PathRules::host());
+    return std::make_unique<ExpectedDisk>(files, PathRules::host());
 }
 
 } // namespace zav

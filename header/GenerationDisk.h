@@ -75,9 +75,10 @@ class GenerationDisk {
     // Removes the empty file a stopped run of ours left at a clip's ZAV name.
     virtual void removeReservation(const std::string& path) = 0;
 
-    // A disk that foresees changes: `standing` stands at `path` from now on; whether what
-    // stands at a path is such a change rather than what the disk holds; and forgetting
-    // them all.
+    // A disk that foresees changes: `standing` stands at `path` from now on (on the disk
+    // a real run's plans expect, `path` must stay put until the changes are forgotten);
+    // whether what stands at a path is such a change rather than what the disk holds; and
+    // forgetting them all.
     virtual void foresee(const std::string&, const platform::ExclusiveSize&) {}
     virtual bool foresees(const std::string&) const { return false; }
     virtual void forget() {}

@@ -162,19 +162,24 @@ std::vector<ClipPlan> JournaledMake::planned(std::span<const ListedClip> clips)
     for (const ListedClip& clip : clips) {
         if (!goesOn() || !generation_.enter(clip.Path))
             break;
-        ClipPlan plan = generation_.plan(clip.Path);
-        if (!dryRun()) {
-            ++steps_;
-            if ((journalError_ = journal_.add(plan, clip.Listed)))
-                break;
+        ClipPlan& plan = plans.emplace_back();
+        if (dryRun()) {
+            generation_.plan(clip.Path, plan);
+            continue;
         }
-        generation_.expect(plan);
-        plans.push_back(std::move(plan));
+        ++steps_;
+        generation_.plan(clip.Path, plan, [&](ClipPlan& planned) {
+            if ((journalError_ = journal_.add(planned, clip.Listed)))
+                planned.refuse(HeaderOutcome::CannotOpenHeader, journalError_);
+        });
+        if (journalError_)
+            break;
     }
     if (!dryRun() && !journalError_)
         journalError_ = journal_.commit();
     if (journalError_) {
         stopped_ = true;
+        generation_.forgetExpected();
         plans.clear();
     }
     return plans;

@@ -48,8 +48,9 @@ bool HeaderGeneration::enter(const std::string& clipPath)
 HeaderResult HeaderGeneration::make(const std::string& clipPath)
 {
     for (int attempt = 0;; ++attempt) {
-        ClipPlan planned = plan(clipPath);
-        expect(planned);
+        ClipPlan planned;
+        enter(clipPath);
+        plan(clipPath, planned);
         const bool acted = act(planned);
         forgetExpected();
         if (acted)
@@ -62,15 +63,13 @@ HeaderResult HeaderGeneration::make(const std::string& clipPath)
     }
 }
 
-ClipPlan HeaderGeneration::plan(const std::string& clipPath)
+void HeaderGeneration::plan(const std::string& clipPath, ClipPlan& plan, const WriteDown& writeDown)
 {
-    ClipPlan plan;
     HeaderResult& result = plan.Result;
     result.ClipPath = clipPath;
     const bool needsRename = rules_.needsZavName(clipPath);
     result.ZavPath = needsRename ? rules_.zavNameOf(clipPath) : clipPath;
 
-    enter(clipPath);
     ExclusiveSize clip;
     plan.Renaming = findClip(result, needsRename, clip);
     plan.Clip = clip.Status;
@@ -78,33 +77,35 @@ ClipPlan HeaderGeneration::plan(const std::string& clipPath)
     // The header goes beside the ZAV name the clip was found under.
     result.HeaderPath = rules_.headerPathOf(result.ZavPath);
     if (!plan.acts())
-        return plan;
+        return;
     result.ClipSize = static_cast<std::int64_t>(clip.Status.Size);
     if (result.ClipSize >= FirstUnrecordableClipSize) {
         fail(result, HeaderOutcome::ClipTooLarge);
-        return plan;
+        return;
     }
-    if (!checkZavName(result, folders_.nameOf(result.ZavPath), plan.Renaming))
-        return plan;
+    const CaseBlindFolders::Name zavName = folders_.nameOf(result.ZavPath);
+    if (!checkZavName(result, zavName, plan.Renaming))
+        return;
     CaseBlindFolders::Name headerName = folders_.nameOf(result.HeaderPath);
-    checkHeaderPlace(result, headerName, plan.Header);
+    if (!checkHeaderPlace(result, headerName, plan.Header))
+        return;
     plan.HeaderForeseen = plan.Header.Kind != PathKind::Missing && planning().foresees(result.HeaderPath);
-    return plan;
+    if (writeDown)
+        writeDown(plan);
+    if (plan.acts())
+        expect(plan, zavName, headerName);
 }
 
 // The index, and a real run's expected disk, take the plan as done.
-void HeaderGeneration::expect(const ClipPlan& plan)
+void HeaderGeneration::expect(const ClipPlan& plan, const CaseBlindFolders::Name& zavName,
+                              const CaseBlindFolders::Name& headerName)
 {
-    if (!plan.acts())
-        return;
     const HeaderResult& result = plan.Result;
     const bool creating = plan.Header.Kind == PathKind::Missing;
-    if (plan.Renaming) {
-        folders_.removed(result.ClipPath);
-        folders_.added(result.ZavPath);
-    }
+    if (plan.Renaming)
+        folders_.added(zavName);
     if (creating)
-        folders_.added(result.HeaderPath);
+        folders_.added(headerName);
     if (!expected_)
         return;
     if (plan.Renaming) {
@@ -211,7 +212,8 @@ bool HeaderGeneration::checkHeaderPlace(HeaderResult& result, CaseBlindFolders::
 bool HeaderGeneration::mustLookFor(const std::string& headerPath) const
 {
     constexpr std::size_t longestCommonName = 255;
-    return headerPath.size() - rules_.fileNameStart(headerPath) > longestCommonName ||
+    return (headerPath.size() > longestCommonName &&
+            headerPath.size() - rules_.fileNameStart(headerPath) > longestCommonName) ||
            (!unlisted_.empty() && unlisted_.count(rules_.directoryPart(headerPath)) != 0);
 }
 

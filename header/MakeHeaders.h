@@ -86,17 +86,21 @@ class HeaderGeneration {
     // Takes the clip's folder for the run, waiting while another run works there; false
     // when the wait was given up, and the clip must be left.
     bool enter(const std::string& clipPath);
-    // Plans, expects and acts on one clip.
+    // Plans and acts on one clip.
     HeaderResult make(const std::string& clipPath);
 
-    // A run that writes down what it will do plans a batch of clips first: each plan
-    // sees the plans before it as done once they are expected. Nothing is changed on disk
-    // until the run acts on them, in the same order; an act re-checks nothing it need
-    // not, but never replaces or loses a file that changed since (the run's folder is its
-    // own while it plans and acts). Once the batch is acted on, the run forgets what it
-    // expected: the disk holds it.
-    ClipPlan plan(const std::string& clipPath);
-    void expect(const ClipPlan& plan);
+    // A run that writes down what it will do plans a batch of clips first: each plan,
+    // once written down, is expected, and the plans after it see it as done. Nothing is
+    // changed on disk until the run acts on them, in the same order; an act re-checks
+    // nothing it need not, but never replaces or loses a file that changed since (the
+    // run's folder is its own while it plans and acts). Once the batch is acted on, the
+    // run forgets what it expected: the disk holds it.
+    //
+    // The clip's folder is entered first. `plan` is filled in place and must stay where it
+    // is, unmoved, until the run forgets what it expected. `writeDown` may refuse the plan (ClipPlan::refuse), which is
+    // then not expected.
+    using WriteDown = std::function<void(ClipPlan& plan)>;
+    void plan(const std::string& clipPath, ClipPlan& plan, const WriteDown& writeDown = {});
     // The plan's Result says what came of it; false when the disk no longer is as planned
     // (a header made meanwhile where the plan makes one): nothing was changed, and the clip
     // must be planned again.
@@ -157,6 +161,7 @@ class HeaderGeneration {
     bool mustLookFor(const std::string& headerPath) const;
     bool checkHeaderPlace(HeaderResult& result, CaseBlindFolders::Name& headerName, platform::FileStatus& header);
     bool writeHeader(HeaderResult& result, platform::FileStatus header, bool renaming);
+    void expect(const ClipPlan& plan, const CaseBlindFolders::Name& zavName, const CaseBlindFolders::Name& headerName);
     void unexpect(const HeaderResult& result, bool renaming, bool creating);
     bool renameClip(HeaderResult& result);
     void undoRename(HeaderResult& result);

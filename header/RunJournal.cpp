@@ -148,13 +148,19 @@ bool RunJournal::clipOf(ClipPlan& plan, const platform::FileIdentity& listed, Jo
 }
 
 // The plan holds the clip as measured; its own identity comes from the listing when that
-// gave the very file measured, and is looked at otherwise (a link has its own).
+// gave the very file measured, and is looked at otherwise (a link has its own). A listed
+// clip whose header will be new needs no more where identities last: undo measures it
+// through the header the run writes.
 bool RunJournal::clipItself(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip)
 {
     clip.ClipIdentity = plan.Clip.Identity;
     clip.ClipSize = plan.Clip.Size;
     clip.ClipModified = plan.Clip.ModifiedTime;
-    if (plan.ClipForeseen || (listed.Node != 0 && listed == plan.Clip.Identity))
+    if (listed.Node != 0 && listed == plan.Clip.Identity) {
+        clip.Measured = !(identitiesLast_ && plan.Header.Kind == PathKind::Missing);
+        return true;
+    }
+    if (plan.ClipForeseen)
         return true;
     const FileStatus own = files_.statusOf(clip.ListedPath, Links::DontFollow);
     if (own.Error || own.Kind == PathKind::Missing) {

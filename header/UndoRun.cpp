@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 #include <set>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "base/PathRules.h"
 #include "header/FolderTurn.h"
@@ -350,25 +350,24 @@ void takeBackClip(const JournalClip& journaled, bool headerNotMade, std::int64_t
 }
 
 // The run meets a header made where it planned a new one only by another program, after
-// the plan was written down; it then plans the clip again, and a later line holds that
-// header's bytes. This line did not make it, unless those bytes are the ones it wrote (a
-// clip named twice, its header made by the first).
+// the plan was written down; it then plans the clip again, and the later line holds that
+// header's bytes, which are not the ones the run writes there. The earlier line did not
+// make that header. (A clip named twice has its header made by the first line: the second
+// finds the run's own bytes.)
 class LaterLines {
   public:
-    bool foundTheHeader(const JournalClip& clip) const
+    bool foundAnothersHeader(const JournalClip& clip) const
     {
-        const auto found = oldHeaders_.find(clip.HeaderPath);
-        return !clip.HeaderExisted && clip.Measured && found != oldHeaders_.end() &&
-               *found->second != bytesOf(clip.newHeader());
+        return !clip.HeaderExisted && !anothers_.empty() && anothers_.count(clip.HeaderPath) != 0;
     }
     void passed(const JournalClip& clip)
     {
-        if (clip.HeaderExisted)
-            oldHeaders_[clip.HeaderPath] = &clip.OldHeader;
+        if (clip.HeaderExisted && clip.Measured && clip.OldHeader != bytesOf(clip.newHeader()))
+            anothers_.insert(clip.HeaderPath);
     }
 
   private:
-    std::unordered_map<std::string, const std::string*> oldHeaders_;
+    std::unordered_set<std::string> anothers_;
 };
 
 } // namespace
@@ -399,7 +398,7 @@ std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices
             continue;
         }
         folderChecked.insert(folder);
-        takeBackClip(*clip, later.foundTheHeader(*clip), run.Started, mode, files, result);
+        takeBackClip(*clip, later.foundAnothersHeader(*clip), run.Started, mode, files, result);
     }
     turns.settle();
     return results;

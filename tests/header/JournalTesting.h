@@ -16,13 +16,14 @@ inline std::error_code recordClips(RunJournal& journal, const std::vector<std::s
                                    const platform::FileIdentity& listed = {})
 {
     HeaderGeneration generation(GenerationMode::DryRun);
-    for (const std::string& path : clipPaths) {
-        ClipPlan plan = generation.plan(path);
-        if (const std::error_code error = journal.add(plan, listed))
-            return error;
-        generation.expect(plan);
-    }
-    return journal.commit();
+    std::vector<ClipPlan> plans(clipPaths.size());
+    std::error_code error;
+    for (std::size_t clip = 0; clip < clipPaths.size() && !error; ++clip)
+        generation.plan(clipPaths[clip], plans[clip], [&](ClipPlan& plan) {
+            if ((error = journal.add(plan, listed)))
+                plan.refuse(HeaderOutcome::CannotOpenHeader, error);
+        });
+    return error ? error : journal.commit();
 }
 
 } // namespace zav::testing
