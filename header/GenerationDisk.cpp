@@ -2,6 +2,8 @@
 #include "header/GenerationDisk.h"
 
 #include <map>
+#include <memory_resource>
+#include <optional>
 #include <unordered_map>
 
 #include "base/PathRules.h"
@@ -235,22 +237,28 @@ class ForeseenDisk final : public GenerationDisk {
 // nothing is copied for a clip.
 class ExpectedDisk final : public GenerationDisk {
   public:
-    ExpectedDisk(FileServices& files, PathRules rules) : files_(files), rules_(rules) { changes_.reserve(4096); }
+    ExpectedDisk(FileServices& files, PathRules rules) : files_(files), rules_(rules) { forget(); }
 
-    void foresee(const std::string& path, const ExclusiveSize& standing) override { changes_[path] = standing; }
-    bool foresees(const std::string& path) const override { return !changes_.empty() && changes_.count(path) != 0; }
-    void forget() override { changes_.clear(); }
+    void foresee(const std::string& path, const ExclusiveSize& standing) override { changes()[path] = standing; }
+    bool foresees(const std::string& path) const override { return !changes_->empty() && changes_->count(path) != 0; }
+    // The changes of a batch of plans live in one pool, given back whole.
+    void forget() override
+    {
+        changes_.reset();
+        pool_.release();
+        changes_.emplace(&pool_);
+    }
 
     ExclusiveSize probe(const std::string& path) override
     {
-        const auto changed = changes_.empty() ? changes_.end() : changes_.find(path);
-        return changed != changes_.end() ? changed->second : files_.exclusiveSizeOf(path);
+        const auto changed = changes().empty() ? changes().end() : changes().find(path);
+        return changed != changes().end() ? changed->second : files_.exclusiveSizeOf(path);
     }
 
     FileStatus statusOf(const std::string& path) override
     {
-        const auto changed = changes_.empty() ? changes_.end() : changes_.find(path);
-        return changed != changes_.end() ? changed->second.Status : files_.statusOf(path, platform::Links::DontFollow);
+        const auto changed = changes().empty() ? changes().end() : changes().find(path);
+        return changed != changes().end() ? changed->second.Status : files_.statusOf(path, platform::Links::DontFollow);
     }
 
     std::error_code forEachName(const std::string& folder, const std::function<void(std::string_view)>& each) override
@@ -258,10 +266,10 @@ class ExpectedDisk final : public GenerationDisk {
         std::string path;
         const std::error_code error = listNames(files_, folder, [&](std::string_view name) {
             path.assign(folder).append(name);
-            if (changes_.empty() || changes_.find(path) == changes_.end())
+            if (changes().empty() || changes().find(path) == changes().end())
                 each(name);
         });
-        for (const auto& [changed, change] : changes_)
+        for (const auto& [changed, change] : changes())
             if (change.Status.Kind != PathKind::Missing && rules_.directoryPart(changed) == folder)
                 each(rules_.fileName(changed));
         return error;
@@ -278,9 +286,13 @@ class ExpectedDisk final : public GenerationDisk {
     void removeReservation(const std::string&) override {}
 
   private:
+    using Changes = std::pmr::unordered_map<std::string_view, ExclusiveSize>;
+    Changes& changes() { return *changes_; }
+
     FileServices& files_;
     PathRules rules_;
-    std::unordered_map<std::string_view, ExclusiveSize> changes_;
+    std::pmr::monotonic_buffer_resource pool_;
+    std::optional<Changes> changes_;
 };
 
 } // namespace
