@@ -130,15 +130,16 @@ void JournaledMake::makeNamed()
 void JournaledMake::make(std::span<const ListedClip> clips)
 {
     const std::size_t batch = dryRun() ? 1 : planBatch;
-    std::size_t replanned = 0; // times in a row the first clip in hand met a header made meanwhile
+    std::size_t replanned = 0; // times in a row the first clip in hand was planned again
     while (!clips.empty() && goesOn()) {
         std::vector<ClipPlan> plans = planned(clips.first(std::min(batch, clips.size())));
         if (plans.empty())
             break;
         auto [acted, end] = actOn(plans);
         generation_.forgetExpected();
-        if (end == ActingEnd::HeaderMadeMeanwhile && acted == 0 && ++replanned > 1) {
-            // Twice over: the clip is left, as its header cannot be had.
+        if (end == ActingEnd::PlanNoLongerHolds && acted == 0 && ++replanned > 1) {
+            // Twice over (a header made meanwhile, again): the clip is left, as its header
+            // cannot be had.
             plans.front().refuse(HeaderOutcome::CannotOpenHeader, std::make_error_code(std::errc::file_exists));
             made_.push_back(std::move(plans.front().Result));
             acted = 1;
@@ -146,7 +147,7 @@ void JournaledMake::make(std::span<const ListedClip> clips)
         if (acted > 0)
             replanned = 0;
         clips = clips.subspan(acted);
-        if (end == ActingEnd::OthersWait || end == ActingEnd::HeaderMadeMeanwhile)
+        if (end == ActingEnd::OthersWait || end == ActingEnd::PlanNoLongerHolds)
             settleMade(Settling::ToLetOthersIn);
         else if (made_.size() >= settleBatch)
             settleMade();
@@ -198,7 +199,7 @@ JournaledMake::Acting JournaledMake::actOn(std::vector<ClipPlan>& plans)
         if (generation_.waits() != waits)
             return {acting.Acted, ActingEnd::Waited};
         if (!generation_.act(plan))
-            return {acting.Acted, ActingEnd::HeaderMadeMeanwhile};
+            return {acting.Acted, ActingEnd::PlanNoLongerHolds};
         made_.push_back(std::move(plan.Result));
         ++steps_;
         ++acting.Acted;

@@ -72,7 +72,7 @@ class JournaledMake {
     void makeNamed();
     void make(std::span<const ListedClip> clips);
     std::vector<ClipPlan> planned(std::span<const ListedClip> clips);
-    enum class ActingEnd { AllActedOn, Stopped, Waited, HeaderMadeMeanwhile, OthersWait };
+    enum class ActingEnd { AllActedOn, Stopped, Waited, PlanNoLongerHolds, OthersWait };
     struct Acting {
         std::size_t Acted = 0;
         ActingEnd End = ActingEnd::AllActedOn;

@@ -120,6 +120,13 @@ bool HeaderGeneration::act(ClipPlan& plan)
 {
     if (!plan.acts())
         return true;
+    // A clip found where an earlier plan moves it must be there now: that plan's act may
+    // have failed, and another file may stand at the name.
+    if (plan.ClipForeseen) {
+        const FileStatus there = disk_->statusOf(plan.Result.ZavPath);
+        if (there.Kind == PathKind::Missing || !(there.Identity == plan.Clip.Identity))
+            return false;
+    }
     // A header an earlier clip of these plans made is on the disk by now: it is taken as
     // it stands there.
     const FileStatus header = plan.HeaderForeseen ? disk_->statusOf(plan.Result.HeaderPath) : plan.Header;

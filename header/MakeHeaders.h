@@ -102,8 +102,8 @@ class HeaderGeneration {
     using WriteDown = std::function<void(ClipPlan& plan)>;
     void plan(const std::string& clipPath, ClipPlan& plan, const WriteDown& writeDown = {});
     // The plan's Result says what came of it; false when the disk no longer is as planned
-    // (a header made meanwhile where the plan makes one): nothing was changed, and the clip
-    // must be planned again.
+    // (a header made meanwhile where the plan makes one, a clip not where an earlier plan
+    // moves it): nothing was changed, and the clip must be planned again.
     bool act(ClipPlan& plan);
     void forgetExpected();
     // How the run waits for a folder another run works in. What that run changes there is

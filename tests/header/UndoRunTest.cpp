@@ -564,6 +564,23 @@ TEST(UndoKilledRun, AHeaderMadeAfterThePlansIsPutBack)
     }
 }
 
+// A clip found where an earlier clip of the batch is to be renamed gets its header only
+// once that rename is done: here another file takes the name first, and the header records
+// that file as it is, not the clip that could not be renamed.
+TEST(UndoKilledRun, AClipFoundWhereAnEarlierRenameFailedIsPlannedAgain)
+{
+    for (const Journaled way : bothWays) {
+        SCOPED_TRACE(describe(way));
+        testing::TempFolder folder;
+        folder.write("x.3gp", "clip");
+        FaultyFileServices files;
+        files.before("rename", 1, [&] { folder.write("x.zav", "another clip"); });
+        ASSERT_FALSE(journaledRun(folder, {"x.3gp", "x.mp4"}, files, way).empty());
+        EXPECT_EQ(folder.read("x.3gp"), "clip");
+        EXPECT_EQ(folder.read("x.zav_hdr"), testing::headerFileBytes(108, "x"));
+    }
+}
+
 // A run killed at every call it makes, its journal's included: undone afterwards, every
 // clip is back under its old name with its old header, or none.
 TEST(UndoKilledRun, EveryKillPointIsTakenBack)
