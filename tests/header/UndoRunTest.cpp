@@ -367,6 +367,9 @@ TEST(UndoSync, AFailedSyncIsReported)
 // and a stop while it waits gives up before any step, the clip left as the run left it.
 TEST(UndoTurn, AStopWhileWaitingForTheFolderTakesNothingBack)
 {
+    if (platform::hostPathFlavour() == platform::PathFlavour::Windows)
+        GTEST_SKIP() << "on Windows a folder's lock is a mutex its holder takes again: this program cannot "
+                        "keep itself out";
     testing::TempFolder folder;
     folder.write("a.mp4", "clip");
     const std::string id = journaledRun(folder, {"a.mp4"});
