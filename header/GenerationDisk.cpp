@@ -192,9 +192,7 @@ class ForeseenDisk final : public GenerationDisk {
 
     void abandonHeader() override {}
     void removeReservation(const std::string& path) override { changes_[path] = {}; }
-    void foresee(const std::string& path, const ExclusiveSize& standing) override { changes_[path] = standing; }
     bool foresees(const std::string& path) const override { return !changes_.empty() && changes_.count(path) != 0; }
-    void forget() override { changes_.clear(); }
 
   private:
     // Counts the room the new headers take, whole blocks each, against what the file
