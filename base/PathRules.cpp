@@ -1,6 +1,9 @@
 #include "base/PathRules.h"
 
+#include "base/EightBytes.h"
+
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <vector>
 
@@ -15,10 +18,26 @@ bool PathRules::isDirectoryDelimiter(char c) const
 
 // Paths are UTF-8 on every host, and no byte of a UTF-8 multi-byte character is ever a
 // delimiter, so a plain scan from the end is exact. (A code page 949 walk over these bytes
-// would take some characters' last byte for a lead byte and swallow a '\' after it.)
+// would take some characters' last byte for a lead byte and swallow a '\\' after it.)
+// Every clip's path is scanned several times, so it is scanned eight bytes at a time;
+// where a byte's place in a number is its place in memory (little-endian hosts), the
+// last delimiter of eight is found without a byte loop.
 std::size_t PathRules::lastDelimiter(std::string_view path, bool withExtensionMark) const
 {
-    for (std::size_t i = path.size(); i-- > 0;)
+    const bool windows = flavour_ == PathFlavour::Windows;
+    std::size_t end = path.size();
+    for (; end >= 8; end -= 8) {
+        const std::uint64_t word = eightBytes::at(path, end - 8);
+        using eightBytes::whereByte;
+        const std::uint64_t delimiters = whereByte(word, windows ? '\\' : '/') | (windows ? whereByte(word, ':') : 0) |
+                                         (withExtensionMark ? whereByte(word, '.') : 0);
+        if (delimiters == 0)
+            continue;
+        if constexpr (std::endian::native == std::endian::little)
+            return end - 8 + static_cast<std::size_t>(63 - std::countl_zero(delimiters)) / 8;
+        break;
+    }
+    for (std::size_t i = end; i-- > 0;)
         if (isDirectoryDelimiter(path[i]) || (withExtensionMark && path[i] == '.'))
             return i;
     return std::string_view::npos;
@@ -50,14 +69,16 @@ std::string_view PathRules::extensionIn(std::string_view path) const
 
 std::string PathRules::changeExtension(std::string_view path, std::string_view newExtension) const
 {
-    std::string changed(path.substr(0, path.size() - extension(path).size()));
-    changed += newExtension;
-    return changed;
+    const std::string_view kept = path.substr(0, path.size() - extensionIn(path).size());
+    std::string changed;
+    changed.reserve(kept.size() + newExtension.size());
+    return changed.append(kept).append(newExtension);
 }
 
-std::string PathRules::baseName(std::string_view path) const
+std::string_view PathRules::baseNameIn(std::string_view path) const
 {
-    return changeExtension(fileName(path), "");
+    const std::string_view name = path.substr(fileNameStart(path));
+    return name.substr(0, name.size() - extensionIn(name).size());
 }
 
 std::string PathRules::withSeparator(std::string_view folder) const

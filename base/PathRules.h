@@ -30,7 +30,9 @@ class PathRules {
     // Drops the extension, if any, and appends `newExtension` (which may be empty).
     std::string changeExtension(std::string_view path, std::string_view newExtension) const;
     // The file name without its extension.
-    std::string baseName(std::string_view path) const;
+    std::string baseName(std::string_view path) const { return std::string(baseNameIn(path)); }
+    // The same, as a view into `path`: every clip's title is made from it.
+    std::string_view baseNameIn(std::string_view path) const;
     // A folder's path made ready to have a file name appended: with the host's separator
     // added unless it already ends in a directory delimiter (or is empty).
     std::string withSeparator(std::string_view folder) const;

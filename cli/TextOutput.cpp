@@ -1,5 +1,7 @@
 #include "cli/TextOutput.h"
 
+#include "base/EightBytes.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -52,7 +54,7 @@ std::string escapeControls(std::string_view text)
 }
 
 // What needs no escape is added in runs, not a character at a time: most names have no
-// control in them at all.
+// control in them at all, and printable ASCII is passed over eight bytes at a time.
 void appendEscaped(std::string& out, std::string_view text)
 {
     std::size_t run = 0;
@@ -60,7 +62,16 @@ void appendEscaped(std::string& out, std::string_view text)
     while (at < text.size()) {
         const auto lead = static_cast<unsigned char>(text[at]);
         if (lead >= 0x20 && lead < 0x7F) {
-            ++at;
+            for (++at; at + 8 <= text.size() && eightBytes::allPrintableAscii(eightBytes::at(text, at));)
+                at += 8;
+            continue;
+        }
+        // Most of the rest is three-byte characters (Hangul among them) whose lead byte
+        // allows any continuation bytes: these are taken without the whole check.
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && at + 2 < text.size() &&
+            (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80 &&
+            (static_cast<unsigned char>(text[at + 2]) & 0xC0) == 0x80) {
+            at += 3;
             continue;
         }
         const std::size_t length = utf8SequenceAt(text.substr(at));

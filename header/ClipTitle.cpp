@@ -6,7 +6,7 @@ namespace zav {
 
 std::string titleBytesOf(const PathRules& rules, std::string_view clipPath)
 {
-    return platform::narrowFromHostText(rules.baseName(clipPath));
+    return platform::narrowFromHostText(rules.baseNameIn(clipPath));
 }
 
 } // namespace zav

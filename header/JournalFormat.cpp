@@ -7,6 +7,7 @@
 #include <iterator>
 #include <zlib.h>
 
+#include "base/EightBytes.h"
 #include "base/FileSizeOf.h"
 #include "base/PathRules.h"
 #include "header/ClipTitle.h"
@@ -54,14 +55,24 @@ bool needsEscape(char c)
     return static_cast<unsigned char>(c) < 0x20 || c == '%' || c == 0x7F;
 }
 
+// The same for eight bytes: whether any of them needs it.
+bool needsEscapeIn(std::uint64_t word)
+{
+    return eightBytes::holdsByteBelow(word, 0x20) || eightBytes::holdsByte(word, '%') ||
+           eightBytes::holdsByte(word, 0x7F);
+}
+
 // A field holds any bytes: the separators, '%' and control characters go as %XX.
 void appendField(std::string& line, std::string_view field)
 {
     if (!line.empty())
         line += '\t';
     for (std::size_t start = 0; start < field.size();) {
-        const auto special = std::find_if(field.begin() + static_cast<std::ptrdiff_t>(start), field.end(), needsEscape);
-        const auto at = static_cast<std::size_t>(special - field.begin());
+        std::size_t at = start;
+        while (at + 8 <= field.size() && !needsEscapeIn(eightBytes::at(field, at)))
+            at += 8;
+        at = static_cast<std::size_t>(
+            std::find_if(field.begin() + static_cast<std::ptrdiff_t>(at), field.end(), needsEscape) - field.begin());
         line.append(field, start, at - start);
         if (at == field.size())
             break;
@@ -105,17 +116,24 @@ template <typename Number> std::optional<Number> numberOf(std::string_view field
     return value;
 }
 
-// The line with its checksum and its end.
-void appendLine(std::string& out, const std::string& line)
+// Ends the line that `out` holds from `start` on with its checksum and its end.
+void endLine(std::string& out, std::size_t start)
 {
     char crc[9];
-    const std::uint32_t sum = crc32Of(line);
+    const std::uint32_t sum = crc32Of(std::string_view(out).substr(start));
     for (int i = 0; i < 8; ++i)
         crc[i] = hexDigits[(sum >> (28 - 4 * i)) & 0x0F];
-    out += line;
     out += '\t';
     out.append(crc, 8);
     out += '\n';
+}
+
+// The line with its checksum and its end.
+void appendLine(std::string& out, const std::string& line)
+{
+    const std::size_t start = out.size();
+    out += line;
+    endLine(out, start);
 }
 
 // The line without its checksum, when the checksum holds.
@@ -161,33 +179,36 @@ std::optional<platform::FileIdentity> identityOf(std::string_view device, std::s
 
 // A clip's line names it in the folder of the last folder line: its listed name, whether
 // the run renames it to its ZAV name (its header goes beside that name), and which kind
-// of identity recognises it.
-std::string clipLine(const JournalClip& clip)
+// of identity recognises it. A run writes one for every clip, in place after the lines
+// before it.
+void appendClipLine(std::string& lines, const JournalClip& clip)
 {
+    const std::size_t start = lines.size();
     const std::string_view listed = clip.ListedPath;
-    std::string line = "clip";
-    appendField(line, listed.substr(PathRules::host().fileNameStart(listed)));
-    line += clip.renames() ? "\tr" : "\tk";
-    line += clip.IdentityLasts ? "\tl" : "\tm";
-    appendIdentity(line, clip.ClipIdentity);
+    lines += "clip";
+    appendField(lines, listed.substr(PathRules::host().fileNameStart(listed)));
+    lines += clip.renames() ? "\tr" : "\tk";
+    lines += clip.IdentityLasts ? "\tl" : "\tm";
+    appendIdentity(lines, clip.ClipIdentity);
     if (clip.Measured || !clip.IdentityLasts) {
-        appendNumber(line, clip.ClipSize);
-        appendNumber(line, clip.ClipModified);
+        appendNumber(lines, clip.ClipSize);
+        appendNumber(lines, clip.ClipModified);
     } else {
-        appendField(line, unmeasured);
-        appendField(line, unmeasured);
+        appendField(lines, unmeasured);
+        appendField(lines, unmeasured);
     }
     if (!clip.HeaderExisted) {
-        appendField(line, "new");
-        return line;
+        appendField(lines, "new");
+        endLine(lines, start);
+        return;
     }
-    appendField(line, "old");
-    appendIdentity(line, clip.OldHeaderIdentity);
-    appendNumber(line, clip.OldHeaderSize);
+    appendField(lines, "old");
+    appendIdentity(lines, clip.OldHeaderIdentity);
+    appendNumber(lines, clip.OldHeaderSize);
     std::string hex;
     appendHex(hex, clip.OldHeader);
-    appendField(line, hex);
-    return line;
+    appendField(lines, hex);
+    endLine(lines, start);
 }
 
 // The old header's fields of a clip line: its identity, size and first bytes.
@@ -319,7 +340,7 @@ void JournalWriter::clip(const std::string& folder, const JournalClip& clip)
         folder_ = folder;
         folderIdentity_ = clip.FolderIdentity;
     }
-    appendLine(lines_, clipLine(clip));
+    appendClipLine(lines_, clip);
     ++batchClips_;
 }
 

@@ -2,10 +2,10 @@
 // that a run waiting for a folder gets its turn.
 #include "header/JournaledMake.h"
 
+#include <algorithm>
 #include <unordered_set>
 
-#include <algorithm>
-
+#include "base/NameHashes.h"
 #include "base/PathRules.h"
 #include "header/Reservations.h"
 
@@ -17,6 +17,42 @@ namespace {
 constexpr std::size_t settleBatch = 4096;
 // Clips are planned and written down this many at a time, with one sync of the journal.
 constexpr std::size_t planBatch = 1024;
+
+// The clips of a folder that take a ZAV name, by their names without extensions, whatever
+// their ASCII case: as sorted hashes, for every clip of a large folder goes in.
+class ClipsTakingAZavName {
+  public:
+    ClipsTakingAZavName(const FolderFiles& files, PathRules rules) : files_(files), rules_(rules)
+    {
+        for (const FolderNames::Ref clip : files.Clips)
+            if (rules.needsZavName(files.Names[clip]))
+                stems_.emplace_back(nameHashesOf(stemOf(files.Names[clip]), seed_).Folded, clip);
+        std::sort(stems_.begin(), stems_.end());
+    }
+
+    // Whether one of them has the stem of `name`.
+    bool holdStemOf(std::string_view name) const
+    {
+        const std::string_view stem = stemOf(name);
+        const std::uint64_t folded = nameHashesOf(stem, seed_).Folded;
+        auto same = std::lower_bound(stems_.begin(), stems_.end(), std::make_pair(folded, FolderNames::Ref{0}));
+        for (; same != stems_.end() && same->first == folded; ++same)
+            if (sameButForAsciiCase(stemOf(files_.Names[same->second]), stem))
+                return true;
+        return false;
+    }
+
+  private:
+    std::string_view stemOf(std::string_view name) const
+    {
+        return name.substr(0, name.size() - rules_.extensionIn(name).size());
+    }
+
+    const FolderFiles& files_;
+    PathRules rules_;
+    std::uint64_t seed_ = runSeed();
+    std::vector<std::pair<std::uint64_t, FolderNames::Ref>> stems_;
+};
 
 } // namespace
 
@@ -79,18 +115,14 @@ std::unordered_set<FolderNames::Ref> JournaledMake::reservationsIn(const FolderF
     if (std::none_of(files.Clips.begin(), files.Clips.end(), renamed) ||
         std::all_of(files.Clips.begin(), files.Clips.end(), renamed))
         return {};
-    std::unordered_set<std::string> stems; // of the clips that take a ZAV name, folded
-    for (const FolderNames::Ref clip : files.Clips)
-        if (renamed(clip))
-            stems.insert(foldAsciiCase(rules.changeExtension(files.Names[clip], "")));
+    const ClipsTakingAZavName takers(files, rules);
     const std::string wholeFolder = rules.withSeparator(platform::wholePathOf(files.Prefix));
     std::unordered_set<FolderNames::Ref> reserved;
     for (const FolderNames::Ref clip : files.Clips) {
-        const std::string_view name = files.Names[clip];
-        if (renamed(clip) || !stems.count(foldAsciiCase(rules.changeExtension(name, ""))))
+        if (renamed(clip) || !takers.holdStemOf(files.Names[clip]))
             continue;
         const platform::FileStatus status = files_.statusOf(files.pathOf(clip), platform::Links::DontFollow);
-        if (isAStoppedRunsReservation(files_, wholeFolder + std::string(name), status, journal_.id()))
+        if (isAStoppedRunsReservation(files_, wholeFolder + std::string(files.Names[clip]), status, journal_.id()))
             reserved.insert(clip);
     }
     return reserved;

@@ -59,10 +59,9 @@ std::error_code RunJournal::start(const std::string& source)
 std::error_code RunJournal::add(ClipPlan& plan, const platform::FileIdentity& listed)
 {
     constexpr std::size_t piece = 1 << 20;
-    JournalClip clip;
-    if (!plan.acts() || !clipOf(plan, listed, clip))
+    if (!plan.acts() || !clipOf(plan, listed, clip_))
         return {};
-    writer_.clip(wholeFolder_, clip);
+    writer_.clip(wholeFolder_, clip_);
     added_ = true;
     std::error_code error;
     if (writer_.lines().size() >= piece)
@@ -133,9 +132,14 @@ void RunJournal::finish()
 bool RunJournal::clipOf(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip)
 {
     const HeaderResult& result = plan.Result;
-    clip.ListedPath = plan.Renaming ? result.ClipPath : result.ZavPath;
-    clip.ZavPath = result.ZavPath;
-    clip.HeaderPath = result.HeaderPath;
+    // Only the paths are copied in: they keep their room from clip to clip.
+    std::string listedPath = std::move(clip.ListedPath);
+    std::string zavPath = std::move(clip.ZavPath);
+    std::string headerPath = std::move(clip.HeaderPath);
+    clip = JournalClip{};
+    clip.ListedPath = std::move(listedPath.assign(plan.Renaming ? result.ClipPath : result.ZavPath));
+    clip.ZavPath = std::move(zavPath.assign(result.ZavPath));
+    clip.HeaderPath = std::move(headerPath.assign(result.HeaderPath));
     std::error_code error;
     wholeFolderOf(result.ZavPath, error);
     if (error) {

@@ -66,6 +66,8 @@ class RunJournal {
     std::string wholeFolder_;
     bool identitiesLast_ = true;
     platform::FileIdentity folderIdentity_;
+    // The clip being written down, kept from clip to clip.
+    JournalClip clip_;
 };
 
 } // namespace zav

@@ -97,5 +97,28 @@ TEST(PathRules, FoldsOnlyAsciiLetters)
     EXPECT_EQ(foldAsciiCase("\xC3\x80Z"), "\xC3\x80z");
 }
 
+// Long paths are scanned eight bytes at a time: the last delimiter must be found wherever
+// it falls in its eight, with others before it in the same eight or none at all.
+TEST(PathRules, FindsTheLastDelimiterAnywhereInALongPath)
+{
+    for (const PathFlavour flavour : {PathFlavour::Posix, PathFlavour::Windows}) {
+        const PathRules rules(flavour);
+        const char delimiter = flavour == PathFlavour::Windows ? '\\' : '/';
+        for (std::size_t folder = 0; folder < 20; ++folder)
+            for (std::size_t stem = 0; stem < 20; ++stem) {
+                // Appended rather than added up: g++ 12 at -O3 takes "." + ... for an overlapping copy.
+                const std::string name = std::string(stem, '\xEA').append(".mp4");
+                const std::string path = std::string(1, delimiter).append(folder, 'f').append(1, delimiter).append(name);
+                SCOPED_TRACE(path);
+                EXPECT_EQ(rules.fileNameStart(path), folder + 2);
+                EXPECT_EQ(rules.extensionIn(path), ".mp4");
+                EXPECT_EQ(rules.baseNameIn(path), std::string(stem, '\xEA'));
+                const std::string extension = std::string(".").append(stem, 'x');
+                EXPECT_EQ(rules.extensionIn(std::string(folder, 'f').append(extension)), extension);
+                EXPECT_EQ(rules.fileNameStart(std::string(folder + stem, 'n')), 0u);
+            }
+    }
+}
+
 } // namespace
 } // namespace zav
