@@ -108,7 +108,8 @@ TEST(PathRules, FindsTheLastDelimiterAnywhereInALongPath)
             for (std::size_t stem = 0; stem < 20; ++stem) {
                 // Appended rather than added up: g++ 12 at -O3 takes "." + ... for an overlapping copy.
                 const std::string name = std::string(stem, '\xEA').append(".mp4");
-                const std::string path = std::string(1, delimiter).append(folder, 'f').append(1, delimiter).append(name);
+                const std::string path =
+                    std::string(1, delimiter).append(folder, 'f').append(1, delimiter).append(name);
                 SCOPED_TRACE(path);
                 EXPECT_EQ(rules.fileNameStart(path), folder + 2);
                 EXPECT_EQ(rules.extensionIn(path), ".mp4");
