@@ -3,6 +3,7 @@
 #include "header/JournaledMake.h"
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_set>
 
 #include "base/NameHashes.h"
@@ -17,6 +18,10 @@ namespace {
 constexpr std::size_t settleBatch = 4096;
 // Clips are planned and written down this many at a time, with one sync of the journal.
 constexpr std::size_t planBatch = 1024;
+// A clip is measured when it is planned and its header written when its batch is acted
+// on: where clips are slow to plan (a card), a batch ends after this long, so that no
+// clip's header records a size much older than itself.
+constexpr auto longestPlanning = std::chrono::milliseconds(500);
 
 // The clips of a folder that take a ZAV name, by their names without extensions, whatever
 // their ASCII case: as sorted hashes, for every clip of a large folder goes in.
@@ -192,7 +197,10 @@ std::vector<ClipPlan> JournaledMake::planned(std::span<const ListedClip> clips)
 {
     std::vector<ClipPlan> plans;
     plans.reserve(clips.size());
+    const auto started = std::chrono::steady_clock::now();
     for (const ListedClip& clip : clips) {
+        if (!plans.empty() && std::chrono::steady_clock::now() - started > longestPlanning)
+            break;
         if (!goesOn() || !generation_.enter(clip.Path))
             break;
         ClipPlan& plan = plans.emplace_back();

@@ -1,6 +1,7 @@
 // Header generation: one clip at a time. Everything that can be checked is checked
 // before the clip is renamed, the same way in a dry run as in a real one; the header
-// records the clip's size as it is when the header is written, not as it was listed.
+// records the clip's size as its plan measured it, not as it was listed (a run acts on
+// its plans soon after making them: see JournaledMake).
 #include "header/MakeHeaders.h"
 
 #include "base/FileSizeOf.h"
