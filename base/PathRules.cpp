@@ -72,7 +72,8 @@ std::string PathRules::changeExtension(std::string_view path, std::string_view n
     const std::string_view kept = path.substr(0, path.size() - extensionIn(path).size());
     std::string changed;
     changed.reserve(kept.size() + newExtension.size());
-    return changed.append(kept).append(newExtension);
+    changed.append(kept).append(newExtension);
+    return changed;
 }
 
 std::string_view PathRules::baseNameIn(std::string_view path) const

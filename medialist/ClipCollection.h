@@ -94,7 +94,8 @@ struct FolderFiles {
         const std::string_view listed = Names[name];
         std::string path;
         path.reserve(Prefix.size() + listed.size());
-        return path.append(Prefix).append(listed);
+        path.append(Prefix).append(listed);
+        return path;
     }
     // The identity of the `clip`th of Clips as listed; Node 0 when unknown.
     platform::FileIdentity listedIdentityOf(std::size_t clip) const
