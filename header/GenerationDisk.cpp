@@ -239,8 +239,8 @@ class ExpectedDisk final : public GenerationDisk {
 
     void foresee(const std::string& path, const ExclusiveSize& standing) override { changes()[path] = standing; }
     bool foresees(const std::string& path) const override { return !changes_->empty() && changes_->count(path) != 0; }
-    // The changes of a batch of plans live in one pool, given back whole.
-    // Room is made at once for as many changes as the last batch brought.
+    // The changes of a batch of plans live in one pool, given back whole; room is made at
+    // once for as many changes as the last batch brought.
     void forget() override
     {
         const std::size_t lastBatch = changes_ ? changes_->size() : 0;
