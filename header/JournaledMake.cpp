@@ -99,10 +99,11 @@ void JournaledMake::folder(const FolderFiles& files)
     });
     for (const FolderNames::Ref reservation : reserved)
         generation_.removeReservation(files.pathOf(reservation));
+    const bool identitiesLast = files_.identitiesLast(files.Prefix.empty() ? std::string(".") : files.Prefix);
     std::vector<ListedClip> batch;
     for (std::size_t clip = 0; clip < files.Clips.size() && !stopped_; ++clip) {
         if (reserved.empty() || !reserved.count(files.Clips[clip]))
-            batch.push_back({files.pathOf(files.Clips[clip]), files.listedIdentityOf(clip)});
+            batch.push_back({files.pathOf(files.Clips[clip]), files.listedIdentityOf(clip), identitiesLast});
         if (batch.size() == planBatch || clip + 1 == files.Clips.size()) {
             make(batch);
             batch.clear();
@@ -169,7 +170,8 @@ void JournaledMake::make(std::span<const ListedClip> clips)
     const std::size_t batch = dryRun() ? 1 : planBatch;
     std::size_t replanned = 0; // times in a row the first clip in hand was planned again
     while (!clips.empty() && goesOn()) {
-        std::vector<ClipPlan> plans = planned(clips.first(std::min(batch, clips.size())));
+        // A clip whose plan no longer held is measured when planned again.
+        std::vector<ClipPlan> plans = planned(clips.first(std::min(batch, clips.size())), replanned > 0);
         if (plans.empty())
             break;
         auto [acted, end] = actOn(plans);
@@ -193,7 +195,7 @@ void JournaledMake::make(std::span<const ListedClip> clips)
 
 // Plans each clip and writes the plan down; a stop asked for meanwhile leaves the rest
 // unplanned, and a journal that cannot be written stops the run before any clip is made.
-std::vector<ClipPlan> JournaledMake::planned(std::span<const ListedClip> clips)
+std::vector<ClipPlan> JournaledMake::planned(std::span<const ListedClip> clips, bool measureFirstNow)
 {
     std::vector<ClipPlan> plans;
     plans.reserve(clips.size());
@@ -203,16 +205,23 @@ std::vector<ClipPlan> JournaledMake::planned(std::span<const ListedClip> clips)
             break;
         if (!goesOn() || !generation_.enter(clip.Path))
             break;
+        // A clip its listing knows as a plain file, on a file system whose identities
+        // last, is written down by which file it is, and measured when acted on.
+        const bool measureNow = !clip.IdentityLasts || (measureFirstNow && plans.empty());
+        const platform::FileIdentity listedFile = measureNow ? platform::FileIdentity{} : clip.Listed;
         ClipPlan& plan = plans.emplace_back();
         if (dryRun()) {
-            generation_.plan(clip.Path, plan);
+            generation_.plan(clip.Path, plan, {}, listedFile);
             continue;
         }
         ++steps_;
-        generation_.plan(clip.Path, plan, [&](ClipPlan& planned) {
-            if ((journalError_ = journal_.add(planned, clip.Listed)))
-                planned.refuse(HeaderOutcome::CannotOpenHeader, journalError_);
-        });
+        generation_.plan(
+            clip.Path, plan,
+            [&](ClipPlan& planned) {
+                if ((journalError_ = journal_.add(planned, clip.Listed)))
+                    planned.refuse(HeaderOutcome::CannotOpenHeader, journalError_);
+            },
+            listedFile);
         if (journalError_)
             break;
     }

@@ -65,13 +65,14 @@ class JournaledMake {
     struct ListedClip {
         std::string Path;
         platform::FileIdentity Listed;
+        bool IdentityLasts = false; // on its folder's file system
     };
 
     bool goesOn();
     std::unordered_set<FolderNames::Ref> reservationsIn(const FolderFiles& files);
     void makeNamed();
     void make(std::span<const ListedClip> clips);
-    std::vector<ClipPlan> planned(std::span<const ListedClip> clips);
+    std::vector<ClipPlan> planned(std::span<const ListedClip> clips, bool measureFirstNow);
     enum class ActingEnd { AllActedOn, Stopped, Waited, PlanNoLongerHolds, OthersWait };
     struct Acting {
         std::size_t Acted = 0;

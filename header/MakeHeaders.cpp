@@ -1,7 +1,7 @@
 // Header generation: one clip at a time. Everything that can be checked is checked
 // before the clip is renamed, the same way in a dry run as in a real one; the header
-// records the clip's size as its plan measured it, not as it was listed (a run acts on
-// its plans soon after making them: see JournaledMake).
+// records the clip's size as it was measured, not as it was listed: where the run writes
+// down no size, just before the header is made.
 #include "header/MakeHeaders.h"
 
 #include "base/FileSizeOf.h"
@@ -64,30 +64,43 @@ HeaderResult HeaderGeneration::make(const std::string& clipPath)
     }
 }
 
-void HeaderGeneration::plan(const std::string& clipPath, ClipPlan& plan, const WriteDown& writeDown)
+void HeaderGeneration::plan(const std::string& clipPath, ClipPlan& plan, const WriteDown& writeDown,
+                            const platform::FileIdentity& listedFile)
 {
     HeaderResult& result = plan.Result;
     result.ClipPath = clipPath;
     const bool needsRename = rules_.needsZavName(clipPath);
     result.ZavPath = needsRename ? rules_.zavNameOf(clipPath) : clipPath;
-
-    ExclusiveSize clip;
-    plan.Renaming = findClip(result, needsRename, clip);
-    plan.Clip = clip.Status;
-    plan.ClipForeseen = !plan.Renaming && planning().foresees(result.ZavPath);
     // The header goes beside the ZAV name the clip was found under.
     result.HeaderPath = rules_.headerPathOf(result.ZavPath);
-    if (!plan.acts())
-        return;
-    result.ClipSize = static_cast<std::int64_t>(clip.Status.Size);
-    if (result.ClipSize >= FirstUnrecordableClipSize) {
-        fail(result, HeaderOutcome::ClipTooLarge);
-        return;
+    CaseBlindFolders::Name headerName = folders_.nameOf(result.HeaderPath);
+    if (measuresOnAct(plan, headerName, listedFile)) {
+        plan.MeasuredOnAct = true;
+        plan.Renaming = needsRename;
+        plan.Clip.Kind = PathKind::File;
+        plan.Clip.Identity = listedFile;
+        plan.Clip.LinkCount = 1;
+    } else {
+        ExclusiveSize clip;
+        plan.Renaming = findClip(result, needsRename, clip);
+        plan.Clip = clip.Status;
+        plan.ClipForeseen = !plan.Renaming && planning().foresees(result.ZavPath);
+        plan.MeasuredOnAct = plan.ClipForeseen;
+        if (!plan.acts())
+            return;
+        if (result.HeaderPath != rules_.headerPathOf(result.ZavPath)) {
+            result.HeaderPath = rules_.headerPathOf(result.ZavPath);
+            headerName = folders_.nameOf(result.HeaderPath);
+        }
+        result.ClipSize = static_cast<std::int64_t>(clip.Status.Size);
+        if (result.ClipSize >= FirstUnrecordableClipSize) {
+            fail(result, HeaderOutcome::ClipTooLarge);
+            return;
+        }
     }
     const CaseBlindFolders::Name zavName = folders_.nameOf(result.ZavPath);
     if (!checkZavName(result, zavName, plan.Renaming))
         return;
-    CaseBlindFolders::Name headerName = folders_.nameOf(result.HeaderPath);
     if (!checkHeaderPlace(result, headerName, plan.Header))
         return;
     plan.HeaderForeseen = plan.Header.Kind != PathKind::Missing && planning().foresees(result.HeaderPath);
@@ -95,6 +108,16 @@ void HeaderGeneration::plan(const std::string& clipPath, ClipPlan& plan, const W
         writeDown(plan);
     if (plan.acts())
         expect(plan, zavName, headerName);
+}
+
+// A plain file as listed, which no earlier plan in hand moves, and whose header will be
+// new: nothing of it need be written down but which file it is, so it is measured as late
+// as can be, just before its header is made.
+bool HeaderGeneration::measuresOnAct(const ClipPlan& plan, const CaseBlindFolders::Name& headerName,
+                                     const platform::FileIdentity& listedFile)
+{
+    return listedFile.Node != 0 && !planning().foresees(plan.Result.ClipPath) && !folders_.holdsAnyCaseOf(headerName) &&
+           !mustLookFor(plan.Result.HeaderPath);
 }
 
 // The index, and a real run's expected disk, take the plan as done.
@@ -128,10 +151,38 @@ bool HeaderGeneration::act(ClipPlan& plan)
         if (there.Kind == PathKind::Missing || !(there.Identity == plan.Clip.Identity))
             return false;
     }
+    if (plan.MeasuredOnAct) {
+        const Measured measured = measureOnAct(plan);
+        if (measured != Measured::AsPlanned) {
+            unexpect(plan.Result, plan.Renaming, plan.Header.Kind == PathKind::Missing);
+            return measured == Measured::Failed;
+        }
+    }
     // A header an earlier clip of these plans made is on the disk by now: it is taken as
     // it stands there.
     const FileStatus header = plan.HeaderForeseen ? disk_->statusOf(plan.Result.HeaderPath) : plan.Header;
     return writeHeader(plan.Result, header, plan.Renaming);
+}
+
+// Measures the clip the plan names, under the name it has now: it must be the file planned
+// over, and the header records its size as it is now.
+HeaderGeneration::Measured HeaderGeneration::measureOnAct(ClipPlan& plan)
+{
+    HeaderResult& result = plan.Result;
+    const ExclusiveSize clip = disk_->probe(plan.Renaming ? result.ClipPath : result.ZavPath);
+    if (clip.Error) {
+        fail(result, HeaderOutcome::ClipUnmeasurable, clip.Error);
+        return Measured::Failed;
+    }
+    if (clip.Status.Kind != PathKind::File || !(clip.Status.Identity == plan.Clip.Identity))
+        return Measured::NotAsPlanned;
+    plan.Clip = clip.Status;
+    result.ClipSize = static_cast<std::int64_t>(clip.Status.Size);
+    if (result.ClipSize >= FirstUnrecordableClipSize) {
+        fail(result, HeaderOutcome::ClipTooLarge);
+        return Measured::Failed;
+    }
+    return Measured::AsPlanned;
 }
 
 void HeaderGeneration::forgetExpected()

@@ -60,6 +60,10 @@ struct ClipPlan {
     // then not looked at. Foreseen when an earlier clip of the plans in hand makes it.
     platform::FileStatus Header;
     bool HeaderForeseen = false;
+    // The clip is measured when the run acts on it, just before its header is made, and
+    // not when it is planned: Clip then holds only what its folder's listing said of it
+    // (a file, and which). So is a clip found where an earlier plan moves it.
+    bool MeasuredOnAct = false;
 
     bool acts() const { return Result.Outcome == HeaderOutcome::Written; }
     // The clip is left, with why: the plan cannot be written down.
@@ -99,8 +103,13 @@ class HeaderGeneration {
     // The clip's folder is entered first. `plan` is filled in place and must stay where it
     // is, unmoved, until the run forgets what it expected. `writeDown` may refuse the plan (ClipPlan::refuse), which is
     // then not expected.
+    //
+    // `listedFile` is the clip's identity as its folder's listing gave it, for a plain
+    // file whose size and time need not be written down: such a clip is measured when the
+    // run acts on it (ClipPlan::MeasuredOnAct) where its header will be new.
     using WriteDown = std::function<void(ClipPlan& plan)>;
-    void plan(const std::string& clipPath, ClipPlan& plan, const WriteDown& writeDown = {});
+    void plan(const std::string& clipPath, ClipPlan& plan, const WriteDown& writeDown = {},
+              const platform::FileIdentity& listedFile = {});
     // The plan's Result says what came of it; false when the disk no longer is as planned
     // (a header made meanwhile where the plan makes one, a clip not where an earlier plan
     // moves it): nothing was changed, and the clip must be planned again.
@@ -157,6 +166,10 @@ class HeaderGeneration {
     // changes they expect; a dry run's see its foreseen disk, which acting changes.
     GenerationDisk& planning() { return expected_ ? *expected_ : *disk_; }
     bool findClip(HeaderResult& result, bool needsRename, platform::ExclusiveSize& clip);
+    bool measuresOnAct(const ClipPlan& plan, const CaseBlindFolders::Name& headerName,
+                       const platform::FileIdentity& listedFile);
+    enum class Measured { AsPlanned, Failed, NotAsPlanned };
+    Measured measureOnAct(ClipPlan& plan);
     bool checkZavName(HeaderResult& result, const CaseBlindFolders::Name& zavName, bool renaming);
     bool mustLookFor(const std::string& headerPath) const;
     bool checkHeaderPlace(HeaderResult& result, CaseBlindFolders::Name& headerName, platform::FileStatus& header);

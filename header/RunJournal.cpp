@@ -164,8 +164,12 @@ bool RunJournal::clipItself(ClipPlan& plan, const platform::FileIdentity& listed
         clip.Measured = !(identitiesLast_ && plan.Header.Kind == PathKind::Missing);
         return true;
     }
-    if (plan.ClipForeseen)
+    // Found where an earlier plan moves it, the clip is measured when the run acts on it:
+    // where identities last, which file it is says enough.
+    if (plan.ClipForeseen) {
+        clip.Measured = !identitiesLast_;
         return true;
+    }
     const FileStatus own = files_.statusOf(clip.ListedPath, Links::DontFollow);
     if (own.Error || own.Kind == PathKind::Missing) {
         plan.refuse(HeaderOutcome::ClipUnmeasurable,

@@ -584,6 +584,45 @@ TEST(UndoKilledRun, AClipFoundWhereAnEarlierRenameFailedIsPlannedAgain)
     }
 }
 
+// A clip its folder's listing knows is measured when its header is made, not when it is
+// planned: a clip that grows in between gets a header for its new size, and one replaced
+// or taken away is planned again. Undo takes the run back all the same.
+TEST(UndoKilledRun, AListedClipIsMeasuredWhenItsHeaderIsMade)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const testing::TempFolder&)> meanwhile;
+        FolderContents afterTheRun;
+        FolderContents afterUndo;
+    };
+    const Case cases[] = {
+        {"grows",
+         [](const testing::TempFolder& f) { f.write("x.mp4", "a longer clip"); },
+         {{"x.zav", "a longer clip"}, {"x.zav_hdr", testing::headerFileBytes(109, "x")}},
+         {{"x.mp4", "a longer clip"}}},
+        {"replaced",
+         [](const testing::TempFolder& f) {
+             std::filesystem::remove(f.path("x.mp4"));
+             f.write("x.mp4", "another clip");
+         },
+         {{"x.zav", "another clip"}, {"x.zav_hdr", testing::headerFileBytes(108, "x")}},
+         {{"x.mp4", "another clip"}}},
+        {"taken away", [](const testing::TempFolder& f) { std::filesystem::remove(f.path("x.mp4")); }, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempFolder folder;
+        folder.write("x.mp4", "clip");
+        FaultyFileServices files;
+        files.before("flush", 1, [&] { c.meanwhile(folder); });
+        const std::string id = journaledRun(folder, {"x.mp4"}, files, Journaled::FromTheListing);
+        ASSERT_FALSE(id.empty());
+        EXPECT_EQ(contentsOf(folder), c.afterTheRun);
+        undo(id);
+        EXPECT_EQ(contentsOf(folder), c.afterUndo);
+    }
+}
+
 // A run killed at every call it makes, its journal's included: undone afterwards, every
 // clip is back under its old name with its old header, or none.
 TEST(UndoKilledRun, EveryKillPointIsTakenBack)
