@@ -71,7 +71,6 @@ void HeaderGeneration::plan(const std::string& clipPath, ClipPlan& plan, const W
     result.ClipPath = clipPath;
     const bool needsRename = rules_.needsZavName(clipPath);
     result.ZavPath = needsRename ? rules_.zavNameOf(clipPath) : clipPath;
-    // The header goes beside the ZAV name the clip was found under.
     result.HeaderPath = rules_.headerPathOf(result.ZavPath);
     CaseBlindFolders::Name headerName = folders_.nameOf(result.HeaderPath);
     if (measuresOnAct(plan, headerName, listedFile)) {
@@ -80,23 +79,8 @@ void HeaderGeneration::plan(const std::string& clipPath, ClipPlan& plan, const W
         plan.Clip.Kind = PathKind::File;
         plan.Clip.Identity = listedFile;
         plan.Clip.LinkCount = 1;
-    } else {
-        ExclusiveSize clip;
-        plan.Renaming = findClip(result, needsRename, clip);
-        plan.Clip = clip.Status;
-        plan.ClipForeseen = !plan.Renaming && planning().foresees(result.ZavPath);
-        plan.MeasuredOnAct = plan.ClipForeseen;
-        if (!plan.acts())
-            return;
-        if (result.HeaderPath != rules_.headerPathOf(result.ZavPath)) {
-            result.HeaderPath = rules_.headerPathOf(result.ZavPath);
-            headerName = folders_.nameOf(result.HeaderPath);
-        }
-        result.ClipSize = static_cast<std::int64_t>(clip.Status.Size);
-        if (result.ClipSize >= FirstUnrecordableClipSize) {
-            fail(result, HeaderOutcome::ClipTooLarge);
-            return;
-        }
+    } else if (!measureOnPlan(plan, needsRename, headerName)) {
+        return;
     }
     const CaseBlindFolders::Name zavName = folders_.nameOf(result.ZavPath);
     if (!checkZavName(result, zavName, plan.Renaming))
@@ -118,6 +102,30 @@ bool HeaderGeneration::measuresOnAct(const ClipPlan& plan, const CaseBlindFolder
 {
     return listedFile.Node != 0 && !planning().foresees(plan.Result.ClipPath) && !folders_.holdsAnyCaseOf(headerName) &&
            !mustLookFor(plan.Result.HeaderPath);
+}
+
+// Measures the clip now, wherever it is found; false when it is left. The header goes
+// beside the ZAV name the clip was found under.
+bool HeaderGeneration::measureOnPlan(ClipPlan& plan, bool needsRename, CaseBlindFolders::Name& headerName)
+{
+    HeaderResult& result = plan.Result;
+    ExclusiveSize clip;
+    plan.Renaming = findClip(result, needsRename, clip);
+    plan.Clip = clip.Status;
+    plan.ClipForeseen = !plan.Renaming && planning().foresees(result.ZavPath);
+    plan.MeasuredOnAct = plan.ClipForeseen;
+    if (!plan.acts())
+        return false;
+    if (result.HeaderPath != rules_.headerPathOf(result.ZavPath)) {
+        result.HeaderPath = rules_.headerPathOf(result.ZavPath);
+        headerName = folders_.nameOf(result.HeaderPath);
+    }
+    result.ClipSize = static_cast<std::int64_t>(clip.Status.Size);
+    if (result.ClipSize >= FirstUnrecordableClipSize) {
+        fail(result, HeaderOutcome::ClipTooLarge);
+        return false;
+    }
+    return true;
 }
 
 // The index, and a real run's expected disk, take the plan as done.

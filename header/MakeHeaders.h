@@ -168,6 +168,7 @@ class HeaderGeneration {
     bool findClip(HeaderResult& result, bool needsRename, platform::ExclusiveSize& clip);
     bool measuresOnAct(const ClipPlan& plan, const CaseBlindFolders::Name& headerName,
                        const platform::FileIdentity& listedFile);
+    bool measureOnPlan(ClipPlan& plan, bool needsRename, CaseBlindFolders::Name& headerName);
     enum class Measured { AsPlanned, Failed, NotAsPlanned };
     Measured measureOnAct(ClipPlan& plan);
     bool checkZavName(HeaderResult& result, const CaseBlindFolders::Name& zavName, bool renaming);
