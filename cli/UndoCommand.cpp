@@ -133,7 +133,9 @@ std::string resultLine(const ClipUndo& clip, bool dryRun)
     steps += header;
     if (clip.SyncError)
         steps += ", but the disk did not confirm it holds this (" + clip.SyncError.message() + ")";
-    return escapeControls(clip.ZavPath) + ": " + (steps.empty() ? "nothing to take back" : steps) + "\n";
+    // A clip the run never renamed is named where it stayed.
+    const std::string& where = clip.Rename.Step == UndoStep::NotNeeded ? clip.ListedPath : clip.ZavPath;
+    return escapeControls(where) + ": " + (steps.empty() ? "nothing to take back" : steps) + "\n";
 }
 
 const char* stepName(const UndoStepResult& step)

@@ -88,6 +88,28 @@ TEST(Undo, SkipsWhatChangedSaysWhyAndFails)
     EXPECT_EQ(folder.read("clips/a.zav"), std::string(1000, 'a'));
 }
 
+// A clip another program holds open is left when its header would be made, after the run
+// wrote it down: undo has nothing to take back for it, and names it where it stayed.
+TEST(Undo, AClipLeftAsInUseIsNamedWhereItStayed)
+{
+    testing::TempFolder folder;
+    makeClips(folder);
+    {
+        const std::ifstream holder(folder.path("clips/a.mp4"));
+        const auto made = runZavhdr({"make", "clips"}, folder.root());
+        EXPECT_EQ(made.Status, 1);
+        EXPECT_NE(made.Out.find("clips/a.mp4: failed: the clip could not be measured: another program is using it"),
+                  std::string::npos)
+            << made.Out;
+    }
+    EXPECT_EQ(folder.read("clips/a.mp4"), std::string(1000, 'a'));
+    const auto undone = runZavhdr({"undo"}, folder.root());
+    EXPECT_EQ(undone.Status, 0) << undone.Err;
+    EXPECT_NE(undone.Out.find("/clips/a.mp4: nothing to take back"), std::string::npos) << undone.Out;
+    EXPECT_NE(undone.Out.find("2 clips taken back, 0 skipped, 1 with nothing to take back"), std::string::npos)
+        << undone.Out;
+}
+
 // A run whose undo skipped a clip stays undoable for that clip: once the obstacle is
 // gone, the next undo takes it back, and only then is the run undone.
 TEST(Undo, ARunWithASkippedClipCanBeFinished)
