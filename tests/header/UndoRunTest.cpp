@@ -3,6 +3,7 @@
 // nothing is replaced; a run killed at any point can still be taken back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -631,12 +632,12 @@ TEST(UndoKilledRun, EveryKillPointIsTakenBack)
                                    {"c.3gp", "clip ccc"}, {"c.zav_hdr", oldHeader}, {"d.mp4", "clip d"}};
     const std::vector<std::string> listed = {"a.mp4", "b.zav", "c.3gp", "d.mp4"};
     std::size_t callsOfARun = 0;
-    {
+    for (const Journaled way : bothWays) {
         testing::TempFolder folder;
         make(folder, before);
         FaultyFileServices counting;
-        ASSERT_FALSE(journaledRun(folder, listed, counting).empty());
-        callsOfARun = counting.calls();
+        ASSERT_FALSE(journaledRun(folder, listed, counting, way).empty());
+        callsOfARun = std::max(callsOfARun, counting.calls());
     }
     ASSERT_GT(callsOfARun, 20u);
     for (const auto fault : {FaultyFileServices::Fault::Kill, FaultyFileServices::Fault::ShortWrite}) {
