@@ -6,7 +6,6 @@
 #include <chrono>
 #include <unordered_set>
 
-#include "base/NameHashes.h"
 #include "base/PathRules.h"
 #include "header/Reservations.h"
 
@@ -22,42 +21,6 @@ constexpr std::size_t planBatch = 1024;
 // on: where clips are slow to plan (a card), a batch ends after this long, so that no
 // clip's header records a size much older than itself.
 constexpr auto longestPlanning = std::chrono::milliseconds(500);
-
-// The clips of a folder that take a ZAV name, by their names without extensions, whatever
-// their ASCII case: as sorted hashes, for every clip of a large folder goes in.
-class ClipsTakingAZavName {
-  public:
-    ClipsTakingAZavName(const FolderFiles& files, PathRules rules) : files_(files), rules_(rules)
-    {
-        for (const FolderNames::Ref clip : files.Clips)
-            if (rules.needsZavName(files.Names[clip]))
-                stems_.emplace_back(nameHashesOf(stemOf(files.Names[clip]), seed_).Folded, clip);
-        std::sort(stems_.begin(), stems_.end());
-    }
-
-    // Whether one of them has the stem of `name`.
-    bool holdStemOf(std::string_view name) const
-    {
-        const std::string_view stem = stemOf(name);
-        const std::uint64_t folded = nameHashesOf(stem, seed_).Folded;
-        auto same = std::lower_bound(stems_.begin(), stems_.end(), std::make_pair(folded, FolderNames::Ref{0}));
-        for (; same != stems_.end() && same->first == folded; ++same)
-            if (sameButForAsciiCase(stemOf(files_.Names[same->second]), stem))
-                return true;
-        return false;
-    }
-
-  private:
-    std::string_view stemOf(std::string_view name) const
-    {
-        return name.substr(0, name.size() - rules_.extensionIn(name).size());
-    }
-
-    const FolderFiles& files_;
-    PathRules rules_;
-    std::uint64_t seed_ = runSeed();
-    std::vector<std::pair<std::uint64_t, FolderNames::Ref>> stems_;
-};
 
 } // namespace
 
@@ -113,20 +76,12 @@ void JournaledMake::folder(const FolderFiles& files)
 }
 
 // The ZAV clips of a folder that are reservations a stopped run of ours left for a clip
-// still beside them under another name. Looked for only in a folder that holds both.
+// still beside them under another name.
 std::unordered_set<FolderNames::Ref> JournaledMake::reservationsIn(const FolderFiles& files)
 {
-    const PathRules rules = PathRules::host();
-    const auto renamed = [&](FolderNames::Ref clip) { return rules.needsZavName(files.Names[clip]); };
-    if (std::none_of(files.Clips.begin(), files.Clips.end(), renamed) ||
-        std::all_of(files.Clips.begin(), files.Clips.end(), renamed))
-        return {};
-    const ClipsTakingAZavName takers(files, rules);
-    const std::string wholeFolder = rules.withSeparator(platform::wholePathOf(files.Prefix));
+    const std::string wholeFolder = PathRules::host().withSeparator(platform::wholePathOf(files.Prefix));
     std::unordered_set<FolderNames::Ref> reserved;
-    for (const FolderNames::Ref clip : files.Clips) {
-        if (renamed(clip) || !takers.holdStemOf(files.Names[clip]))
-            continue;
+    for (const FolderNames::Ref clip : zavClipsNamedForOthers(files)) {
         const platform::FileStatus status = files_.statusOf(files.pathOf(clip), platform::Links::DontFollow);
         if (isAStoppedRunsReservation(files_, wholeFolder + std::string(files.Names[clip]), status, journal_.id()))
             reserved.insert(clip);

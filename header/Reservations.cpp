@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/NameHashes.h"
+#include "base/PathRules.h"
 #include "header/JournalStore.h"
 
 namespace zav {
@@ -38,6 +40,39 @@ bool isAStoppedRunsReservation(platform::FileServices& files, const std::string&
             return true;
     }
     return false;
+}
+
+// Every clip of a large folder goes through here: the names are compared as sorted hashes
+// of their folded stems, and only names of one hash are compared in full.
+std::vector<FolderNames::Ref> zavClipsNamedForOthers(const FolderFiles& files)
+{
+    const PathRules rules = PathRules::host();
+    const auto renamed = [&](FolderNames::Ref clip) { return rules.needsZavName(files.Names[clip]); };
+    const auto stemOf = [&](std::string_view name) {
+        return name.substr(0, name.size() - rules.extensionIn(name).size());
+    };
+    const std::uint64_t seed = runSeed();
+    std::vector<std::pair<std::uint64_t, FolderNames::Ref>> stems; // of the clips that take a ZAV name
+    for (const FolderNames::Ref clip : files.Clips)
+        if (renamed(clip))
+            stems.emplace_back(nameHashesOf(stemOf(files.Names[clip]), seed).Folded, clip);
+    std::vector<FolderNames::Ref> named;
+    if (stems.empty() || stems.size() == files.Clips.size())
+        return named;
+    std::sort(stems.begin(), stems.end());
+    for (const FolderNames::Ref clip : files.Clips) {
+        if (renamed(clip))
+            continue;
+        const std::string_view stem = stemOf(files.Names[clip]);
+        const std::uint64_t folded = nameHashesOf(stem, seed).Folded;
+        auto other = std::lower_bound(stems.begin(), stems.end(), std::make_pair(folded, FolderNames::Ref{0}));
+        for (; other != stems.end() && other->first == folded; ++other)
+            if (sameButForAsciiCase(stemOf(files.Names[other->second]), stem)) {
+                named.push_back(clip);
+                break;
+            }
+    }
+    return named;
 }
 
 } // namespace zav

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
+#include "medialist/ClipCollection.h"
 #include "platform/FileServices.h"
 
 namespace zav {
@@ -23,5 +26,10 @@ bool isAReservation(const platform::FileStatus& status, std::int64_t runStarted)
 // clip it was renaming to that name.
 bool isAStoppedRunsReservation(platform::FileServices& files, const std::string& zavPath,
                                const platform::FileStatus& status, const std::string& ownRun);
+
+// The ZAV clips of a folder's listing whose name another clip there takes when renamed
+// (its name without its extension is theirs, whatever its ASCII case): only these can be
+// reservations. None where the folder holds no clips of both kinds.
+std::vector<FolderNames::Ref> zavClipsNamedForOthers(const FolderFiles& files);
 
 } // namespace zav
