@@ -109,18 +109,18 @@ bool isFile(const std::string& prefix, std::string_view name, platform::PathKind
 // before the sort the clips are in the order of their refs.
 void sortClips(FolderFiles& files)
 {
-    if (files.ClipIdentities.empty()) {
+    if (files.ClipNodes.empty()) {
         sortByName(files.Names, files.Clips);
         return;
     }
     const std::vector<FolderNames::Ref> listed = files.Clips;
     sortByName(files.Names, files.Clips);
-    std::vector<platform::FileIdentity> identities(files.Clips.size());
+    std::vector<std::uint64_t> nodes(files.Clips.size());
     for (std::size_t i = 0; i < files.Clips.size(); ++i) {
         const auto at = std::lower_bound(listed.begin(), listed.end(), files.Clips[i]);
-        identities[i] = files.ClipIdentities[static_cast<std::size_t>(at - listed.begin())];
+        nodes[i] = files.ClipNodes[static_cast<std::size_t>(at - listed.begin())];
     }
-    files.ClipIdentities = std::move(identities);
+    files.ClipNodes = std::move(nodes);
 }
 
 } // namespace
@@ -235,14 +235,16 @@ std::error_code ClipCollector::list(const platform::OpenFolder& folder, FolderFi
             else if (role == FileRole::Clip && isFile(files.Prefix, name, kind)) {
                 files.Clips.push_back(index);
                 // A link's own identity is not the clip's: only plain files keep theirs.
-                files.ClipIdentities.push_back(kind == platform::PathKind::File ? identity : platform::FileIdentity{});
+                const bool plain = kind == platform::PathKind::File && identity.Node != 0;
+                files.ClipNodes.push_back(plain ? identity.Node : 0);
+                if (plain)
+                    files.ListedDevice = identity.Device;
             }
         });
     files.Clips.shrink_to_fit();
-    if (std::all_of(files.ClipIdentities.begin(), files.ClipIdentities.end(),
-                    [](const platform::FileIdentity& identity) { return identity.Node == 0; }))
-        files.ClipIdentities.clear();
-    files.ClipIdentities.shrink_to_fit();
+    if (std::all_of(files.ClipNodes.begin(), files.ClipNodes.end(), [](std::uint64_t node) { return node == 0; }))
+        files.ClipNodes.clear();
+    files.ClipNodes.shrink_to_fit();
     files.HeaderKeys.shrink_to_fit();
     return error;
 }

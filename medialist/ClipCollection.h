@@ -82,9 +82,12 @@ struct FolderFiles {
     // Every name the folder holds but headers, subfolders included, in no order.
     FolderNames Names;
     std::vector<FolderNames::Ref> Clips; // sorted by name
-    // Each clip's identity as the listing gave it, in the order of Clips; empty where the
-    // listing gives none (see OpenFolder::forEachEntry).
-    std::vector<platform::FileIdentity> ClipIdentities;
+    // Each clip's identity as the listing gave it, in the order of Clips: its node number
+    // on the listing's device, the folder's (a large folder's clips cost eight bytes each,
+    // not sixteen); 0 for a clip listed as a link, whose own identity is not the clip's.
+    // Empty where the listing gives none (see OpenFolder::forEachEntry).
+    std::vector<std::uint64_t> ClipNodes;
+    std::uint64_t ListedDevice = 0;
     // The headers, only as keys (nameKeyOf), in no order: a folder can hold as many
     // headers as clips, and most need no more than their key.
     std::vector<std::uint64_t> HeaderKeys;
@@ -100,7 +103,8 @@ struct FolderFiles {
     // The identity of the `clip`th of Clips as listed; Node 0 when unknown.
     platform::FileIdentity listedIdentityOf(std::size_t clip) const
     {
-        return clip < ClipIdentities.size() ? ClipIdentities[clip] : platform::FileIdentity{};
+        const std::uint64_t node = clip < ClipNodes.size() ? ClipNodes[clip] : 0;
+        return node == 0 ? platform::FileIdentity{} : platform::FileIdentity{ListedDevice, node};
     }
     // The paths of the headers with one of `keys`, sorted by name, from a new listing.
     std::vector<std::string> headersKeyed(const std::unordered_set<std::uint64_t>& keys) const;

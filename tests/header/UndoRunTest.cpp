@@ -57,7 +57,9 @@ FolderFiles listingOf(const testing::TempFolder& folder, const std::vector<std::
     });
     for (const std::string& name : listed) {
         files.Clips.push_back(refs.count(name) ? refs[name] : files.Names.add(name, platform::PathKind::File));
-        files.ClipIdentities.push_back(identities[name]);
+        files.ClipNodes.push_back(identities[name].Node);
+        if (identities[name].Node != 0)
+            files.ListedDevice = identities[name].Device;
     }
     return files;
 }
