@@ -592,6 +592,13 @@ TEST(UndoKilledRun, AClipFoundWhereAnEarlierRenameFailedIsPlannedAgain)
 // or taken away is planned again. Undo takes the run back all the same.
 TEST(UndoKilledRun, AListedClipIsMeasuredWhenItsHeaderIsMade)
 {
+    {
+        testing::TempFolder probe;
+        probe.write("x.mp4", "clip");
+        if (listingOf(probe, {"x.mp4"}).listedIdentityOf(0).Node == 0)
+            GTEST_SKIP() << "this host's folder listing says not which file each clip is: clips are measured "
+                            "when planned";
+    }
     struct Case {
         const char* name;
         std::function<void(const testing::TempFolder&)> meanwhile;
