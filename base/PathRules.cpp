@@ -18,7 +18,7 @@ bool PathRules::isDirectoryDelimiter(char c) const
 
 // Paths are UTF-8 on every host, and no byte of a UTF-8 multi-byte character is ever a
 // delimiter, so a plain scan from the end is exact. (A code page 949 walk over these bytes
-// would take some characters' last byte for a lead byte and swallow a '\\' after it.)
+// would take some characters' last byte for a lead byte and swallow a '\' after it.)
 // Every clip's path is scanned several times, so it is scanned eight bytes at a time;
 // where a byte's place in a number is its place in memory (little-endian hosts), the
 // last delimiter of eight is found without a byte loop.

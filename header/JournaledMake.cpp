@@ -79,9 +79,12 @@ void JournaledMake::folder(const FolderFiles& files)
 // still beside them under another name.
 std::unordered_set<FolderNames::Ref> JournaledMake::reservationsIn(const FolderFiles& files)
 {
+    const std::vector<FolderNames::Ref> candidates = zavClipsNamedForOthers(files);
+    if (candidates.empty())
+        return {};
     const std::string wholeFolder = PathRules::host().withSeparator(platform::wholePathOf(files.Prefix));
     std::unordered_set<FolderNames::Ref> reserved;
-    for (const FolderNames::Ref clip : zavClipsNamedForOthers(files)) {
+    for (const FolderNames::Ref clip : candidates) {
         const platform::FileStatus status = files_.statusOf(files.pathOf(clip), platform::Links::DontFollow);
         if (isAStoppedRunsReservation(files_, wholeFolder + std::string(files.Names[clip]), status, journal_.id()))
             reserved.insert(clip);

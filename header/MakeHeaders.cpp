@@ -22,6 +22,16 @@ HeaderOutcome fail(HeaderResult& result, HeaderOutcome outcome, std::error_code 
     return outcome;
 }
 
+// The header records the clip's size as measured; a clip too large for it is left.
+bool takeSize(HeaderResult& result, const platform::FileStatus& clip)
+{
+    result.ClipSize = static_cast<std::int64_t>(clip.Size);
+    if (result.ClipSize < FirstUnrecordableClipSize)
+        return true;
+    fail(result, HeaderOutcome::ClipTooLarge);
+    return false;
+}
+
 HeaderOutcome renameFailure(std::error_code error)
 {
     if (error == std::errc::file_exists)
@@ -73,7 +83,7 @@ void HeaderGeneration::plan(const std::string& clipPath, ClipPlan& plan, const W
     result.ZavPath = needsRename ? rules_.zavNameOf(clipPath) : clipPath;
     result.HeaderPath = rules_.headerPathOf(result.ZavPath);
     CaseBlindFolders::Name headerName = folders_.nameOf(result.HeaderPath);
-    if (measuresOnAct(plan, headerName, listedFile)) {
+    if (mayMeasureOnAct(plan, headerName, listedFile)) {
         plan.MeasuredOnAct = true;
         plan.Renaming = needsRename;
         plan.Clip.Kind = PathKind::File;
@@ -97,8 +107,8 @@ void HeaderGeneration::plan(const std::string& clipPath, ClipPlan& plan, const W
 // A plain file as listed, which no earlier plan in hand moves, and whose header will be
 // new: nothing of it need be written down but which file it is, so it is measured as late
 // as can be, just before its header is made.
-bool HeaderGeneration::measuresOnAct(const ClipPlan& plan, const CaseBlindFolders::Name& headerName,
-                                     const platform::FileIdentity& listedFile)
+bool HeaderGeneration::mayMeasureOnAct(const ClipPlan& plan, const CaseBlindFolders::Name& headerName,
+                                       const platform::FileIdentity& listedFile)
 {
     return listedFile.Node != 0 && !planning().foresees(plan.Result.ClipPath) && !folders_.holdsAnyCaseOf(headerName) &&
            !mustLookFor(plan.Result.HeaderPath);
@@ -120,12 +130,7 @@ bool HeaderGeneration::measureOnPlan(ClipPlan& plan, bool needsRename, CaseBlind
         result.HeaderPath = rules_.headerPathOf(result.ZavPath);
         headerName = folders_.nameOf(result.HeaderPath);
     }
-    result.ClipSize = static_cast<std::int64_t>(clip.Status.Size);
-    if (result.ClipSize >= FirstUnrecordableClipSize) {
-        fail(result, HeaderOutcome::ClipTooLarge);
-        return false;
-    }
-    return true;
+    return takeSize(result, clip.Status);
 }
 
 // The index, and a real run's expected disk, take the plan as done.
@@ -185,12 +190,7 @@ HeaderGeneration::Measured HeaderGeneration::measureOnAct(ClipPlan& plan)
     if (clip.Status.Kind != PathKind::File || !(clip.Status.Identity == plan.Clip.Identity))
         return Measured::NotAsPlanned;
     plan.Clip = clip.Status;
-    result.ClipSize = static_cast<std::int64_t>(clip.Status.Size);
-    if (result.ClipSize >= FirstUnrecordableClipSize) {
-        fail(result, HeaderOutcome::ClipTooLarge);
-        return Measured::Failed;
-    }
-    return Measured::AsPlanned;
+    return takeSize(result, clip.Status) ? Measured::AsPlanned : Measured::Failed;
 }
 
 void HeaderGeneration::forgetExpected()

@@ -166,8 +166,8 @@ class HeaderGeneration {
     // changes they expect; a dry run's see its foreseen disk, which acting changes.
     GenerationDisk& planning() { return expected_ ? *expected_ : *disk_; }
     bool findClip(HeaderResult& result, bool needsRename, platform::ExclusiveSize& clip);
-    bool measuresOnAct(const ClipPlan& plan, const CaseBlindFolders::Name& headerName,
-                       const platform::FileIdentity& listedFile);
+    bool mayMeasureOnAct(const ClipPlan& plan, const CaseBlindFolders::Name& headerName,
+                         const platform::FileIdentity& listedFile);
     bool measureOnPlan(ClipPlan& plan, bool needsRename, CaseBlindFolders::Name& headerName);
     enum class Measured { AsPlanned, Failed, NotAsPlanned };
     Measured measureOnAct(ClipPlan& plan);
