@@ -14,7 +14,7 @@ namespace {
 
 // Enough for one sync to cost little per clip, few enough to keep memory small and the
 // results coming.
-constexpr std::size_t settleBatch = 4096;
+constexpr std::size_t settleBatch = 2048;
 // Clips are planned and written down this many at a time, with one sync of the journal.
 constexpr std::size_t planBatch = 1024;
 // A clip is measured when it is planned and its header written when its batch is acted

@@ -115,11 +115,12 @@ void sortClips(FolderFiles& files)
     }
     const std::vector<FolderNames::Ref> listed = files.Clips;
     sortByName(files.Names, files.Clips);
-    std::vector<std::uint64_t> nodes(files.Clips.size());
-    for (std::size_t i = 0; i < files.Clips.size(); ++i) {
-        const auto at = std::lower_bound(listed.begin(), listed.end(), files.Clips[i]);
-        nodes[i] = files.ClipNodes[static_cast<std::size_t>(at - listed.begin())];
+    ListedNodes nodes;
+    for (const FolderNames::Ref clip : files.Clips) {
+        const auto at = std::lower_bound(listed.begin(), listed.end(), clip);
+        nodes.push_back(files.ClipNodes[static_cast<std::size_t>(at - listed.begin())]);
     }
+    nodes.shrink_to_fit();
     files.ClipNodes = std::move(nodes);
 }
 
@@ -221,6 +222,7 @@ void ClipCollector::addNamedFolder(const std::string& path)
 std::error_code ClipCollector::list(const platform::OpenFolder& folder, FolderFiles& files,
                                     std::vector<FolderNames::Ref>& subfolders)
 {
+    bool anyIdentity = false;
     const std::error_code error = folder.forEachEntry(
         [&](std::string_view name, platform::PathKind kind, const platform::FileIdentity& identity) {
             const FileRole role = roleOf(name, wanted_);
@@ -239,10 +241,11 @@ std::error_code ClipCollector::list(const platform::OpenFolder& folder, FolderFi
                 files.ClipNodes.push_back(plain ? identity.Node : 0);
                 if (plain)
                     files.ListedDevice = identity.Device;
+                anyIdentity = anyIdentity || plain;
             }
         });
     files.Clips.shrink_to_fit();
-    if (std::all_of(files.ClipNodes.begin(), files.ClipNodes.end(), [](std::uint64_t node) { return node == 0; }))
+    if (!anyIdentity)
         files.ClipNodes.clear();
     files.ClipNodes.shrink_to_fit();
     files.HeaderKeys.shrink_to_fit();

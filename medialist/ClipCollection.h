@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "medialist/ListedNodes.h"
 #include "platform/FileServices.h"
 
 namespace zav {
@@ -83,10 +84,10 @@ struct FolderFiles {
     FolderNames Names;
     std::vector<FolderNames::Ref> Clips; // sorted by name
     // Each clip's identity as the listing gave it, in the order of Clips: its node number
-    // on the listing's device, the folder's (a large folder's clips cost eight bytes each,
+    // on the listing's device, the folder's (a large folder's clips cost four bytes each,
     // not sixteen); 0 for a clip listed as a link, whose own identity is not the clip's.
     // Empty where the listing gives none (see OpenFolder::forEachEntry).
-    std::vector<std::uint64_t> ClipNodes;
+    ListedNodes ClipNodes;
     std::uint64_t ListedDevice = 0;
     // The headers, only as keys (nameKeyOf), in no order: a folder can hold as many
     // headers as clips, and most need no more than their key.

@@ -95,6 +95,9 @@ class Converter {
 // each direction for its lifetime.
 std::string narrowFromHostText(std::string_view hostText)
 {
+    // ASCII is its own code page 949 form, and most titles are nothing else.
+    if (std::all_of(hostText.begin(), hostText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(hostText);
     thread_local Converter converter("CP949", "UTF-8");
     if (!converter.usable())
         return std::string(hostText);

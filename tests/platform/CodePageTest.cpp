@@ -47,6 +47,19 @@ TEST(CodePage, ConvertsNamesToCodePage949)
         EXPECT_EQ(narrowFromHostText(c.host), c.narrow) << c.name;
 }
 
+// A name of ASCII alone is taken as it is, without the converter: each ASCII byte must
+// come out as the converter gives it beside a character that does go through it.
+TEST(CodePage, AsciiIsTheSameWithOrWithoutTheConverter)
+{
+    const std::string hangul = "\xEA\xB0\x80";
+    const std::string hangulNarrow = narrowFromHostText(hangul);
+    for (int byte = 1; byte < 0x80; ++byte) {
+        const std::string ascii(1, static_cast<char>(byte));
+        EXPECT_EQ(narrowFromHostText(ascii), ascii) << "byte " << byte << " alone";
+        EXPECT_EQ(narrowFromHostText(hangul + ascii), hangulNarrow + ascii) << "byte " << byte << " after Hangul";
+    }
+}
+
 TEST(CodePage, DecodesForDisplayWithoutFailing)
 {
     struct Case {
