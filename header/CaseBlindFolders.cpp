@@ -36,10 +36,14 @@ std::size_t CaseBlindFolders::HashTable::nextSlot(std::size_t at) const
     return at + 1 == slots_.size() ? 0 : at + 1;
 }
 
+// A folder of many clips holds as many names as its listing reserves room for only at
+// the end of its run, so the table is made no larger than seven names in eight slots
+// then: a look-up runs longer only near the end, and a large folder's table is a seventh
+// smaller than at three in four.
 void CaseBlindFolders::HashTable::reserve(std::size_t count)
 {
-    if (4 * count > 3 * slots_.size())
-        rebuild(std::max<std::size_t>(16, 4 * count / 3 + 1));
+    if (8 * count > 7 * slots_.size())
+        rebuild(std::max<std::size_t>(16, 8 * count / 7 + 1));
 }
 
 void CaseBlindFolders::HashTable::rebuild(std::size_t capacity)
@@ -54,9 +58,8 @@ void CaseBlindFolders::HashTable::rebuild(std::size_t capacity)
 
 void CaseBlindFolders::HashTable::add(NameHashes name)
 {
-    // At most three slots in four used keeps the runs short; a rebuild leaves at most
-    // three in five.
-    if (4 * (live_ + 1) > 3 * slots_.size())
+    // At most seven slots in eight used; a rebuild leaves at most three in five.
+    if (8 * (live_ + 1) > 7 * slots_.size())
         rebuild(std::max<std::size_t>(16, 5 * (live_ + 1) / 3));
     std::size_t at = firstSlot(name.Folded);
     while (slots_[at].Folded != EmptySlot)
