@@ -1,4 +1,5 @@
-// Code page 949 conversions on POSIX hosts, where file names are UTF-8, through iconv.
+// Code page 949 conversions on POSIX hosts, where file names are UTF-8, through iconv
+// (and, for titles of ASCII and Hangul syllables alone, a table of what iconv gives).
 // iconv drops Unicode's invisible language tags (U+E0000 to U+E007F) as Unicode
 // advises, so a flag followed by its tags becomes one '?' in a title, not one per tag.
 #include "platform/CodePage.h"
@@ -6,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <optional>
+#include <string>
 
 namespace zav::platform {
 namespace {
@@ -89,15 +92,78 @@ class Converter {
     iconv_t handle_;
 };
 
+// Hangul syllables, most of what titles hold beyond ASCII, each have a two-byte form in
+// code page 949. iconv gives the forms of all 11,172 in one call, the first time they are
+// needed; a title of ASCII and syllables alone is then converted without iconv. Where
+// the forms are not two bytes each (a converter that lacks some), none is kept.
+constexpr char32_t FirstSyllable = 0xAC00;
+constexpr char32_t LastSyllable = 0xD7A3;
+
+class SyllableForms {
+  public:
+    SyllableForms()
+    {
+        std::string syllables;
+        for (char32_t syllable = FirstSyllable; syllable <= LastSyllable; ++syllable) {
+            syllables += static_cast<char>(0xE0 | syllable >> 12);
+            syllables += static_cast<char>(0x80 | (syllable >> 6 & 0x3F));
+            syllables += static_cast<char>(0x80 | (syllable & 0x3F));
+        }
+        Converter converter("CP949", "UTF-8");
+        if (converter.usable())
+            forms_ = converter.convert(syllables, "?", replacedLength);
+        if (forms_.size() != 2 * (LastSyllable - FirstSyllable + 1))
+            forms_.clear();
+    }
+
+    bool known() const { return !forms_.empty(); }
+    std::string_view formOf(char32_t syllable) const
+    {
+        return std::string_view(forms_).substr(2 * (syllable - FirstSyllable), 2);
+    }
+
+  private:
+    std::string forms_;
+};
+
+// The code page 949 form of a text of ASCII (its own form) and Hangul syllables alone;
+// nothing for any other text.
+std::optional<std::string> asciiAndSyllablesOf(std::string_view text)
+{
+    std::string narrow;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            narrow += static_cast<char>(lead);
+            ++at;
+            continue;
+        }
+        const auto second = static_cast<unsigned char>(at + 1 < text.size() ? text[at + 1] : 0);
+        const auto third = static_cast<unsigned char>(at + 2 < text.size() ? text[at + 2] : 0);
+        if ((lead & 0xF0) != 0xE0 || !isContinuationByte(second) || !isContinuationByte(third))
+            return std::nullopt;
+        // Three bytes from U+AC00 on are well-formed: no overlong form and no surrogate.
+        const char32_t character = static_cast<char32_t>(lead & 0x0F) << 12 |
+                                   static_cast<char32_t>(second & 0x3F) << 6 | static_cast<char32_t>(third & 0x3F);
+        if (character < FirstSyllable || character > LastSyllable)
+            return std::nullopt;
+        static const SyllableForms forms;
+        if (!forms.known())
+            return std::nullopt;
+        narrow += forms.formOf(character);
+        at += 3;
+    }
+    return narrow;
+}
+
 } // namespace
 
 // Opening a converter costs more than converting a title, so each thread keeps one of
 // each direction for its lifetime.
 std::string narrowFromHostText(std::string_view hostText)
 {
-    // ASCII is its own code page 949 form, and most titles are nothing else.
-    if (std::all_of(hostText.begin(), hostText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::string(hostText);
+    if (std::optional<std::string> narrow = asciiAndSyllablesOf(hostText))
+        return *std::move(narrow);
     thread_local Converter converter("CP949", "UTF-8");
     if (!converter.usable())
         return std::string(hostText);

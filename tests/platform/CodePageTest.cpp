@@ -47,17 +47,35 @@ TEST(CodePage, ConvertsNamesToCodePage949)
         EXPECT_EQ(narrowFromHostText(c.host), c.narrow) << c.name;
 }
 
-// A name of ASCII alone is taken as it is, without the converter: each ASCII byte must
-// come out as the converter gives it beside a character that does go through it.
-TEST(CodePage, AsciiIsTheSameWithOrWithoutTheConverter)
+// Titles of ASCII and Hangul syllables alone are converted without the converter: each
+// such character must come out as the converter gives it beside a character that does go
+// through it (a Hanja).
+TEST(CodePage, AsciiAndHangulAreTheSameWithOrWithoutTheConverter)
 {
-    const std::string hangul = "\xEA\xB0\x80";
-    const std::string hangulNarrow = narrowFromHostText(hangul);
+    const std::string hanja = "\xE6\xBC\xA2"; // U+6F22
+    const std::string hanjaNarrow = narrowFromHostText(hanja);
+    ASSERT_EQ(hanjaNarrow.size(), 2u);
     for (int byte = 1; byte < 0x80; ++byte) {
         const std::string ascii(1, static_cast<char>(byte));
         EXPECT_EQ(narrowFromHostText(ascii), ascii) << "byte " << byte << " alone";
-        EXPECT_EQ(narrowFromHostText(hangul + ascii), hangulNarrow + ascii) << "byte " << byte << " after Hangul";
+        EXPECT_EQ(narrowFromHostText(hanja + ascii), hanjaNarrow + ascii) << "byte " << byte << " after a Hanja";
     }
+    std::size_t differing = 0;
+    for (char32_t syllable = 0xAC00; syllable <= 0xD7A3; ++syllable) {
+        const std::string utf8 = {static_cast<char>(0xE0 | syllable >> 12),
+                                  static_cast<char>(0x80 | (syllable >> 6 & 0x3F)),
+                                  static_cast<char>(0x80 | (syllable & 0x3F))};
+        const std::string alone = narrowFromHostText(utf8);
+        if (alone.size() != 2 || hanjaNarrow + alone != narrowFromHostText(hanja + utf8))
+            ++differing;
+    }
+    EXPECT_EQ(differing, 0u) << "Hangul syllables whose form differs from the converter's";
+    // Syllables and ASCII mixed, and a syllable cut short: the last goes to the converter.
+    EXPECT_EQ(narrowFromHostText("\xEA\xB0\x80"
+                                 "a\xEB\x82\x98"),
+              "\xB0\xA1"
+              "a\xB3\xAA");
+    EXPECT_EQ(narrowFromHostText("a\xEA\xB0"), "a??");
 }
 
 TEST(CodePage, DecodesForDisplayWithoutFailing)
