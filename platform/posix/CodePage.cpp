@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <iconv.h>
 #include <optional>
@@ -92,69 +93,76 @@ class Converter {
     iconv_t handle_;
 };
 
-// Hangul syllables, most of what titles hold beyond ASCII, each have a two-byte form in
-// code page 949. iconv gives the forms of all 11,172 in one call, the first time they are
-// needed; a title of ASCII and syllables alone is then converted without iconv. Where
-// the forms are not two bytes each (a converter that lacks some), none is kept.
-constexpr char32_t FirstSyllable = 0xAC00;
-constexpr char32_t LastSyllable = 0xD7A3;
-
-class SyllableForms {
+// A converter to code page 949 that remembers the form of each Hangul syllable it has
+// converted: most of what titles hold beyond ASCII is syllables, a run's titles share
+// few of them, and iconv costs far more per call than per character. A title of ASCII
+// (its own form) and syllables alone is then converted without iconv.
+class NarrowConverter {
   public:
-    SyllableForms()
+    std::string convert(std::string_view text)
     {
-        std::string syllables;
-        for (char32_t syllable = FirstSyllable; syllable <= LastSyllable; ++syllable) {
-            syllables += static_cast<char>(0xE0 | syllable >> 12);
-            syllables += static_cast<char>(0x80 | (syllable >> 6 & 0x3F));
-            syllables += static_cast<char>(0x80 | (syllable & 0x3F));
-        }
-        Converter converter("CP949", "UTF-8");
-        if (converter.usable())
-            forms_ = converter.convert(syllables, "?", replacedLength);
-        if (forms_.size() != 2 * (LastSyllable - FirstSyllable + 1))
-            forms_.clear();
-    }
-
-    bool known() const { return !forms_.empty(); }
-    std::string_view formOf(char32_t syllable) const
-    {
-        return std::string_view(forms_).substr(2 * (syllable - FirstSyllable), 2);
+        if (std::optional<std::string> narrow = asciiAndSyllablesOf(text))
+            return *std::move(narrow);
+        if (!converter_.usable())
+            return std::string(text);
+        return converter_.convert(text, "?", replacedLength);
     }
 
   private:
-    std::string forms_;
-};
+    static constexpr char32_t FirstSyllable = 0xAC00;
+    static constexpr char32_t LastSyllable = 0xD7A3;
+    using Form = std::array<char, 2>; // a syllable's two bytes; {0, 0} while not known
 
-// The code page 949 form of a text of ASCII (its own form) and Hangul syllables alone;
-// nothing for any other text.
-std::optional<std::string> asciiAndSyllablesOf(std::string_view text)
-{
-    std::string narrow;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        if (lead < 0x80) {
-            narrow += static_cast<char>(lead);
-            ++at;
-            continue;
+    // Written in place: a syllable's form is shorter than the syllable, so the title is
+    // never longer than the text.
+    std::optional<std::string> asciiAndSyllablesOf(std::string_view text)
+    {
+        std::string narrow(text.size(), '\0');
+        char* out = narrow.data();
+        for (std::size_t at = 0; at < text.size();) {
+            if (static_cast<unsigned char>(text[at]) < 0x80) {
+                *out++ = text[at++];
+                continue;
+            }
+            const Form* form = at + 2 < text.size() ? syllableAt(text.substr(at, 3)) : nullptr;
+            if (!form)
+                return std::nullopt;
+            *out++ = (*form)[0];
+            *out++ = (*form)[1];
+            at += 3;
         }
-        const auto second = static_cast<unsigned char>(at + 1 < text.size() ? text[at + 1] : 0);
-        const auto third = static_cast<unsigned char>(at + 2 < text.size() ? text[at + 2] : 0);
+        narrow.resize(static_cast<std::size_t>(out - narrow.data()));
+        return narrow;
+    }
+
+    // The form of the syllable that three bytes spell; null for any other character.
+    const Form* syllableAt(std::string_view bytes)
+    {
+        const auto lead = static_cast<unsigned char>(bytes[0]);
+        const auto second = static_cast<unsigned char>(bytes[1]);
+        const auto third = static_cast<unsigned char>(bytes[2]);
         if ((lead & 0xF0) != 0xE0 || !isContinuationByte(second) || !isContinuationByte(third))
-            return std::nullopt;
+            return nullptr;
         // Three bytes from U+AC00 on are well-formed: no overlong form and no surrogate.
         const char32_t character = static_cast<char32_t>(lead & 0x0F) << 12 |
                                    static_cast<char32_t>(second & 0x3F) << 6 | static_cast<char32_t>(third & 0x3F);
         if (character < FirstSyllable || character > LastSyllable)
-            return std::nullopt;
-        static const SyllableForms forms;
-        if (!forms.known())
-            return std::nullopt;
-        narrow += forms.formOf(character);
-        at += 3;
+            return nullptr;
+        Form& form = syllables_[character - FirstSyllable];
+        if (form[0] == 0) {
+            if (!converter_.usable())
+                return nullptr;
+            const std::string converted = converter_.convert(bytes, "?", replacedLength);
+            if (converted.size() != form.size())
+                return nullptr;
+            std::copy(converted.begin(), converted.end(), form.begin());
+        }
+        return &form;
     }
-    return narrow;
-}
+
+    Converter converter_{"CP949", "UTF-8"};
+    std::array<Form, LastSyllable - FirstSyllable + 1> syllables_{};
+};
 
 } // namespace
 
@@ -162,12 +170,8 @@ std::optional<std::string> asciiAndSyllablesOf(std::string_view text)
 // each direction for its lifetime.
 std::string narrowFromHostText(std::string_view hostText)
 {
-    if (std::optional<std::string> narrow = asciiAndSyllablesOf(hostText))
-        return *std::move(narrow);
-    thread_local Converter converter("CP949", "UTF-8");
-    if (!converter.usable())
-        return std::string(hostText);
-    return converter.convert(hostText, "?", replacedLength);
+    thread_local NarrowConverter converter;
+    return converter.convert(hostText);
 }
 
 std::string hostTextFromNarrow(std::string_view narrow)
