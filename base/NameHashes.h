@@ -23,6 +23,10 @@ struct NameHashes {
 
 NameHashes nameHashesOf(std::string_view name, std::uint64_t seed);
 
+// A hash of a whole path as it is spelled, under this run's seed, for the run's tables
+// of paths: cheaper than the standard library's, and as hard to choose names against.
+std::uint64_t pathHashOf(std::string_view path);
+
 // A new seed from the system's source of randomness.
 std::uint64_t randomSeed();
 // The seed of this run, drawn on first use: for tables that must agree with each other.

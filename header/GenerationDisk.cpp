@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/NameHashes.h"
 #include "base/PathRules.h"
 #include "header/FolderTurn.h"
 #include "header/Reservations.h"
@@ -287,7 +288,10 @@ class ExpectedDisk final : public GenerationDisk {
     void removeReservation(const std::string&) override {}
 
   private:
-    using Changes = std::pmr::unordered_map<std::string_view, ExclusiveSize>;
+    struct PathHash {
+        std::size_t operator()(std::string_view path) const { return static_cast<std::size_t>(pathHashOf(path)); }
+    };
+    using Changes = std::pmr::unordered_map<std::string_view, ExclusiveSize, PathHash>;
     Changes& changes() { return *changes_; }
 
     FileServices& files_;
