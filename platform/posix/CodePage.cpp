@@ -1,5 +1,5 @@
 // Code page 949 conversions on POSIX hosts, where file names are UTF-8, through iconv
-// (and, for titles of ASCII and Hangul syllables alone, a table of what iconv gives).
+// (a title of ASCII and Hangul syllables alone takes the forms iconv gave them before).
 // iconv drops Unicode's invisible language tags (U+E0000 to U+E007F) as Unicode
 // advises, so a flag followed by its tags becomes one '?' in a title, not one per tag.
 #include "platform/CodePage.h"

@@ -47,5 +47,28 @@ TEST(NameHashes, NamesOfOneFoldedFormShareTheirFoldedHash)
     EXPECT_EQ(lower.Folded & 1, 1u);
 }
 
+// Names are hashed a word at a time, their tail in one load: every byte of every length
+// must count, wherever it falls, and case must count only in the exact hash.
+TEST(NameHashes, EveryByteOfANameOfAnyLengthCounts)
+{
+    constexpr std::uint64_t seed = 20261219;
+    std::size_t unnoticed = 0;
+    for (std::size_t length = 1; length <= 25; ++length) {
+        const std::string name(length, 'a');
+        const NameHashes hashes = nameHashesOf(name, seed);
+        EXPECT_EQ(nameHashesOf(std::string(length, 'A'), seed).Folded, hashes.Folded) << "length " << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = name;
+            other[at] = 'b';
+            const NameHashes changed = nameHashesOf(other, seed);
+            unnoticed += changed.Folded == hashes.Folded || changed.Exact == hashes.Exact;
+            unnoticed += pathHashOf(other) == pathHashOf(name);
+            other[at] = 'A';
+            unnoticed += nameHashesOf(other, seed).Folded != hashes.Folded;
+        }
+    }
+    EXPECT_EQ(unnoticed, 0u);
+}
+
 } // namespace
 } // namespace zav
