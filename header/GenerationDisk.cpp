@@ -2,12 +2,10 @@
 #include "header/GenerationDisk.h"
 
 #include <map>
-#include <memory_resource>
-#include <optional>
 #include <unordered_map>
 
-#include "base/NameHashes.h"
 #include "base/PathRules.h"
+#include "header/ChangedPaths.h"
 #include "header/FolderTurn.h"
 #include "header/Reservations.h"
 
@@ -236,31 +234,23 @@ class ForeseenDisk final : public GenerationDisk {
 // nothing is copied for a clip.
 class ExpectedDisk final : public GenerationDisk {
   public:
-    ExpectedDisk(FileServices& files, PathRules rules) : files_(files), rules_(rules) { forget(); }
+    ExpectedDisk(FileServices& files, PathRules rules) : files_(files), rules_(rules) {}
 
-    void foresee(const std::string& path, const ExclusiveSize& standing) override { changes()[path] = standing; }
-    bool foresees(const std::string& path) const override { return !changes_->empty() && changes_->count(path) != 0; }
-    // The changes of a batch of plans live in one pool, given back whole; room is made at
-    // once for as many changes as the last batch brought.
-    void forget() override
-    {
-        const std::size_t lastBatch = changes_ ? changes_->size() : 0;
-        changes_.reset();
-        pool_.release();
-        changes_.emplace(&pool_);
-        changes_->reserve(lastBatch);
-    }
+    void foresee(const std::string& path, const ExclusiveSize& standing) override { changes_[path] = standing; }
+    bool foresees(const std::string& path) const override { return changes_.find(path) != nullptr; }
+    // The changes of a batch of plans are forgotten whole, their room kept for the next.
+    void forget() override { changes_.clear(); }
 
     ExclusiveSize probe(const std::string& path) override
     {
-        const auto changed = changes().empty() ? changes().end() : changes().find(path);
-        return changed != changes().end() ? changed->second : files_.exclusiveSizeOf(path);
+        const ExclusiveSize* changed = changes_.find(path);
+        return changed ? *changed : files_.exclusiveSizeOf(path);
     }
 
     FileStatus statusOf(const std::string& path) override
     {
-        const auto changed = changes().empty() ? changes().end() : changes().find(path);
-        return changed != changes().end() ? changed->second.Status : files_.statusOf(path, platform::Links::DontFollow);
+        const ExclusiveSize* changed = changes_.find(path);
+        return changed ? changed->Status : files_.statusOf(path, platform::Links::DontFollow);
     }
 
     std::error_code forEachName(const std::string& folder, const std::function<void(std::string_view)>& each) override
@@ -268,10 +258,10 @@ class ExpectedDisk final : public GenerationDisk {
         std::string path;
         const std::error_code error = listNames(files_, folder, [&](std::string_view name) {
             path.assign(folder).append(name);
-            if (changes().empty() || changes().find(path) == changes().end())
+            if (!changes_.find(path))
                 each(name);
         });
-        for (const auto& [changed, change] : changes())
+        for (const auto& [changed, change] : changes_)
             if (change.Status.Kind != PathKind::Missing && rules_.directoryPart(changed) == folder)
                 each(rules_.fileName(changed));
         return error;
@@ -288,16 +278,9 @@ class ExpectedDisk final : public GenerationDisk {
     void removeReservation(const std::string&) override {}
 
   private:
-    struct PathHash {
-        std::size_t operator()(std::string_view path) const { return static_cast<std::size_t>(pathHashOf(path)); }
-    };
-    using Changes = std::pmr::unordered_map<std::string_view, ExclusiveSize, PathHash>;
-    Changes& changes() { return *changes_; }
-
     FileServices& files_;
     PathRules rules_;
-    std::pmr::monotonic_buffer_resource pool_;
-    std::optional<Changes> changes_;
+    ChangedPaths changes_;
 };
 
 } // namespace
