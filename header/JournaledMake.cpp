@@ -46,7 +46,7 @@ std::error_code JournaledMake::start()
 
 void JournaledMake::named(const std::string& clipPath)
 {
-    named_.push_back({clipPath, {}});
+    named_.push_back(clipPath);
     if (named_.size() == planBatch)
         makeNamed();
 }
@@ -66,7 +66,8 @@ void JournaledMake::folder(const FolderFiles& files)
     std::vector<ListedClip> batch;
     for (std::size_t clip = 0; clip < files.Clips.size() && !stopped_; ++clip) {
         if (reserved.empty() || !reserved.count(files.Clips[clip]))
-            batch.push_back({files.pathOf(files.Clips[clip]), files.listedIdentityOf(clip), identitiesLast});
+            batch.push_back(
+                {files.Prefix, files.Names[files.Clips[clip]], files.listedIdentityOf(clip), identitiesLast});
         if (batch.size() == planBatch || clip + 1 == files.Clips.size()) {
             make(batch);
             batch.clear();
@@ -115,7 +116,11 @@ bool JournaledMake::goesOn()
 
 void JournaledMake::makeNamed()
 {
-    make(named_);
+    std::vector<ListedClip> clips;
+    clips.reserve(named_.size());
+    for (const std::string& path : named_)
+        clips.push_back({{}, path, {}});
+    make(clips);
     named_.clear();
 }
 
@@ -129,16 +134,15 @@ void JournaledMake::make(std::span<const ListedClip> clips)
     std::size_t replanned = 0; // times in a row the first clip in hand was planned again
     while (!clips.empty() && goesOn()) {
         // A clip whose plan no longer held is measured when planned again.
-        std::vector<ClipPlan> plans = planned(clips.first(std::min(batch, clips.size())), replanned > 0);
-        if (plans.empty())
+        if (!planNext(clips.first(std::min(batch, clips.size())), replanned > 0))
             break;
-        auto [acted, end] = actOn(plans);
+        auto [acted, end] = actOn();
         generation_.forgetExpected();
         if (end == ActingEnd::PlanNoLongerHolds && acted == 0 && ++replanned > 1) {
             // Twice over (a header made meanwhile, again): the clip is left, as its header
             // cannot be had.
-            plans.front().refuse(HeaderOutcome::CannotOpenHeader, std::make_error_code(std::errc::file_exists));
-            made_.push_back(std::move(plans.front().Result));
+            plans_.front().refuse(HeaderOutcome::CannotOpenHeader, std::make_error_code(std::errc::file_exists));
+            made_.push_back(std::move(plans_.front().Result));
             acted = 1;
         }
         if (acted > 0)
@@ -153,28 +157,29 @@ void JournaledMake::make(std::span<const ListedClip> clips)
 
 // Plans each clip and writes the plan down; a stop asked for meanwhile leaves the rest
 // unplanned, and a journal that cannot be written stops the run before any clip is made.
-std::vector<ClipPlan> JournaledMake::planned(std::span<const ListedClip> clips, bool measureFirstNow)
+bool JournaledMake::planNext(std::span<const ListedClip> clips, bool measureFirstNow)
 {
-    std::vector<ClipPlan> plans;
-    plans.reserve(clips.size());
+    plans_.clear();
+    plans_.reserve(clips.size());
     const auto started = std::chrono::steady_clock::now();
     for (const ListedClip& clip : clips) {
-        if (!plans.empty() && std::chrono::steady_clock::now() - started > longestPlanning)
+        if (!plans_.empty() && std::chrono::steady_clock::now() - started > longestPlanning)
             break;
-        if (!goesOn() || !generation_.enter(clip.Path))
+        std::string path = clip.path();
+        if (!goesOn() || !generation_.enter(path))
             break;
         // A clip its listing knows as a plain file, on a file system whose identities
         // last, is written down by which file it is, and measured when acted on.
-        const bool measureNow = !clip.IdentityLasts || (measureFirstNow && plans.empty());
+        const bool measureNow = !clip.IdentityLasts || (measureFirstNow && plans_.empty());
         const platform::FileIdentity listedFile = measureNow ? platform::FileIdentity{} : clip.Listed;
-        ClipPlan& plan = plans.emplace_back();
+        ClipPlan& plan = plans_.emplace_back();
         if (dryRun()) {
-            generation_.plan(clip.Path, plan, {}, listedFile);
+            generation_.plan(std::move(path), plan, {}, listedFile);
             continue;
         }
         ++steps_;
         generation_.plan(
-            clip.Path, plan,
+            std::move(path), plan,
             [&](ClipPlan& planned) {
                 if ((journalError_ = journal_.add(planned, clip.Listed)))
                     planned.refuse(HeaderOutcome::CannotOpenHeader, journalError_);
@@ -188,17 +193,17 @@ std::vector<ClipPlan> JournaledMake::planned(std::span<const ListedClip> clips, 
     if (journalError_) {
         stopped_ = true;
         generation_.forgetExpected();
-        plans.clear();
+        plans_.clear();
     }
-    return plans;
+    return !plans_.empty();
 }
 
 // Acts on the plans in order, until a stop is asked for, another run waits for the folder,
 // or the plans may no longer hold: the rest are then planned again.
-JournaledMake::Acting JournaledMake::actOn(std::vector<ClipPlan>& plans)
+JournaledMake::Acting JournaledMake::actOn()
 {
     Acting acting;
-    for (ClipPlan& plan : plans) {
+    for (ClipPlan& plan : plans_) {
         const std::size_t waits = generation_.waits();
         if (!goesOn() || !generation_.enter(plan.Result.ClipPath))
             return {acting.Acted, ActingEnd::Stopped};

@@ -12,6 +12,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
@@ -62,23 +63,34 @@ class JournaledMake {
 
   private:
     // A clip to make, with its identity as its folder's listing gave it (Node 0 for none).
+    // Its path is spelled out only when it is planned, straight into its plan.
     struct ListedClip {
-        std::string Path;
+        std::string_view Folder; // with its separator; empty for a clip named by itself
+        std::string_view Name;
         platform::FileIdentity Listed;
         bool IdentityLasts = false; // on its folder's file system
+
+        std::string path() const
+        {
+            std::string path;
+            path.reserve(Folder.size() + Name.size());
+            path.append(Folder).append(Name);
+            return path;
+        }
     };
 
     bool goesOn();
     std::unordered_set<FolderNames::Ref> reservationsIn(const FolderFiles& files);
     void makeNamed();
     void make(std::span<const ListedClip> clips);
-    std::vector<ClipPlan> planned(std::span<const ListedClip> clips, bool measureFirstNow);
+    // Plans the next batch into plans_; false when it planned nothing.
+    bool planNext(std::span<const ListedClip> clips, bool measureFirstNow);
     enum class ActingEnd { AllActedOn, Stopped, Waited, PlanNoLongerHolds, OthersWait };
     struct Acting {
         std::size_t Acted = 0;
         ActingEnd End = ActingEnd::AllActedOn;
     };
-    Acting actOn(std::vector<ClipPlan>& plans);
+    Acting actOn();
     enum class Settling { Often, ToLetOthersIn };
     void settleMade(Settling settling = Settling::Often);
 
@@ -89,7 +101,9 @@ class JournaledMake {
     HeaderGeneration generation_;
     RunJournal journal_;
     bool started_ = false;
-    std::vector<ListedClip> named_;  // clips named one by one, not yet made
+    std::vector<std::string> named_; // clips named one by one, not yet made
+    // The batch of plans in hand, its room kept from one batch to the next.
+    std::vector<ClipPlan> plans_;
     std::vector<HeaderResult> made_; // since the run last settled
     std::size_t steps_ = 0;
     std::error_code journalError_;

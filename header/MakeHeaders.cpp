@@ -74,13 +74,13 @@ HeaderResult HeaderGeneration::make(const std::string& clipPath)
     }
 }
 
-void HeaderGeneration::plan(const std::string& clipPath, ClipPlan& plan, const WriteDown& writeDown,
+void HeaderGeneration::plan(std::string clipPath, ClipPlan& plan, const WriteDown& writeDown,
                             const platform::FileIdentity& listedFile)
 {
     HeaderResult& result = plan.Result;
-    result.ClipPath = clipPath;
-    const bool needsRename = rules_.needsZavName(clipPath);
-    result.ZavPath = needsRename ? rules_.zavNameOf(clipPath) : clipPath;
+    result.ClipPath = std::move(clipPath);
+    const bool needsRename = rules_.needsZavName(result.ClipPath);
+    result.ZavPath = needsRename ? rules_.zavNameOf(result.ClipPath) : result.ClipPath;
     result.HeaderPath = rules_.headerPathOf(result.ZavPath);
     CaseBlindFolders::Name headerName = folders_.nameOf(result.HeaderPath);
     if (mayMeasureOnAct(plan, headerName, listedFile)) {

@@ -108,7 +108,7 @@ class HeaderGeneration {
     // file whose size and time need not be written down: such a clip is measured when the
     // run acts on it (ClipPlan::MeasuredOnAct) where its header will be new.
     using WriteDown = std::function<void(ClipPlan& plan)>;
-    void plan(const std::string& clipPath, ClipPlan& plan, const WriteDown& writeDown = {},
+    void plan(std::string clipPath, ClipPlan& plan, const WriteDown& writeDown = {},
               const platform::FileIdentity& listedFile = {});
     // The plan's Result says what came of it; false when the disk no longer is as planned
     // (a header made meanwhile where the plan makes one, a clip not where an earlier plan
