@@ -41,10 +41,13 @@ constexpr bool holdsByte(std::uint64_t word, char byte)
     return whereByte(word, byte) != 0;
 }
 
-// Whether every byte of `word` is printable ASCII, 0x20 to 0x7E.
+// Whether every byte of `word` is printable ASCII, 0x20 to 0x7E. Where every byte is
+// below 0x80, adding 1 to each sets a top bit only at 0x7F, and taking 0x20 from each only
+// below 0x20; a carry or borrow across bytes comes only after such a byte, so it can hide
+// or fake nothing.
 constexpr bool allPrintableAscii(std::uint64_t word)
 {
-    return (word & HighBits) == 0 && !holdsByteBelow(word, 0x20) && !holdsByte(word, 0x7F);
+    return ((word | (word + EveryByte) | (word - EveryByte * 0x20)) & HighBits) == 0;
 }
 
 } // namespace zav::eightBytes
