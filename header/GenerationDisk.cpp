@@ -257,8 +257,7 @@ class ExpectedDisk final : public GenerationDisk {
     {
         std::string path;
         const std::error_code error = listNames(files_, folder, [&](std::string_view name) {
-            path.assign(folder).append(name);
-            if (!changes_.find(path))
+            if (changes_.empty() || !changes_.find(path.assign(folder).append(name)))
                 each(name);
         });
         for (const auto& [changed, change] : changes_)
