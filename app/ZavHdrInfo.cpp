@@ -4,10 +4,12 @@
 
 #include "app/InfoOptions.h"
 #include "app/fmMain.h"
+#include "platform/ProcessMemory.h"
 #include "widgets/Application.h"
 
 int main(int argc, char** argv)
 {
+    zav::platform::returnLargeBlocksWhenFreed();
     if (const auto status = zav::answerInfoOption(argc, argv, stdout))
         return *status;
     zav::widgets::TApplication application(argc, argv);
