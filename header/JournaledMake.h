@@ -70,13 +70,7 @@ class JournaledMake {
         platform::FileIdentity Listed;
         bool IdentityLasts = false; // on its folder's file system
 
-        std::string path() const
-        {
-            std::string path;
-            path.reserve(Folder.size() + Name.size());
-            path.append(Folder).append(Name);
-            return path;
-        }
+        std::string path() const { return pathIn(Folder, Name); }
     };
 
     bool goesOn();

@@ -77,6 +77,16 @@ class FolderNames {
 // whatever their case, looks at.
 std::uint64_t nameKeyOf(std::string_view name);
 
+// The path of `name` in the folder `prefix` names with its separator ("clips/"), or
+// where `prefix` is empty, `name` itself; built at its length at once.
+inline std::string pathIn(std::string_view prefix, std::string_view name)
+{
+    std::string path;
+    path.reserve(prefix.size() + name.size());
+    path.append(prefix).append(name);
+    return path;
+}
+
 // The files that one folder gives.
 struct FolderFiles {
     std::string Prefix; // the folder's path and a separator: "clips/"
@@ -93,14 +103,7 @@ struct FolderFiles {
     // headers as clips, and most need no more than their key.
     std::vector<std::uint64_t> HeaderKeys;
 
-    std::string pathOf(FolderNames::Ref name) const
-    {
-        const std::string_view listed = Names[name];
-        std::string path;
-        path.reserve(Prefix.size() + listed.size());
-        path.append(Prefix).append(listed);
-        return path;
-    }
+    std::string pathOf(FolderNames::Ref name) const { return pathIn(Prefix, Names[name]); }
     // The identity of the `clip`th of Clips as listed; Node 0 when unknown.
     platform::FileIdentity listedIdentityOf(std::size_t clip) const
     {
