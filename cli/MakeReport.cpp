@@ -132,9 +132,12 @@ std::string resultLine(const HeaderResult& result, bool dryRun, const Console& c
     return line;
 }
 
+// One write for the line and its end.
 void writeResultLine(std::ostream& out, const HeaderResult& result, bool dryRun, const Console& console)
 {
-    out << resultLine(result, dryRun, console) << '\n';
+    std::string line = resultLine(result, dryRun, console);
+    line += '\n';
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 std::string summaryLine(const MakeCounts& counts, bool dryRun)

@@ -1,5 +1,5 @@
 #pragma once
-// A clip's title: its base name as code page 949 bytes, as a header stores it.
+// A clip's title: its base name as code page 949 bytes, as much of it as a header stores.
 #include <string>
 #include <string_view>
 

@@ -99,9 +99,9 @@ class Converter {
 // (its own form) and syllables alone is then converted without iconv.
 class NarrowConverter {
   public:
-    std::string convert(std::string_view text)
+    std::string convert(std::string_view text, std::size_t enough)
     {
-        if (std::optional<std::string> narrow = asciiAndSyllablesOf(text))
+        if (std::optional<std::string> narrow = asciiAndSyllablesOf(text, enough))
             return *std::move(narrow);
         if (!converter_.usable())
             return std::string(text);
@@ -114,12 +114,13 @@ class NarrowConverter {
     using Form = std::array<char, 2>; // a syllable's two bytes; {0, 0} while not known
 
     // Written in place: a syllable's form is shorter than the syllable, so the title is
-    // never longer than the text.
-    std::optional<std::string> asciiAndSyllablesOf(std::string_view text)
+    // never longer than the text. Each character is converted alone, so a title stopped
+    // at `enough` bytes begins as the whole one would.
+    std::optional<std::string> asciiAndSyllablesOf(std::string_view text, std::size_t enough)
     {
         std::string narrow(text.size(), '\0');
         char* out = narrow.data();
-        for (std::size_t at = 0; at < text.size();) {
+        for (std::size_t at = 0; at < text.size() && static_cast<std::size_t>(out - narrow.data()) < enough;) {
             if (static_cast<unsigned char>(text[at]) < 0x80) {
                 *out++ = text[at++];
                 continue;
@@ -168,10 +169,10 @@ class NarrowConverter {
 
 // Opening a converter costs more than converting a title, so each thread keeps one of
 // each direction for its lifetime.
-std::string narrowFromHostText(std::string_view hostText)
+std::string narrowFromHostText(std::string_view hostText, std::size_t enough)
 {
     thread_local NarrowConverter converter;
-    return converter.convert(hostText);
+    return converter.convert(hostText, enough);
 }
 
 std::string hostTextFromNarrow(std::string_view narrow)

@@ -68,10 +68,10 @@ bool appendHostTextOf(std::string& out, std::string_view narrow)
 
 } // namespace
 
-std::string narrowFromHostText(std::string_view hostText)
+std::string narrowFromHostText(std::string_view hostText, std::size_t enough)
 {
     std::string narrow;
-    while (!hostText.empty()) {
+    while (!hostText.empty() && narrow.size() < enough) {
         const std::size_t length = utf8CharacterLength(hostText);
         if (length == 1)
             narrow += hostText.front();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/CodePage.h"
 
 namespace zav::platform {
@@ -76,6 +78,24 @@ TEST(CodePage, AsciiAndHangulAreTheSameWithOrWithoutTheConverter)
               "\xB0\xA1"
               "a\xB3\xAA");
     EXPECT_EQ(narrowFromHostText("a\xEA\xB0"), "a??");
+}
+
+// A conversion asked for only its first bytes has at least those, and they are the whole
+// conversion's: through syllables, ASCII, a character the converter takes and a stray byte.
+TEST(CodePage, AConversionStoppedEarlyBeginsAsTheWholeOne)
+{
+    const std::string host = "\xEA\xB0\x80"
+                             "ab\xEB\x82\x98\xE6\xBC\xA2\xFF"
+                             "c\xEA\xB0\x80";
+    const std::string whole = narrowFromHostText(host);
+    ASSERT_EQ(whole, "\xB0\xA1"
+                     "ab\xB3\xAA" +
+                         narrowFromHostText("\xE6\xBC\xA2") + "?c\xB0\xA1");
+    for (std::size_t enough = 0; enough <= whole.size() + 1; ++enough) {
+        const std::string begun = narrowFromHostText(host, enough);
+        EXPECT_GE(begun.size(), std::min(enough, whole.size())) << "enough " << enough;
+        EXPECT_EQ(whole.substr(0, begun.size()), begun) << "enough " << enough;
+    }
 }
 
 TEST(CodePage, DecodesForDisplayWithoutFailing)
