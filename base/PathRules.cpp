@@ -69,11 +69,16 @@ std::string_view PathRules::extensionIn(std::string_view path) const
 
 std::string PathRules::changeExtension(std::string_view path, std::string_view newExtension) const
 {
-    const std::string_view kept = path.substr(0, path.size() - extensionIn(path).size());
     std::string changed;
-    changed.reserve(kept.size() + newExtension.size());
-    changed.append(kept).append(newExtension);
+    changeExtension(path, newExtension, changed);
     return changed;
+}
+
+void PathRules::changeExtension(std::string_view path, std::string_view newExtension, std::string& into) const
+{
+    const std::string_view kept = path.substr(0, path.size() - extensionIn(path).size());
+    into.reserve(kept.size() + newExtension.size());
+    into.assign(kept).append(newExtension);
 }
 
 std::string_view PathRules::baseNameIn(std::string_view path) const

@@ -29,6 +29,9 @@ class PathRules {
     std::string_view extensionIn(std::string_view path) const;
     // Drops the extension, if any, and appends `newExtension` (which may be empty).
     std::string changeExtension(std::string_view path, std::string_view newExtension) const;
+    // The same, written over `into` (which `path` must not view): a run builds two such
+    // paths for every clip, in strings that keep their room from clip to clip.
+    void changeExtension(std::string_view path, std::string_view newExtension, std::string& into) const;
     // The file name without its extension.
     std::string baseName(std::string_view path) const { return std::string(baseNameIn(path)); }
     // The same, as a view into `path`: every clip's title is made from it.
@@ -43,6 +46,8 @@ class PathRules {
 
     std::string zavNameOf(std::string_view clip) const { return changeExtension(clip, ZavExtension); }
     std::string headerPathOf(std::string_view clip) const { return changeExtension(clip, HeaderExtension); }
+    void zavNameOf(std::string_view clip, std::string& into) const { changeExtension(clip, ZavExtension, into); }
+    void headerPathOf(std::string_view clip, std::string& into) const { changeExtension(clip, HeaderExtension, into); }
     std::string companionClipOf(std::string_view header) const { return changeExtension(header, ZavExtension); }
     // Whether a clip must be renamed to get its ZAV name: its extension, whatever its
     // ASCII case, is not ".zav".

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <unordered_set>
 
 #include "base/PathRules.h"
@@ -165,21 +166,24 @@ bool JournaledMake::planNext(std::span<const ListedClip> clips, bool measureFirs
     for (const ListedClip& clip : clips) {
         if (!plans_.empty() && std::chrono::steady_clock::now() - started > longestPlanning)
             break;
-        std::string path = clip.path();
-        if (!goesOn() || !generation_.enter(path))
-            break;
         // A clip its listing knows as a plain file, on a file system whose identities
         // last, is written down by which file it is, and measured when acted on.
         const bool measureNow = !clip.IdentityLasts || (measureFirstNow && plans_.empty());
         const platform::FileIdentity listedFile = measureNow ? platform::FileIdentity{} : clip.Listed;
         ClipPlan& plan = plans_.emplace_back();
+        giveRoom(plan.Result);
+        clip.pathInto(plan.Result.ClipPath);
+        if (!goesOn() || !generation_.enter(plan.Result.ClipPath)) {
+            plans_.pop_back();
+            break;
+        }
         if (dryRun()) {
-            generation_.plan(std::move(path), plan, {}, listedFile);
+            generation_.plan(plan, {}, listedFile);
             continue;
         }
         ++steps_;
         generation_.plan(
-            std::move(path), plan,
+            plan,
             [&](ClipPlan& planned) {
                 if ((journalError_ = journal_.add(planned, clip.Listed)))
                     planned.refuse(HeaderOutcome::CannotOpenHeader, journalError_);
@@ -230,7 +234,20 @@ void JournaledMake::settleMade(Settling settling)
     if (events_.Made)
         for (const HeaderResult& result : made_)
             events_.Made(result);
+    std::move(made_.begin(), made_.end(), std::back_inserter(spent_));
     made_.clear();
+}
+
+// The paths of a result handed out, for a new plan to write over.
+void JournaledMake::giveRoom(HeaderResult& result)
+{
+    if (spent_.empty())
+        return;
+    HeaderResult& spent = spent_.back();
+    result.ClipPath.swap(spent.ClipPath);
+    result.ZavPath.swap(spent.ZavPath);
+    result.HeaderPath.swap(spent.HeaderPath);
+    spent_.pop_back();
 }
 
 } // namespace zav

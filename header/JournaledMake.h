@@ -70,7 +70,7 @@ class JournaledMake {
         platform::FileIdentity Listed;
         bool IdentityLasts = false; // on its folder's file system
 
-        std::string path() const { return pathIn(Folder, Name); }
+        void pathInto(std::string& path) const { pathIn(Folder, Name, path); }
     };
 
     bool goesOn();
@@ -87,6 +87,7 @@ class JournaledMake {
     Acting actOn();
     enum class Settling { Often, ToLetOthersIn };
     void settleMade(Settling settling = Settling::Often);
+    void giveRoom(HeaderResult& result);
 
     GenerationMode mode_;
     std::string source_;
@@ -99,6 +100,9 @@ class JournaledMake {
     // The batch of plans in hand, its room kept from one batch to the next.
     std::vector<ClipPlan> plans_;
     std::vector<HeaderResult> made_; // since the run last settled
+    // Results handed out, kept for the room of their paths: a plan builds three for each
+    // clip, and takes them from here instead of from the heap.
+    std::vector<HeaderResult> spent_;
     std::size_t steps_ = 0;
     std::error_code journalError_;
     bool stopped_ = false;

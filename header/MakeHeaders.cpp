@@ -60,8 +60,9 @@ HeaderResult HeaderGeneration::make(const std::string& clipPath)
 {
     for (int attempt = 0;; ++attempt) {
         ClipPlan planned;
+        planned.Result.ClipPath = clipPath;
         enter(clipPath);
-        plan(clipPath, planned);
+        plan(planned);
         const bool acted = act(planned);
         forgetExpected();
         if (acted)
@@ -74,14 +75,15 @@ HeaderResult HeaderGeneration::make(const std::string& clipPath)
     }
 }
 
-void HeaderGeneration::plan(std::string clipPath, ClipPlan& plan, const WriteDown& writeDown,
-                            const platform::FileIdentity& listedFile)
+void HeaderGeneration::plan(ClipPlan& plan, const WriteDown& writeDown, const platform::FileIdentity& listedFile)
 {
     HeaderResult& result = plan.Result;
-    result.ClipPath = std::move(clipPath);
     const bool needsRename = rules_.needsZavName(result.ClipPath);
-    result.ZavPath = needsRename ? rules_.zavNameOf(result.ClipPath) : result.ClipPath;
-    result.HeaderPath = rules_.headerPathOf(result.ZavPath);
+    if (needsRename)
+        rules_.zavNameOf(result.ClipPath, result.ZavPath);
+    else
+        result.ZavPath.assign(result.ClipPath);
+    rules_.headerPathOf(result.ZavPath, result.HeaderPath);
     CaseBlindFolders::Name headerName = folders_.nameOf(result.HeaderPath);
     if (mayMeasureOnAct(plan, headerName, listedFile)) {
         plan.MeasuredOnAct = true;

@@ -78,12 +78,17 @@ class FolderNames {
 std::uint64_t nameKeyOf(std::string_view name);
 
 // The path of `name` in the folder `prefix` names with its separator ("clips/"), or
-// where `prefix` is empty, `name` itself; built at its length at once.
+// where `prefix` is empty, `name` itself; built at its length at once, over `path`.
+inline void pathIn(std::string_view prefix, std::string_view name, std::string& path)
+{
+    path.reserve(prefix.size() + name.size());
+    path.assign(prefix).append(name);
+}
+
 inline std::string pathIn(std::string_view prefix, std::string_view name)
 {
     std::string path;
-    path.reserve(prefix.size() + name.size());
-    path.append(prefix).append(name);
+    pathIn(prefix, name, path);
     return path;
 }
 

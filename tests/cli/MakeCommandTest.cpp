@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,59 @@ TEST(Make, AFolderGivesItsClipsByName)
     EXPECT_EQ(folder.read("clips/B.zav_hdr"), headerFileBytes(101, "B"));
     EXPECT_EQ(folder.read("clips/c.zav_hdr"), headerFileBytes(103, "c"));
     EXPECT_EQ(folder.list("clips/sub"), std::vector<std::string>{"d.k3g"});
+}
+
+// A name's controls, stray bytes and C1 characters are escaped in each of the three names
+// a line gives, a character cut short at the end of the base name among them.
+TEST(Make, ALineEscapesEveryNameItGives)
+{
+    testing::TempFolder folder;
+    folder.write("clips/a\x1B[2J\xC2\x85\xFF.mp4", "a");
+    folder.write("clips/b\xE1\x80.3gp", "b");
+    const auto run = runZavhdr({"make", "clips"}, folder.root());
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "clips/a\\x1b[2J\\u0085\\xff.mp4: renamed to a\\x1b[2J\\u0085\\xff.zav, header "
+                       "a\\x1b[2J\\u0085\\xff.zav_hdr written\n"
+                       "clips/b\\xe1\\x80.3gp: renamed to b\\xe1\\x80.zav, header b\\xe1\\x80.zav_hdr written\n"
+                       "2 headers written, 0 failed\n");
+}
+
+// More clips than a run holds before it settles, with names long and short in turn: a
+// plan after the first settle builds its paths where an earlier clip's were, and each must
+// be the clip's own (header, title, line).
+TEST(Make, EveryClipOfAManyBatchRunGetsItsOwnPaths)
+{
+    testing::TempFolder folder;
+    constexpr int clips = 2600;
+    const auto baseOf = [](int i) {
+        return (i % 2 != 0 ? "c" : "clip-" + std::string(static_cast<std::size_t>(i % 20), 'x')) + std::to_string(i);
+    };
+    std::vector<std::string> expectedLines;
+    for (int i = 0; i < clips; ++i) {
+        const std::string base = baseOf(i);
+        const bool isZav = i % 3 == 0;
+        folder.write("clips/" + base + (isZav ? ".zav" : ".mp4"), std::string(static_cast<std::size_t>(i % 7), 'v'));
+        expectedLines.push_back("clips/" + base + (isZav ? ".zav: " : ".mp4: renamed to " + base + ".zav, ") +
+                                "header " + base + ".zav_hdr written");
+    }
+    const auto run = runZavhdr({"make", "clips"}, folder.root());
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = run.Out.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(run.Out.substr(start, end - start));
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(clips) + 1);
+    EXPECT_EQ(lines.back(), "2600 headers written, 0 failed");
+    lines.pop_back();
+    std::sort(lines.begin(), lines.end());
+    std::sort(expectedLines.begin(), expectedLines.end());
+    EXPECT_EQ(lines, expectedLines);
+    int wrong = 0;
+    for (int i = 0; i < clips; ++i) {
+        const std::string base = baseOf(i);
+        if (folder.read("clips/" + base + ".zav_hdr") != headerFileBytes(static_cast<std::uint32_t>(96 + i % 7), base))
+            ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "headers that are not their clip's";
 }
 
 TEST(Make, RecursiveTakesSubfoldersAfterTheFolderOwnClips)

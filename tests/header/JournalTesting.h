@@ -18,11 +18,13 @@ inline std::error_code recordClips(RunJournal& journal, const std::vector<std::s
     HeaderGeneration generation(GenerationMode::DryRun);
     std::vector<ClipPlan> plans(clipPaths.size());
     std::error_code error;
-    for (std::size_t clip = 0; clip < clipPaths.size() && !error; ++clip)
-        generation.plan(clipPaths[clip], plans[clip], [&](ClipPlan& plan) {
+    for (std::size_t clip = 0; clip < clipPaths.size() && !error; ++clip) {
+        plans[clip].Result.ClipPath = clipPaths[clip];
+        generation.plan(plans[clip], [&](ClipPlan& plan) {
             if ((error = journal.add(plan, listed)))
                 plan.refuse(HeaderOutcome::CannotOpenHeader, error);
         });
+    }
     return error ? error : journal.commit();
 }
 
