@@ -197,6 +197,32 @@ const Cut cuts[] = {
 
 class JournalCut : public ::testing::TestWithParam<Cut> {};
 
+// A name is written eight bytes at a time where it can be: a byte that must be escaped
+// reads back the same at any place in a name of any length.
+TEST(JournalFormat, ANameReadsBackWhereverItsEscapedByteIs)
+{
+    JournalWriter writer;
+    writer.start("000001-20240131-120000", 1706702400, "zavhdr make");
+    std::vector<JournalClip> written;
+    for (std::size_t length = 1; length <= 20; ++length)
+        for (std::size_t at = 0; at < length; ++at)
+            for (const char escaped : {'%', '\t', '\n', '\x7F', '\x01'}) {
+                std::string name(length, 'n');
+                name[at] = escaped;
+                written.push_back(clipIn(clipsFolder(), name + ".zav", false));
+                writer.clip(clipsFolder(), written.back());
+            }
+    writer.closeBatch();
+    writer.end();
+    const Read read = readText(writer.lines());
+    EXPECT_EQ(read.Problem, "");
+    ASSERT_EQ(read.Run.Clips.size(), written.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < written.size(); ++i)
+        differing += read.Run.Clips[i].ListedPath != written[i].ListedPath;
+    EXPECT_EQ(differing, 0u) << "names that did not read back as written";
+}
+
 TEST_P(JournalCut, IsTrustedAsFarAsItIsWhole)
 {
     const Cut& cut = GetParam();
