@@ -197,7 +197,7 @@ void TForm1::markRows(const std::vector<HeaderResult>& results)
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i >= results.size())
             MediaList.mark(i, TEntryState::Listed, "");
-        else if (results[i].Outcome == HeaderOutcome::Written)
+        else if (endsWithItsHeader(results[i]))
             MediaList.mark(i, TEntryState::Written, results[i].ZavPath);
         else
             MediaList.mark(i, TEntryState::Failed, failureDescription(results[i]));

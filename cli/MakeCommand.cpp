@@ -74,7 +74,9 @@ class MakeRun final : public ReportingRun {
 
     void report(const HeaderResult& result)
     {
-        ++(result.Outcome == HeaderOutcome::Written ? counts_.Written : counts_.Failed);
+        ++(result.Outcome == HeaderOutcome::Written        ? counts_.Written
+           : result.Outcome == HeaderOutcome::AlreadyRight ? counts_.AlreadyRight
+                                                           : counts_.Failed);
         progress_.advance();
         if (json_) {
             json_->add(jsonOf(result, options_.DryRun, console_));

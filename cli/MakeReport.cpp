@@ -55,6 +55,7 @@ std::string reasonOf(const HeaderResult& result, std::string_view separator, Dis
                              " was written but the disk did not confirm it holds it and the clip's name",
                          result.Error);
     case HeaderOutcome::Written:
+    case HeaderOutcome::AlreadyRight:
         break;
     }
     return {};
@@ -96,6 +97,8 @@ const char* outcomeName(HeaderOutcome outcome)
         return "cannot-rename";
     case HeaderOutcome::CannotSync:
         return "cannot-sync";
+    case HeaderOutcome::AlreadyRight:
+        return "already-right";
     case HeaderOutcome::Written:
         break;
     }
@@ -125,6 +128,12 @@ std::string resultLine(const HeaderResult& result, bool dryRun, const Console& c
         line += dryRun ? " would be written" : " written";
         return line;
     }
+    if (result.Outcome == HeaderOutcome::AlreadyRight) {
+        line += "header ";
+        appendName(line, result.HeaderPath);
+        line += dryRun ? " is already right" : " already right";
+        return line;
+    }
     line += dryRun ? "would fail: " : "failed: ";
     constexpr Display display = Display::Terminal;
     line += reasonOf(result, console.Separator, display);
@@ -143,9 +152,11 @@ void writeResultLine(std::ostream& out, const HeaderResult& result, bool dryRun,
 std::string summaryLine(const MakeCounts& counts, bool dryRun)
 {
     const std::string written = counted(counts.Written, "header", "headers");
+    const std::string right =
+        counts.AlreadyRight == 0 ? std::string() : ", " + std::to_string(counts.AlreadyRight) + " already right";
     if (dryRun)
-        return written + " would be written, " + std::to_string(counts.Failed) + " would fail";
-    return written + " written, " + std::to_string(counts.Failed) + " failed";
+        return written + " would be written" + right + ", " + std::to_string(counts.Failed) + " would fail";
+    return written + " written" + right + ", " + std::to_string(counts.Failed) + " failed";
 }
 
 nlohmann::ordered_json jsonOf(const HeaderResult& result, bool dryRun, const Console& console)
@@ -159,7 +170,7 @@ nlohmann::ordered_json jsonOf(const HeaderResult& result, bool dryRun, const Con
         {"header_path", result.HeaderPath},
         {"clip_size", result.ClipSize},
     };
-    if (result.Outcome == HeaderOutcome::Written)
+    if (endsWithItsHeader(result))
         object["recorded_size"] = recordedSizeOf(result.ClipSize);
     else
         object["reason"] = reasonOf(result, console.Separator, Display::Exact) + undoneRename(result, Display::Exact);

@@ -13,6 +13,7 @@ namespace zav::cli {
 
 struct MakeCounts {
     std::size_t Written = 0;
+    std::size_t AlreadyRight = 0;
     std::size_t Failed = 0;
 };
 
@@ -20,7 +21,7 @@ struct MakeCounts {
 std::string resultLine(const HeaderResult& result, bool dryRun, const Console& console);
 // The same, with its line break, on `out`.
 void writeResultLine(std::ostream& out, const HeaderResult& result, bool dryRun, const Console& console);
-// "3 headers written, 1 failed".
+// "3 headers written, 1 failed" (", 2 already right" between, where some were).
 std::string summaryLine(const MakeCounts& counts, bool dryRun);
 
 nlohmann::ordered_json jsonOf(const HeaderResult& result, bool dryRun, const Console& console);

@@ -9,7 +9,12 @@ namespace {
 
 bool succeeded(const HeaderResult& result)
 {
-    return result.Outcome == HeaderOutcome::Written;
+    return endsWithItsHeader(result);
+}
+
+bool alreadyRight(const HeaderResult& result)
+{
+    return result.Outcome == HeaderOutcome::AlreadyRight;
 }
 
 // Where the system said why (a refused open, a full disk), its words follow the reason;
@@ -75,6 +80,7 @@ std::string failureReason(HeaderOutcome outcome)
 {
     switch (outcome) {
     case HeaderOutcome::Written:
+    case HeaderOutcome::AlreadyRight:
         return {};
     case HeaderOutcome::ZavNameTaken:
         return "이미 같은 이름의 .zav 파일이 있음";
@@ -109,10 +115,15 @@ std::string completionMessage(const std::vector<HeaderResult>& results)
 
 std::string completionMessage(const std::vector<HeaderResult>& results, std::size_t notAttempted)
 {
-    const auto written = std::count_if(results.begin(), results.end(), succeeded);
-    const auto failed = static_cast<std::ptrdiff_t>(results.size()) - written;
+    const auto succeededCount = std::count_if(results.begin(), results.end(), succeeded);
+    const auto right = std::count_if(results.begin(), results.end(), alreadyRight);
+    const auto written = succeededCount - right;
+    const auto failed = static_cast<std::ptrdiff_t>(results.size()) - succeededCount;
+    // A header already right is not written again; the message counts them apart.
+    const std::string leftAlone =
+        right == 0 ? std::string() : "\n이미 맞는 헤더 " + std::to_string(right) + "개는 다시 쓰지 않았어요.";
     if (failed == 0 && notAttempted == 0)
-        return "잘 만들었네요";
+        return "잘 만들었네요" + leftAlone;
     std::string message =
         written == 0 ? "헤더를 하나도 만들지 못했네요." : "헤더 " + std::to_string(written) + "개를 만들었네요.";
     // Appended piece by piece: g++ 12 at -O3 warns of overlap for a literal plus a number.
@@ -120,11 +131,12 @@ std::string completionMessage(const std::vector<HeaderResult>& results, std::siz
         message.append(" ").append(std::to_string(failed)).append("개는 만들지 못했어요.");
     if (notAttempted > 0)
         message.append(" ").append(std::to_string(notAttempted)).append("개는 하지 않았어요.");
-    return message + namedFailures(
-                         results, [](const HeaderResult& result) { return !succeeded(result); },
-                         [](const HeaderResult& result) {
-                             return shortenedPath(result.ClipPath) + " : " + failureDescription(result);
-                         });
+    return message + leftAlone +
+           namedFailures(
+               results, [](const HeaderResult& result) { return !succeeded(result); },
+               [](const HeaderResult& result) {
+                   return shortenedPath(result.ClipPath) + " : " + failureDescription(result);
+               });
 }
 
 std::string failureList(const std::vector<HeaderResult>& results)

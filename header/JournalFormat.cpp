@@ -355,6 +355,14 @@ void JournalWriter::closeBatch()
     batchClips_ = 0;
 }
 
+void JournalWriter::left(std::size_t first, std::size_t count)
+{
+    std::string line = "left";
+    appendNumber(line, first);
+    appendNumber(line, count);
+    appendLine(lines_, line);
+}
+
 void JournalWriter::dropBatch()
 {
     lines_.clear();
@@ -396,6 +404,22 @@ void JournalReader::take(std::string_view whole)
 
 void JournalReader::finish(bool cutShort)
 {
+    judgeRecord(cutShort);
+    // The clips the run left as they were are none of its changes: undo has nothing of them.
+    if (!keepClips_ || left_.empty())
+        return;
+    std::size_t kept = 0;
+    for (std::size_t clip = 0; clip < run_.Clips.size(); ++clip)
+        if (clip >= left_.size() || !left_[clip]) {
+            if (kept != clip)
+                run_.Clips[kept] = std::move(run_.Clips[clip]);
+            ++kept;
+        }
+    run_.Clips.resize(kept);
+}
+
+void JournalReader::judgeRecord(bool cutShort)
+{
     if (state_ == State::Version || state_ == State::Run) {
         damaged("it names no run", lineNumber_ + 1);
         return;
@@ -418,7 +442,9 @@ bool JournalReader::takeSoundLine(std::string_view line)
     switch (state_) {
     case State::Version:
         state_ = State::Run;
-        version_ = line == std::string(versionPrefix) + "1" ? 1 : line == std::string(versionPrefix) + "2" ? 2 : 0;
+        for (int version = 1; version <= JournalVersion; ++version)
+            if (line == std::string(versionPrefix) + std::to_string(version))
+                version_ = version;
         return version_ != 0;
     case State::Run:
         return takeRun(f);
@@ -431,6 +457,8 @@ bool JournalReader::takeSoundLine(std::string_view line)
             return closeBatch(f);
         if (f[0] == "end" && version_ >= 2)
             return takeEnd(f);
+        if (f[0] == "left" && version_ >= 3)
+            return takeLeft(f);
         [[fallthrough]];
     case State::Ended:
         if (f[0] != "undone")
@@ -516,9 +544,28 @@ bool JournalReader::closeBatch(const std::vector<std::string_view>& f)
 bool JournalReader::takeEnd(const std::vector<std::string_view>& f)
 {
     const auto count = f.size() == 2 ? numberOf<std::size_t>(f[1]) : std::nullopt;
-    if (!count || *count != run_.ClipCount || batchClips_ != 0 || !batchFolders_.empty())
+    if (!count || *count != clipLines_ || batchClips_ != 0 || !batchFolders_.empty())
         return false;
     state_ = State::Ended;
+    return true;
+}
+
+// Clips of sound batches, each left once.
+bool JournalReader::takeLeft(const std::vector<std::string_view>& f)
+{
+    const auto first = f.size() == 3 ? numberOf<std::size_t>(f[1]) : std::nullopt;
+    const auto count = f.size() == 3 ? numberOf<std::size_t>(f[2]) : std::nullopt;
+    if (!first || !count || *count == 0 || *first > clipLines_ || *count > clipLines_ - *first || batchClips_ != 0 ||
+        !batchFolders_.empty())
+        return false;
+    if (left_.size() < clipLines_)
+        left_.resize(clipLines_);
+    for (std::size_t clip = *first; clip < *first + *count; ++clip) {
+        if (left_[clip])
+            return false;
+        left_[clip] = true;
+    }
+    run_.ClipCount -= *count;
     return true;
 }
 
@@ -550,6 +597,7 @@ void JournalReader::commitBatch()
         addFolder(folder);
     batchFolders_.clear();
     run_.ClipCount += batchClips_;
+    clipLines_ += batchClips_;
     batchClips_ = 0;
     std::move(batch_.begin(), batch_.end(), std::back_inserter(run_.Clips));
     batch_.clear();

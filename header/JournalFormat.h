@@ -4,8 +4,10 @@
 //
 // One text file a run: a version line, the run's line, then batches of clip lines: a
 // line for each folder and one for each of its clips, closed by a batch line once the
-// batch is whole; an end line when the run is over, and a line for each time it was
-// undone. Every line ends with a checksum of itself (zip's CRC-32), so damage is found.
+// batch is whole; between batches, lines that name clips the run left as they were (it
+// failed there, or planned them again after another run had its turn: they were written
+// down before the run acted, and are not its changes); an end line when the run is over,
+// and a line for each time it was undone. Every line ends with a checksum of itself (zip's CRC-32), so damage is found.
 // The batch and end lines say where the record stops: a journal that ends at a batch's
 // close without an end line is a run that was stopped; one that ends inside a batch, or
 // holds a line that is not sound, is damaged from there, and only the batches before are
@@ -25,7 +27,7 @@ namespace zav {
 
 inline constexpr std::string_view JournalExtension = ".journal";
 // The version the program writes; it reads this one and every earlier one.
-inline constexpr int JournalVersion = 2;
+inline constexpr int JournalVersion = 3;
 // No line the program writes comes near it: a longer one is damage.
 inline constexpr std::size_t LongestJournalLine = 1 << 20;
 
@@ -71,6 +73,8 @@ struct JournalSummary {
     std::int64_t Started = 0;         // seconds since 1970
     std::string Source;               // what made the run ("zavhdr make", "window")
     std::vector<std::string> Folders; // whole paths, in the order the run came to them
+    // The clips the run changed: those written down and not left as they were (for a run
+    // stopped before it could say, the ones it was about to change count too).
     std::size_t ClipCount = 0;
     Record Recorded = Record::Complete;
     std::optional<std::int64_t> Undone; // when it was last undone
@@ -97,6 +101,11 @@ class JournalWriter {
     void clip(const std::string& folder, const JournalClip& clip);
     // Closes the batch of the clips written since the last one; nothing when none were.
     void closeBatch();
+    // The run left `count` clips from the run's clip `first` on (counted from 0, in the
+    // order written) as they were; between batches only.
+    void left(std::size_t first, std::size_t count);
+    // The clips written so far, the open batch's included.
+    std::size_t clipsWritten() const { return clips_ + batchClips_; }
     // Forgets the batch's lines not yet handed out: the run does not go on to its clips.
     void dropBatch();
     // The run is over.
@@ -134,12 +143,14 @@ class JournalReader {
 
   private:
     enum class State { Version, Run, Clips, Ended, Damaged };
+    void judgeRecord(bool cutShort);
     bool takeSoundLine(std::string_view line);
     bool takeRun(const std::vector<std::string_view>& fields);
     bool takeFolder(const std::vector<std::string_view>& fields);
     bool takeClip(const std::vector<std::string_view>& fields);
     bool closeBatch(const std::vector<std::string_view>& fields);
     bool takeEnd(const std::vector<std::string_view>& fields);
+    bool takeLeft(const std::vector<std::string_view>& fields);
     bool takeUndone(const std::vector<std::string_view>& fields);
     void damaged(std::string why, std::size_t line);
     void commitBatch();
@@ -160,6 +171,9 @@ class JournalReader {
     std::string folder_;
     platform::FileIdentity folderIdentity_;
     std::unordered_set<std::string> seenFolders_;
+    // Every clip line of the sound batches, and which of them the run left as they were.
+    std::size_t clipLines_ = 0;
+    std::vector<bool> left_;
 };
 
 } // namespace zav

@@ -23,6 +23,18 @@ constexpr std::size_t planBatch = 1024;
 // clip's header records a size much older than itself.
 constexpr auto longestPlanning = std::chrono::milliseconds(500);
 
+constexpr std::size_t notWrittenDown = static_cast<std::size_t>(-1);
+
+// A clip the act left as it was: it failed before anything was changed (a header it
+// created is gone again). A header written over in part is a change, and stays undoable.
+bool leftAsItWas(const ClipPlan& plan)
+{
+    const HeaderResult& result = plan.Result;
+    if (result.Renamed || result.Outcome == HeaderOutcome::Written || result.Outcome == HeaderOutcome::CannotSync)
+        return false;
+    return result.Outcome != HeaderOutcome::CannotWriteHeader || plan.Header.Kind == platform::PathKind::Missing;
+}
+
 } // namespace
 
 JournaledMake::JournaledMake(GenerationMode mode, std::string source, MakeRunEvents events,
@@ -127,8 +139,8 @@ void JournaledMake::makeNamed()
 
 // A batch at a time: planned and written down, made durable, then acted on. A dry run
 // writes nothing down, and acts on each clip as soon as it is planned, so that the next
-// plan meets the disk it foresees. When the run settles to let another run into its
-// folder, the clips it has not made yet are planned again: that run may have changed them.
+// plan meets the disk it foresees. Clips whose plans are dropped (the disk is no longer as
+// planned, the run waited for a folder) are written down as left, and planned again.
 void JournaledMake::make(std::span<const ListedClip> clips)
 {
     const std::size_t batch = dryRun() ? 1 : planBatch;
@@ -149,7 +161,14 @@ void JournaledMake::make(std::span<const ListedClip> clips)
         if (acted > 0)
             replanned = 0;
         clips = clips.subspan(acted);
-        if (end == ActingEnd::OthersWait || end == ActingEnd::PlanNoLongerHolds)
+        // Another run waiting is let in once the batch in hand is acted on: plans are not
+        // made twice for it.
+        const bool letIn =
+            end == ActingEnd::PlanNoLongerHolds || (end == ActingEnd::AllActedOn && generation_.othersWait());
+        // The clips left are known to be left before another run may change them.
+        if ((letIn || end != ActingEnd::AllActedOn) && !dryRun() && (journalError_ = journal_.commit()))
+            stopped_ = true;
+        if (letIn)
             settleMade(Settling::ToLetOthersIn);
         else if (made_.size() >= settleBatch)
             settleMade();
@@ -162,6 +181,7 @@ bool JournaledMake::planNext(std::span<const ListedClip> clips, bool measureFirs
 {
     plans_.clear();
     plans_.reserve(clips.size());
+    lines_.clear();
     const auto started = std::chrono::steady_clock::now();
     for (const ListedClip& clip : clips) {
         if (!plans_.empty() && std::chrono::steady_clock::now() - started > longestPlanning)
@@ -177,6 +197,7 @@ bool JournaledMake::planNext(std::span<const ListedClip> clips, bool measureFirs
             plans_.pop_back();
             break;
         }
+        std::size_t& line = lines_.emplace_back(notWrittenDown);
         if (dryRun()) {
             generation_.plan(plan, {}, listedFile);
             continue;
@@ -187,6 +208,8 @@ bool JournaledMake::planNext(std::span<const ListedClip> clips, bool measureFirs
             [&](ClipPlan& planned) {
                 if ((journalError_ = journal_.add(planned, clip.Listed)))
                     planned.refuse(HeaderOutcome::CannotOpenHeader, journalError_);
+                else if (planned.acts())
+                    line = journal_.lastClip();
             },
             listedFile);
         if (journalError_)
@@ -198,6 +221,7 @@ bool JournaledMake::planNext(std::span<const ListedClip> clips, bool measureFirs
         stopped_ = true;
         generation_.forgetExpected();
         plans_.clear();
+        lines_.clear();
     }
     return !plans_.empty();
 }
@@ -207,22 +231,34 @@ bool JournaledMake::planNext(std::span<const ListedClip> clips, bool measureFirs
 JournaledMake::Acting JournaledMake::actOn()
 {
     Acting acting;
+    const auto endsAt = [&](ActingEnd end) {
+        leaveFrom(acting.Acted);
+        return Acting{acting.Acted, end};
+    };
     for (ClipPlan& plan : plans_) {
         const std::size_t waits = generation_.waits();
         if (!goesOn() || !generation_.enter(plan.Result.ClipPath))
-            return {acting.Acted, ActingEnd::Stopped};
+            return endsAt(ActingEnd::Stopped);
         // Plans made before the run waited for its folder are made again.
         if (generation_.waits() != waits)
-            return {acting.Acted, ActingEnd::Waited};
+            return endsAt(ActingEnd::Waited);
         if (!generation_.act(plan))
-            return {acting.Acted, ActingEnd::PlanNoLongerHolds};
+            return endsAt(ActingEnd::PlanNoLongerHolds);
+        if (lines_[acting.Acted] != notWrittenDown && leftAsItWas(plan))
+            journal_.left(lines_[acting.Acted]);
         made_.push_back(std::move(plan.Result));
         ++steps_;
         ++acting.Acted;
-        if (generation_.othersWait())
-            return {acting.Acted, ActingEnd::OthersWait};
     }
     return acting;
+}
+
+// The plans from `plan` on were written down but not acted on.
+void JournaledMake::leaveFrom(std::size_t plan)
+{
+    for (; plan < lines_.size(); ++plan)
+        if (lines_[plan] != notWrittenDown)
+            journal_.left(lines_[plan]);
 }
 
 void JournaledMake::settleMade(Settling settling)

@@ -79,12 +79,13 @@ class JournaledMake {
     void make(std::span<const ListedClip> clips);
     // Plans the next batch into plans_; false when it planned nothing.
     bool planNext(std::span<const ListedClip> clips, bool measureFirstNow);
-    enum class ActingEnd { AllActedOn, Stopped, Waited, PlanNoLongerHolds, OthersWait };
+    enum class ActingEnd { AllActedOn, Stopped, Waited, PlanNoLongerHolds };
     struct Acting {
         std::size_t Acted = 0;
         ActingEnd End = ActingEnd::AllActedOn;
     };
     Acting actOn();
+    void leaveFrom(std::size_t plan);
     enum class Settling { Often, ToLetOthersIn };
     void settleMade(Settling settling = Settling::Often);
     void giveRoom(HeaderResult& result);
@@ -99,6 +100,8 @@ class JournaledMake {
     std::vector<std::string> named_; // clips named one by one, not yet made
     // The batch of plans in hand, its room kept from one batch to the next.
     std::vector<ClipPlan> plans_;
+    // Each plan's clip in the journal; none where the plan was not written down.
+    std::vector<std::size_t> lines_;
     std::vector<HeaderResult> made_; // since the run last settled
     // Results handed out, kept for the room of their paths: a plan builds three for each
     // clip, and takes them from here instead of from the heap.

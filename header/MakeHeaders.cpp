@@ -4,9 +4,12 @@
 // down no size, just before the header is made.
 #include "header/MakeHeaders.h"
 
+#include <algorithm>
+
 #include "base/FileSizeOf.h"
 #include "header/ClipTitle.h"
 #include "header/HeaderRecord.h"
+#include "header/HeaderStart.h"
 
 namespace zav {
 namespace {
@@ -42,7 +45,7 @@ HeaderOutcome renameFailure(std::error_code error)
 } // namespace
 
 HeaderGeneration::HeaderGeneration(GenerationMode mode, platform::FileServices& files)
-    : rules_(PathRules::host()), disk_(generationDiskFor(mode, files)),
+    : rules_(PathRules::host()), files_(files), disk_(generationDiskFor(mode, files)),
       expected_(mode == GenerationMode::Write ? expectedChangesOver(files) : nullptr),
       folders_(rules_, [this](const std::string& folder, const std::function<void(std::string_view)>& each) {
           if (planning().forEachName(folder, each))
@@ -100,6 +103,8 @@ void HeaderGeneration::plan(ClipPlan& plan, const WriteDown& writeDown, const pl
     if (!checkHeaderPlace(result, headerName, plan.Header))
         return;
     plan.HeaderForeseen = plan.Header.Kind != PathKind::Missing && planning().foresees(result.HeaderPath);
+    if (isAlreadyRight(plan))
+        return;
     if (writeDown)
         writeDown(plan);
     if (plan.acts())
@@ -133,6 +138,27 @@ bool HeaderGeneration::measureOnPlan(ClipPlan& plan, bool needsRename, CaseBlind
         headerName = folders_.nameOf(result.HeaderPath);
     }
     return takeSize(result, clip.Status);
+}
+
+// A clip that keeps its name, beside a header whose first bytes are the ones the run would
+// write, needs nothing: the header is not written again, and the run changes nothing there.
+bool HeaderGeneration::isAlreadyRight(ClipPlan& plan)
+{
+    if (plan.Renaming || plan.MeasuredOnAct || plan.HeaderForeseen || plan.Header.Kind != PathKind::File ||
+        plan.Header.Size < THeaderRecord::Size)
+        return false;
+    HeaderResult& result = plan.Result;
+    plan.HeaderStartRead = !readHeaderStart(files_, result.HeaderPath, plan.Header, plan.HeaderStart);
+    if (!plan.HeaderStartRead)
+        return false;
+    const HeaderBytes wanted =
+        packHeader(buildHeader(sizeCutTo32Bits(result.ClipSize), titleBytesOf(rules_, result.ZavPath)));
+    if (plan.HeaderStart.size() != wanted.size() ||
+        !std::equal(wanted.begin(), wanted.end(), plan.HeaderStart.begin(),
+                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
+        return false;
+    fail(result, HeaderOutcome::AlreadyRight);
+    return true;
 }
 
 // The index, and a real run's expected disk, take the plan as done.

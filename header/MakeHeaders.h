@@ -32,6 +32,7 @@ enum class HeaderOutcome {
     HeaderIsLink,        // a symbolic link stands at the header's name; nothing is written through it
     HeaderHasOtherLinks, // the header file has other names (hard links); writing it would change them too
     CannotSync,          // written, but the medium did not confirm that the header and new name reached it
+    AlreadyRight,        // the clip has its ZAV name and its header already holds what would be written: left as it is
 };
 
 struct HeaderResult {
@@ -45,6 +46,13 @@ struct HeaderResult {
     std::error_code Error;     // the system's reason, where there is one
     std::error_code UndoError; // why the clip could not get its old name back, when it could not
 };
+
+// Whether the clip ends the run with its ZAV name and the right header beside it: written
+// now, or already there.
+inline bool endsWithItsHeader(const HeaderResult& result)
+{
+    return result.Outcome == HeaderOutcome::Written || result.Outcome == HeaderOutcome::AlreadyRight;
+}
 
 // What generation means to do with one clip, decided once: a journaled run writes it
 // down before it acts, and then acts on this same plan.
@@ -64,6 +72,10 @@ struct ClipPlan {
     // not when it is planned: Clip then holds only what its folder's listing said of it
     // (a file, and which). So is a clip found where an earlier plan moves it.
     bool MeasuredOnAct = false;
+    // The first bytes of the header standing there, where they were read while planning
+    // (to tell a header that is already right); HeaderStartRead says they were.
+    std::string HeaderStart;
+    bool HeaderStartRead = false;
 
     bool acts() const { return Result.Outcome == HeaderOutcome::Written; }
     // The clip is left, with why: the plan cannot be written down.
@@ -175,6 +187,7 @@ class HeaderGeneration {
     bool checkZavName(HeaderResult& result, const CaseBlindFolders::Name& zavName, bool renaming);
     bool mustLookFor(const std::string& headerPath) const;
     bool checkHeaderPlace(HeaderResult& result, CaseBlindFolders::Name& headerName, platform::FileStatus& header);
+    bool isAlreadyRight(ClipPlan& plan);
     bool writeHeader(HeaderResult& result, platform::FileStatus header, bool renaming);
     void expect(const ClipPlan& plan, const CaseBlindFolders::Name& zavName, const CaseBlindFolders::Name& headerName);
     void unexpect(const HeaderResult& result, bool renaming, bool creating);
@@ -182,6 +195,7 @@ class HeaderGeneration {
     void undoRename(HeaderResult& result);
 
     PathRules rules_;
+    platform::FileServices& files_;
     std::unique_ptr<GenerationDisk> disk_;
     std::unique_ptr<GenerationDisk> expected_; // null in a dry run
     CaseBlindFolders folders_;

@@ -13,24 +13,6 @@ using platform::FileStatus;
 using platform::Links;
 using platform::PathKind;
 
-std::error_code readHeaderStart(FileServices& files, const std::string& path, const FileStatus& status,
-                                std::string& bytes)
-{
-    std::error_code error;
-    platform::OpenFile file(files, path, platform::OpenMode::SharedRead, error);
-    if (error)
-        return error;
-    const FileStatus opened = file.status();
-    if (opened.Error)
-        return opened.Error;
-    // Another file put there meanwhile: its bytes are not the ones looked at.
-    if (!(opened.Identity == status.Identity))
-        return std::make_error_code(std::errc::resource_unavailable_try_again);
-    bytes.assign(THeaderRecord::Size, '\0');
-    bytes.resize(file.read(bytes.data(), bytes.size(), error));
-    return error;
-}
-
 RunJournal::RunJournal(FileServices& files) : files_(files) {}
 
 std::error_code RunJournal::start(const std::string& source)
@@ -61,6 +43,7 @@ std::error_code RunJournal::add(ClipPlan& plan, const platform::FileIdentity& li
     constexpr std::size_t piece = 1 << 20;
     if (!plan.acts() || !clipOf(plan, listed, clip_))
         return {};
+    writeLeft();
     writer_.clip(wholeFolder_, clip_);
     added_ = true;
     std::error_code error;
@@ -71,17 +54,39 @@ std::error_code RunJournal::add(ClipPlan& plan, const platform::FileIdentity& li
     return error;
 }
 
+void RunJournal::left(std::size_t clip)
+{
+    if (leftPending_ != 0 && clip != leftFirst_ + leftPending_)
+        writeLeft();
+    if (leftPending_ == 0)
+        leftFirst_ = clip;
+    ++leftPending_;
+    ++leftCount_;
+}
+
+// Left clips go out between batches, as one line for each run of them.
+void RunJournal::writeLeft()
+{
+    if (leftPending_ == 0)
+        return;
+    writer_.left(leftFirst_, leftPending_);
+    leftPending_ = 0;
+}
+
 std::error_code RunJournal::commit()
 {
-    if (!added_)
+    if (stopped_ || (!added_ && leftPending_ == 0))
         return {};
+    writeLeft();
+    const std::size_t batch = writer_.clipsWritten();
     writer_.closeBatch();
     std::error_code error = write();
     if (!error)
         error = file_.flush();
     if (error)
         stop();
-    recordedAClip_ = recordedAClip_ || !error;
+    else
+        recorded_ = batch;
     added_ = false;
     return error;
 }
@@ -118,13 +123,15 @@ void RunJournal::finish()
 {
     if (!file_.isOpen())
         return;
-    if (recordedAClip_ && !stopped_) {
+    const bool changedAClip = recorded_ > leftCount_;
+    if (changedAClip && !stopped_) {
         // Without its end line the run reads as stopped, which it then truly was.
+        writeLeft();
         writer_.end();
         write();
     }
     file_.close();
-    if (!recordedAClip_)
+    if (!changedAClip)
         removeJournal(files_, id_);
     dropOldRuns(files_, id_);
 }
@@ -186,11 +193,13 @@ bool RunJournal::oldHeader(ClipPlan& plan, JournalClip& clip)
 {
     if (plan.Header.Kind == PathKind::Missing || plan.HeaderForeseen)
         return true;
-    std::string oldBytes;
-    if (const std::error_code error = readHeaderStart(files_, clip.HeaderPath, plan.Header, oldBytes)) {
-        plan.refuse(HeaderOutcome::CannotOpenHeader, error);
-        return false;
-    }
+    std::string oldBytes = std::move(plan.HeaderStart);
+    // Read once, while planning, where generation looked whether it is already right.
+    if (!plan.HeaderStartRead)
+        if (const std::error_code error = readHeaderStart(files_, clip.HeaderPath, plan.Header, oldBytes)) {
+            plan.refuse(HeaderOutcome::CannotOpenHeader, error);
+            return false;
+        }
     clip.HeaderExisted = true;
     clip.OldHeaderIdentity = plan.Header.Identity;
     clip.OldHeaderSize = plan.Header.Size;

@@ -8,17 +8,13 @@
 #include <string>
 #include <system_error>
 
+#include "header/HeaderStart.h"
 #include "header/JournalFormat.h"
 #include "header/JournalStore.h"
 #include "header/MakeHeaders.h"
 #include "platform/FileServices.h"
 
 namespace zav {
-
-// Reads the first bytes (up to a header's 96) of the file `status` describes at `path`,
-// through a handle checked to be that very file.
-std::error_code readHeaderStart(platform::FileServices& files, const std::string& path,
-                                const platform::FileStatus& status, std::string& bytes);
 
 // Writes one run's journal.
 class RunJournal {
@@ -35,11 +31,18 @@ class RunJournal {
     // A clip that cannot be so looked at is refused: the plan then says why, and the run
     // must leave it. The error returned is the journal's own: the run must not go on.
     std::error_code add(ClipPlan& plan, const platform::FileIdentity& listed = {});
-    // Makes the clips added since the last commit durable, before the run acts on them.
+    // The clip just added, as `left` names it.
+    std::size_t lastClip() const { return writer_.clipsWritten() - 1; }
+    // The run left the clip `clip` (lastClip() when it was added) as it was: it failed
+    // before changing anything, or its plan was dropped unacted on. Written out with the
+    // next commit.
+    void left(std::size_t clip);
+    // Makes the clips added, and those left, since the last commit durable: before the run
+    // acts on the clips, and before another run is let in where clips were left.
     std::error_code commit();
 
-    // Ends the run's entry, and drops the oldest runs beyond the kept number; an entry that
-    // records no clip is dropped too, as there is nothing to take back.
+    // Ends the run's entry, and drops the oldest runs beyond the kept number; an entry whose
+    // run changed no clip is dropped too, as there is nothing to take back.
     void finish();
 
     const std::string& id() const { return id_; }
@@ -52,14 +55,20 @@ class RunJournal {
     // The folder's whole path; with it, whether identities last there and the folder's own.
     const std::string& wholeFolderOf(const std::string& path, std::error_code& error);
     std::error_code write();
+    void writeLeft();
     void stop();
 
     platform::FileServices& files_;
     platform::OpenFile file_;
     std::string id_;
     JournalWriter writer_;
-    bool recordedAClip_ = false;
-    bool added_ = false;   // since the last commit
+    bool added_ = false; // since the last commit
+    // Clips in sound batches, and those of them left as they were.
+    std::size_t recorded_ = 0;
+    std::size_t leftCount_ = 0;
+    // Left clips not yet written out: a run of them, from the first.
+    std::size_t leftFirst_ = 0;
+    std::size_t leftPending_ = 0;
     bool stopped_ = false; // a batch could not be recorded, so the run went no further
     // The last folder looked at: a folder's clips come together.
     std::string folder_;

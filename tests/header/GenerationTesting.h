@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ struct Expected {
     HeaderOutcome outcome;
     bool renamed;
     std::errc error = std::errc{};
+    // Where the dry run says otherwise: it foresees the header an earlier entry makes, but
+    // not its bytes, so it cannot tell that header already right.
+    std::optional<HeaderOutcome> dryRunOutcome = std::nullopt;
 };
 
 inline void expectResults(const std::vector<HeaderResult>& results, const std::vector<Expected>& expected,
@@ -91,7 +95,9 @@ inline void expectResults(const std::vector<HeaderResult>& results, const std::v
     ASSERT_EQ(results.size(), expected.size()) << run;
     for (std::size_t i = 0; i < results.size(); ++i) {
         SCOPED_TRACE(run + " entry " + std::to_string(i) + " " + results[i].ClipPath);
-        EXPECT_EQ(results[i].Outcome, expected[i].outcome);
+        const bool dryRun = run.starts_with("dry run");
+        EXPECT_EQ(results[i].Outcome,
+                  dryRun ? expected[i].dryRunOutcome.value_or(expected[i].outcome) : expected[i].outcome);
         EXPECT_EQ(results[i].Renamed, expected[i].renamed);
         if (expected[i].error == std::errc{})
             EXPECT_FALSE(results[i].Error) << results[i].Error.message();

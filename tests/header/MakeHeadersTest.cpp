@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         GenerationCase{"SameClipTwice",
                        {{"x.mp4", "aaaa"}},
                        {{"x.mp4", "4"}, {"x.mp4", "4"}},
-                       {{O::Written, true}, {O::Written, false}},
+                       {{O::Written, true}, {O::AlreadyRight, false, {}, O::Written}},
                        {{"x.zav", "aaaa"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
         GenerationCase{"MissingClip",
                        {},
@@ -130,12 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
         GenerationCase{"ARerunKeepsTheRightHeader",
                        {{"x.zav", "clip"}, {"x.zav_hdr", headerFileBytes(100, "x")}},
                        {{"x.mp4", "0"}},
-                       {{O::Written, false}},
+                       {{O::AlreadyRight, false}},
                        {{"x.zav", "clip"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
         GenerationCase{"AMissingNameBesideTheClipThatTookItsZavName",
                        {{"x.3gp", "clip"}},
                        {{"x.3gp", "4"}, {"x.mp4", "0"}},
-                       {{O::Written, true}, {O::Written, false}},
+                       {{O::Written, true}, {O::AlreadyRight, false, {}, O::Written}},
                        {{"x.zav", "clip"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
 
         // Names that differ only in case are one name.
@@ -179,13 +179,14 @@ TEST(MakeHeaders, ResultsNameTheClipItsZavNameAndItsHeader)
     EXPECT_EQ(results[0].ClipSize, 4);
 }
 
-TEST(MakeHeaders, ASecondRunOverTheSameListWritesTheSameHeaders)
+// A second run over the same list finds every header already right and writes none again.
+TEST(MakeHeaders, ASecondRunOverTheSameListFindsTheHeadersRight)
 {
     testing::TempFolder folder;
     make(folder, {{"x.mp4", "aaaa"}, {"y.k3g", "bb"}, {"z.zav", "c"}});
     const auto entries = entriesIn(folder, {{"x.mp4", "4"}, {"y.k3g", "2"}, {"z.zav", "1"}});
     const std::vector<Expected> first = {{O::Written, true}, {O::Written, true}, {O::Written, false}};
-    const std::vector<Expected> again = {{O::Written, false}, {O::Written, false}, {O::Written, false}};
+    const std::vector<Expected> again = {{O::AlreadyRight, false}, {O::AlreadyRight, false}, {O::AlreadyRight, false}};
 
     expectResults(MakeHeaders(entries), first, "first run");
     const FolderContents afterFirst = contentsOf(folder);

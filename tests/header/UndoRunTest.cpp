@@ -628,6 +628,10 @@ TEST(UndoKilledRun, AListedClipIsMeasuredWhenItsHeaderIsMade)
         const std::string id = journaledRun(folder, {"x.mp4"}, files, Journaled::FromTheListing);
         ASSERT_FALSE(id.empty());
         EXPECT_EQ(contentsOf(folder), c.afterTheRun);
+        if (c.afterTheRun.empty()) {
+            EXPECT_FALSE(readJournal(platform::hostFileServices(), id).Run) << "a run that changed nothing keeps none";
+            continue;
+        }
         undo(id);
         EXPECT_EQ(contentsOf(folder), c.afterUndo);
     }

@@ -89,8 +89,8 @@ TEST(Undo, SkipsWhatChangedSaysWhyAndFails)
 }
 
 // A clip another program holds open is left when its header would be made, after the run
-// wrote it down: undo has nothing to take back for it, and names it where it stayed.
-TEST(Undo, AClipLeftAsInUseIsNamedWhereItStayed)
+// wrote it down: the journal then says the run left it, and undo neither counts nor names it.
+TEST(Undo, AClipLeftAsInUseIsNoneOfTheRunsChanges)
 {
     testing::TempFolder folder;
     makeClips(folder);
@@ -105,9 +105,8 @@ TEST(Undo, AClipLeftAsInUseIsNamedWhereItStayed)
     EXPECT_EQ(folder.read("clips/a.mp4"), std::string(1000, 'a'));
     const auto undone = runZavhdr({"undo"}, folder.root());
     EXPECT_EQ(undone.Status, 0) << undone.Err;
-    EXPECT_NE(undone.Out.find("/clips/a.mp4: nothing to take back"), std::string::npos) << undone.Out;
-    EXPECT_NE(undone.Out.find("2 clips taken back, 0 skipped, 1 with nothing to take back"), std::string::npos)
-        << undone.Out;
+    EXPECT_EQ(undone.Out.find("/clips/a."), std::string::npos) << undone.Out;
+    EXPECT_NE(undone.Out.find("\n2 clips taken back, 0 skipped\n"), std::string::npos) << undone.Out;
 }
 
 // A run whose undo skipped a clip stays undoable for that clip: once the obstacle is
