@@ -259,6 +259,10 @@ void TForm1::UndoLastRunClick()
         ShowMessage("되돌릴 작업이 없어요.");
         return;
     }
+    if (chosen.Going) {
+        ShowMessage("마지막 작업이 아직 진행 중이라서 되돌리지 않았어요. 작업이 끝난 뒤에 다시 해 주세요.");
+        return;
+    }
     if (!chosen.Run) {
         ShowMessage("작업 기록을 읽을 수 없어서 아무것도 되돌리지 않았어요.", chosen.Problem);
         return;

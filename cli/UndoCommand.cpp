@@ -48,7 +48,9 @@ std::vector<std::string> foldersOf(const JournalSummary& run)
 std::string stateOf(const JournalSummary& run)
 {
     std::string state;
-    if (run.Recorded == JournalSummary::Record::Stopped)
+    if (run.Going)
+        state += "  (still going)";
+    else if (run.Recorded == JournalSummary::Record::Stopped)
         state += "  (stopped before its end)";
     else if (run.Recorded == JournalSummary::Record::Damaged)
         state += "  (journal damaged)";
@@ -193,6 +195,7 @@ void listRun(const JournalSummary& run, const Console& console, std::optional<Js
             {"source", run.Source},
             {"folders", folders},
             {"clips", run.ClipCount},
+            {"going", run.Going},
             {"undone", run.Undone ? nlohmann::ordered_json(localTimeOf(*run.Undone)) : nlohmann::ordered_json(nullptr)},
             {"undone_completely", run.Undone && run.UndoneCompletely}};
         json->add(withExactBytes(item));

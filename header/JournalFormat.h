@@ -77,6 +77,8 @@ struct JournalSummary {
     // stopped before it could say, the ones it was about to change count too).
     std::size_t ClipCount = 0;
     Record Recorded = Record::Complete;
+    // The run is still going (set where the store was asked): its record is not over.
+    bool Going = false;
     std::optional<std::int64_t> Undone; // when it was last undone
     bool UndoneCompletely = false;      // whether that undo took back every clip
 };

@@ -50,6 +50,12 @@ std::string journalPathOf(FileServices& files, const std::string& id)
     return journalFolder(files) + separator() + id + std::string(JournalExtension);
 }
 
+// The lock file a run holds while it goes on, beside its journal.
+std::string goingPathOf(FileServices& files, const std::string& id)
+{
+    return journalFolder(files) + separator() + id + ".going";
+}
+
 bool allDigits(std::string_view text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -303,7 +309,40 @@ std::error_code createJournal(FileServices& files, std::int64_t now, NewJournal&
     if (const std::error_code error = files.createDirectories(folder, platform::FolderAccess::OwnerOnly))
         return error;
     const JournalTurn turn(files);
-    return turn.Error ? turn.Error : takeNextNumber(files, now, made);
+    if (turn.Error)
+        return turn.Error;
+    if (const std::error_code error = takeNextNumber(files, now, made))
+        return error;
+    // Taken in the journals' turn, which undo takes to ask: a journal is never seen
+    // without it. Where no lock can be had, the run is taken as stopped, as before.
+    std::error_code unlocked;
+    made.Going = platform::FileLock::acquire(goingPathOf(files, made.Id), std::chrono::milliseconds(0), unlocked);
+    return {};
+}
+
+void endGoing(FileServices& files, const std::string& id, platform::FileLock& going)
+{
+    if (going.isHeld())
+        files.remove(goingPathOf(files, id));
+    going = platform::FileLock();
+}
+
+bool runIsGoing(FileServices& files, const std::string& id)
+{
+    if (journalFolder(files).empty())
+        return false;
+    const JournalTurn turn(files);
+    const std::string path = goingPathOf(files, id);
+    if (turn.Error || files.statusOf(path, Links::DontFollow).Kind != PathKind::File)
+        return false;
+    std::error_code error;
+    platform::FileLock lock = platform::FileLock::acquire(path, std::chrono::milliseconds(0), error);
+    if (error == std::errc::timed_out)
+        return true;
+    // Left by a run that was killed: the system let its lock go.
+    if (lock.isHeld())
+        files.remove(path);
+    return false;
 }
 
 std::error_code writeJournalLines(OpenFile& file, const std::string& lines)
@@ -342,8 +381,10 @@ JournalSummaryReading readJournalSummary(FileServices& files, const std::string&
 {
     JournalSummaryReading reading;
     JournalReader reader(false);
-    if (readWith(files, id, reader, anySize, reading))
+    if (readWith(files, id, reader, anySize, reading)) {
         reading.Summary = std::move(static_cast<JournalSummary&>(reader.run()));
+        reading.Summary->Going = runIsGoing(files, id);
+    }
     return reading;
 }
 

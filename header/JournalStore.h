@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "header/JournalFormat.h"
+#include "platform/FileLock.h"
 #include "platform/FileServices.h"
 
 namespace zav {
@@ -49,11 +50,18 @@ std::vector<std::string> keptRunIds(platform::FileServices& files, std::error_co
 struct NewJournal {
     std::string Id;
     platform::OpenFile File;
+    // Held while the run goes on, so that undo never takes a run still going for one
+    // that was stopped; the system lets it go when the run ends, however it ends.
+    platform::FileLock Going;
 };
 std::error_code createJournal(platform::FileServices& files, std::int64_t now, NewJournal& made);
 // Writes the lines at the end of the journal's file.
 std::error_code writeJournalLines(platform::OpenFile& file, const std::string& lines);
 void removeJournal(platform::FileServices& files, const std::string& id);
+// The run is over: its journal is closed, and it no longer says it is going.
+void endGoing(platform::FileServices& files, const std::string& id, platform::FileLock& going);
+// Whether the run of `id` is still going, in this process or another.
+bool runIsGoing(platform::FileServices& files, const std::string& id);
 // Drops the oldest runs beyond the kept number, never the run `keep` nor any made after
 // one that is kept.
 void dropOldRuns(platform::FileServices& files, const std::string& keep);

@@ -23,6 +23,7 @@ std::error_code RunJournal::start(const std::string& source)
         return error;
     id_ = made.Id;
     file_ = std::move(made.File);
+    going_ = std::move(made.Going);
     writer_.start(id_, now, source);
     // The new file's name is durable only with its folder; its first lines become durable
     // with the first clips'.
@@ -32,6 +33,7 @@ std::error_code RunJournal::start(const std::string& source)
     if (error) {
         file_.close();
         removeJournal(files_, id_);
+        endGoing(files_, id_, going_);
     }
     return error;
 }
@@ -133,6 +135,7 @@ void RunJournal::finish()
     file_.close();
     if (!changedAClip)
         removeJournal(files_, id_);
+    endGoing(files_, id_, going_);
     dropOldRuns(files_, id_);
 }
 

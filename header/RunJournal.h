@@ -60,6 +60,7 @@ class RunJournal {
 
     platform::FileServices& files_;
     platform::OpenFile file_;
+    platform::FileLock going_;
     std::string id_;
     JournalWriter writer_;
     bool added_ = false; // since the last commit

@@ -3,6 +3,23 @@
 #include <algorithm>
 
 namespace zav {
+namespace {
+
+// The newest run that changed a clip, or is going on; a run that changed none has nothing
+// to take back. The newest when no run did.
+std::string lastRunThatChanged(platform::FileServices& files, const std::vector<std::string>& ids)
+{
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+        if (runIsGoing(files, *id))
+            return *id;
+        const JournalSummaryReading reading = readJournalSummary(files, *id);
+        if (!reading.Summary || reading.Summary->ClipCount != 0 || reading.Summary->Undone)
+            return *id;
+    }
+    return ids.back();
+}
+
+} // namespace
 
 RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id)
 {
@@ -23,7 +40,14 @@ RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id)
         chosen.Problem = "no kept run is called " + id;
         return chosen;
     }
-    JournalReading reading = readJournal(files, id.empty() ? ids.back() : id);
+    const std::string chosenId = id.empty() ? lastRunThatChanged(files, ids) : id;
+    if (runIsGoing(files, chosenId)) {
+        chosen.Going = true;
+        chosen.Problem = "run " + chosenId +
+                         " is still going (a make in another window or terminal); take it back once it has ended";
+        return chosen;
+    }
+    JournalReading reading = readJournal(files, chosenId);
     chosen.Run = std::move(reading.Run);
     chosen.Problem = std::move(reading.Problem);
     return chosen;

@@ -19,9 +19,11 @@ struct RunToUndo {
     std::string Problem;   // why there is none, or what is amiss with the journal of the one there is
     bool NoneKept = false; // no run is kept at all
     bool Unknown = false;  // no kept run has the id named
+    bool Going = false;    // the run is still going: it is not to be taken back yet
 };
 
-// The run named by `id`, or the last run made when `id` is empty.
+// The run named by `id`, or, when `id` is empty, the last run made that changed a clip
+// (a run going on is chosen too, to say so).
 RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id = {});
 
 struct TakenBack {

@@ -18,6 +18,7 @@
 #include "header/JournaledMake.h"
 #include "header/MakeHeaders.h"
 #include "header/RunJournal.h"
+#include "header/TakeBack.h"
 #include "header/UndoRun.h"
 #include "platform/PathFlavour.h"
 #include "support/FaultyFileServices.h"
@@ -676,6 +677,62 @@ TEST(UndoKilledRun, EveryKillPointIsTakenBack)
             }
         }
     }
+}
+
+// A run still going is never taken for one that was stopped: undo refuses it, touches
+// nothing, and takes it back whole once it has ended.
+TEST(UndoLiveRun, ARunStillGoingIsRefusedUntilItEnds)
+{
+    testing::TempFolder folder;
+    folder.write("a.mp4", "clip a");
+    folder.write("b.3gp", "clip b");
+    const FolderContents before = contentsOf(folder);
+    JournaledMake run(GenerationMode::Write, "test", {});
+    ASSERT_FALSE(run.start());
+    run.named(folder.path("a.mp4"));
+    run.settle();
+    const FolderContents midway = contentsOf(folder);
+    ASSERT_EQ(midway.count("a.zav"), 1u);
+
+    const RunToUndo going = chooseRunToUndo(platform::hostFileServices());
+    EXPECT_TRUE(going.Going);
+    EXPECT_FALSE(going.Run);
+    EXPECT_NE(going.Problem.find("still going"), std::string::npos) << going.Problem;
+    const JournalSummaryReading summary = readJournalSummary(platform::hostFileServices(), run.id());
+    ASSERT_TRUE(summary.Summary) << summary.Problem;
+    EXPECT_TRUE(summary.Summary->Going);
+    EXPECT_EQ(contentsOf(folder), midway);
+
+    run.named(folder.path("b.3gp"));
+    run.finish();
+    const RunToUndo ended = chooseRunToUndo(platform::hostFileServices());
+    EXPECT_FALSE(ended.Going);
+    ASSERT_TRUE(ended.Run) << ended.Problem;
+    EXPECT_EQ(ended.Problem, "");
+    EXPECT_EQ(ended.Run->Clips.size(), 2u);
+    const TakenBack taken = takeBack(*ended.Run, UndoMode::Write, {}, platform::hostFileServices());
+    EXPECT_EQ(countsOf(taken.Clips).TakenBack, 2u);
+    EXPECT_EQ(contentsOf(folder), before);
+}
+
+// Plans the run dropped unacted on (a header made meanwhile by another program) are
+// written down as left: the journal holds the clip once, as the run changed it.
+TEST(UndoLiveRun, APlanMadeAgainIsWrittenDownOnce)
+{
+    testing::TempFolder folder;
+    folder.write("x.zav", "clip");
+    FaultyFileServices files;
+    // Between the plan and the act, another program makes the header the plan would create.
+    files.before("flush", 1, [&] { folder.write("x.zav_hdr", std::string(96, 'o')); });
+    const std::string id = journaledRun(folder, {"x.zav"}, files);
+    ASSERT_FALSE(id.empty());
+    const JournalReading reading = readJournal(platform::hostFileServices(), id);
+    ASSERT_TRUE(reading.Run) << reading.Problem;
+    EXPECT_EQ(reading.Run->ClipCount, 1u);
+    ASSERT_EQ(reading.Run->Clips.size(), 1u);
+    EXPECT_TRUE(reading.Run->Clips[0].HeaderExisted);
+    undo(id);
+    EXPECT_EQ(contentsOf(folder), (FolderContents{{"x.zav", "clip"}, {"x.zav_hdr", std::string(96, 'o')}}));
 }
 
 } // namespace

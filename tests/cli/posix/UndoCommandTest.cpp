@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 
@@ -212,6 +213,67 @@ TEST(Undo, ListsFoldersWhole)
     EXPECT_NE(list.Out.find("  2 clips  " + folder.path("t1/") + ", " + folder.path("t1/sub/") + "\n"),
               std::string::npos)
         << list.Out;
+}
+
+// A second run over clips already made finds every header right: it writes none, keeps no
+// journal, and undo then takes back the run that made them.
+TEST(Undo, ARunThatChangedNothingHidesNoRunBeforeIt)
+{
+    testing::TempFolder folder;
+    makeClips(folder);
+    const auto before = snapshotOf(folder.root());
+    ASSERT_EQ(runZavhdr({"make", "clips"}, folder.root()).Status, 0);
+    const auto made = snapshotOf(folder.root());
+    const auto foreseen = runZavhdr({"make", "--dry-run", "clips"}, folder.root());
+    EXPECT_NE(foreseen.Out.find("clips/a.zav: header a.zav_hdr is already right\n"), std::string::npos) << foreseen.Out;
+    const auto again = runZavhdr({"make", "clips"}, folder.root());
+    EXPECT_EQ(again.Status, 0);
+    EXPECT_NE(again.Out.find("clips/b.zav: header b.zav_hdr already right\n"), std::string::npos) << again.Out;
+    EXPECT_NE(again.Out.find("0 headers written, 3 already right, 0 failed"), std::string::npos) << again.Out;
+    EXPECT_EQ(snapshotOf(folder.root()), made);
+    const auto list = runZavhdr({"undo", "--list"}, folder.root()).Out;
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1) << list;
+    EXPECT_NE(list.find("  3 clips  "), std::string::npos) << list;
+    ASSERT_EQ(runZavhdr({"undo"}, folder.root()).Status, 0);
+    EXPECT_EQ(snapshotOf(folder.root()), before);
+}
+
+// Two runs at once over one folder: each writes a clip down once and takes back only
+// what it changed itself, whichever is undone first.
+TEST(Undo, TwoRunsAtOnceEachTakeBackWhatTheyChanged)
+{
+    constexpr int clips = 2000;
+    for (const bool newerFirst : {true, false}) {
+        SCOPED_TRACE(newerFirst ? "the newer run undone first" : "the older run undone first");
+        testing::TempFolder folder;
+        for (int i = 0; i < clips; ++i)
+            folder.write("clips/c" + std::to_string(i) + (i % 2 ? ".mp4" : ".zav"), std::to_string(i));
+        const auto before = snapshotOf(folder.root());
+        auto first = std::async(std::launch::async, [&] { return runZavhdr({"make", "clips"}, folder.root()); });
+        auto second = std::async(std::launch::async, [&] { return runZavhdr({"make", "clips"}, folder.root()); });
+        const auto one = first.get();
+        const auto other = second.get();
+        ASSERT_EQ(one.Status, 0) << one.Err;
+        ASSERT_EQ(other.Status, 0) << other.Err;
+        EXPECT_EQ(runZavhdr({"verify", "clips"}, folder.root()).Status, 0);
+
+        const auto list = testing::parsedJson(runZavhdr({"undo", "--list", "--json"}, folder.root()).Out);
+        std::size_t changed = 0;
+        std::vector<std::string> ids;
+        for (const auto& run : list) {
+            changed += run["clips"].get<std::size_t>();
+            ids.push_back(run["run"]);
+        }
+        EXPECT_EQ(changed, static_cast<std::size_t>(clips)) << list.dump();
+        if (!newerFirst)
+            std::reverse(ids.begin(), ids.end());
+        for (const std::string& id : ids) {
+            const auto undone = runZavhdr({"undo", id}, folder.root());
+            EXPECT_EQ(undone.Status, 0) << undone.Err;
+            EXPECT_EQ(undone.Out.find("skipped:"), std::string::npos) << undone.Out;
+        }
+        EXPECT_EQ(snapshotOf(folder.root()), before);
+    }
 }
 
 } // namespace
