@@ -22,12 +22,16 @@ void ReportingRun::error(const std::string& path, const std::string& reason)
 void ReportingRun::finishOutput(const std::string& summary)
 {
     progress_.finish();
+    const std::string line =
+        pathsFailed_ == 0 ? summary : summary + "; " + counted(pathsFailed_, "path", "paths") + ' ' + gaveNothing_;
     if (json_)
         json_->finish();
-    else if (pathsFailed_ == 0)
-        console_.Out << summary << '\n';
     else
-        console_.Out << summary << "; " << counted(pathsFailed_, "path", "paths") << ' ' << gaveNothing_ << '\n';
+        console_.Out << line << '\n';
+    // The run went on when its report could no longer be written (a pipe closed early):
+    // what it did is said where it can still be read.
+    if (!console_.Out.flush())
+        console_.Err << "zavhdr: " << line << " (standard output was closed, so the report above it was cut)\n";
 }
 
 } // namespace zav::cli

@@ -214,12 +214,15 @@ int runZavhdrOnStandardStreams(int argc, char** argv)
     // std::cerr stays unit-buffered, so each message is written at once.
     OutputBuffer errors(StandardStream::Error, false);
     const ErrorsThrough errorsThrough(errors);
+    keepGoingWhenOutputCloses();
     const bool outIsTerminal = standardOutputIsTerminal();
     OutputBuffer buffer(StandardStream::Output, outIsTerminal);
     std::ostream out(&buffer);
+    // What reads a pipe often shows it on the same terminal: a progress line there would
+    // be glued to what it shows.
     const Console console{out,
                           std::cerr,
-                          platform::standardErrorIsTerminal(),
+                          platform::standardErrorIsTerminal() && !standardOutputIsPipe(),
                           outIsTerminal,
                           platform::thousandsSeparator(),
                           stdin,
@@ -227,7 +230,7 @@ int runZavhdrOnStandardStreams(int argc, char** argv)
     int status = runZavhdr(argc, argv, console);
     out.flush();
     if (buffer.failed()) {
-        std::cerr << "zavhdr: cannot write the results to standard output: " << buffer.error().message() << '\n';
+        std::cerr << "zavhdr: the report on standard output was cut: " << buffer.error().message() << '\n';
         status = SomethingFailed;
     }
     return status;

@@ -15,6 +15,11 @@ namespace zav::cli {
 
 // True when standard output goes to a terminal.
 bool standardOutputIsTerminal();
+// True when standard output goes into a pipe.
+bool standardOutputIsPipe();
+// A closed standard output fails the writes to it, and stops nothing: the results are a
+// report of the work, not the work.
+void keepGoingWhenOutputCloses();
 
 enum class StandardStream { Output, Error };
 

@@ -74,6 +74,16 @@ bool standardOutputIsTerminal()
     return isConsole(handleOf(StandardStream::Output));
 }
 
+bool standardOutputIsPipe()
+{
+    return ::GetFileType(handleOf(StandardStream::Output)) == FILE_TYPE_PIPE;
+}
+
+void keepGoingWhenOutputCloses()
+{
+    // Windows ends no program for it: a write to a closed pipe fails, and that is all.
+}
+
 std::unique_ptr<StreamWriter> standardStreamWriter(StandardStream stream)
 {
     const HANDLE handle = handleOf(stream);
