@@ -31,7 +31,7 @@ void ReportingRun::finishOutput(const std::string& summary)
     // The run went on when its report could no longer be written (a pipe closed early):
     // what it did is said where it can still be read.
     if (!console_.Out.flush())
-        console_.Err << "zavhdr: " << line << " (standard output was closed, so the report above it was cut)\n";
+        console_.Err << "zavhdr: " << line << " (the report on standard output was cut)\n";
 }
 
 } // namespace zav::cli

@@ -230,7 +230,7 @@ int runZavhdrOnStandardStreams(int argc, char** argv)
     int status = runZavhdr(argc, argv, console);
     out.flush();
     if (buffer.failed()) {
-        std::cerr << "zavhdr: the report on standard output was cut: " << buffer.error().message() << '\n';
+        std::cerr << "zavhdr: cannot write the results to standard output: " << buffer.error().message() << '\n';
         status = SomethingFailed;
     }
     return status;

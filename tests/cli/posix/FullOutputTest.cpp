@@ -16,7 +16,9 @@ TEST(Usage, AFailedWriteOfTheResultsFailsTheRun)
     streams.Output = "/dev/full";
     const auto run = testing::runZavhdr({"make", "--dry-run", "a.mp4"}, folder.root(), streams);
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "zavhdr: cannot write the results to standard output: No space left on device\n");
+    // What was done is said where it can still be read.
+    EXPECT_EQ(run.Err, "zavhdr: 1 header would be written, 0 would fail (the report on standard output was cut)\n"
+                       "zavhdr: cannot write the results to standard output: No space left on device\n");
 }
 
 } // namespace
