@@ -75,7 +75,9 @@ void JournaledMake::folder(const FolderFiles& files)
     });
     for (const FolderNames::Ref reservation : reserved)
         generation_.removeReservation(files.pathOf(reservation));
-    const bool identitiesLast = files_.identitiesLast(files.Prefix.empty() ? std::string(".") : files.Prefix);
+    platform::FileIdentity folderIdentity;
+    std::error_code unseen; // the journal looks at the folder again, and says it
+    const bool identitiesLast = identitiesEndureIn(files_, files.Prefix, folderIdentity, unseen);
     std::vector<ListedClip> batch;
     for (std::size_t clip = 0; clip < files.Clips.size() && !stopped_; ++clip) {
         if (reserved.empty() || !reserved.count(files.Clips[clip]))

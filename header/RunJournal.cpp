@@ -13,6 +13,19 @@ using platform::FileStatus;
 using platform::Links;
 using platform::PathKind;
 
+bool identitiesEndureIn(FileServices& files, const std::string& folder, platform::FileIdentity& folderIdentity,
+                        std::error_code& error)
+{
+    const std::string here = folder.empty() ? std::string(".") : folder;
+    if (!files.identitiesLast(here))
+        return false;
+    const FileStatus status = files.statusOf(here, Links::Follow);
+    if ((error = status.Error) || status.Identity.Device == 0 || status.Identity.Node == 0)
+        return false;
+    folderIdentity = status.Identity;
+    return true;
+}
+
 RunJournal::RunJournal(FileServices& files) : files_(files) {}
 
 std::error_code RunJournal::start(const std::string& source)
@@ -107,15 +120,10 @@ const std::string& RunJournal::wholeFolderOf(const std::string& path, std::error
     const std::string_view folder = std::string_view(path).substr(0, PathRules::host().fileNameStart(path));
     if (folder == folder_ && !wholeFolder_.empty())
         return wholeFolder_;
-    const std::string here = folder.empty() ? std::string(".") : std::string(folder);
-    identitiesLast_ = files_.identitiesLast(here);
     folderIdentity_ = {};
-    if (identitiesLast_) {
-        const FileStatus status = files_.statusOf(here, Links::Follow);
-        if ((error = status.Error))
-            return wholeFolder_;
-        folderIdentity_ = status.Identity;
-    }
+    identitiesLast_ = identitiesEndureIn(files_, std::string(folder), folderIdentity_, error);
+    if (error)
+        return wholeFolder_;
     folder_ = folder;
     wholeFolder_ = PathRules::host().withSeparator(platform::wholePathOf(folder_));
     return wholeFolder_;

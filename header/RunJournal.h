@@ -16,6 +16,14 @@
 
 namespace zav {
 
+// Whether the files of `folder` are known by identities that endure (a file keeps its
+// numbers across mounts): its file system says they do, and the folder's own identity is
+// one (a volume or file number of 0 is none; Wine, for one, gives a volume number of 0
+// and a real one later). Elsewhere a clip is known by its size and time.
+// `folderIdentity` is then the folder's; `error` says why the folder could not be looked at.
+bool identitiesEndureIn(platform::FileServices& files, const std::string& folder,
+                        platform::FileIdentity& folderIdentity, std::error_code& error);
+
 // Writes one run's journal.
 class RunJournal {
   public:

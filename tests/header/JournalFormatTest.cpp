@@ -312,5 +312,57 @@ TEST(JournalFormat, AFirstVersionJournalReadsAsWhole)
     EXPECT_TRUE(read.Run.UndoneCompletely);
 }
 
+// Clips the run left as they were are none of its changes: the run holds and counts only
+// the others; a left line that names clips not written, or one twice, is damage.
+TEST(JournalFormat, ClipsLeftAreNoneOfTheRunsChanges)
+{
+    const auto written = [](const std::vector<std::pair<std::size_t, std::size_t>>& left) {
+        JournalWriter writer;
+        writer.start("000001-20240131-120000", 1706702400, "zavhdr make");
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
+            writer.clip(clipsFolder(), clipIn(clipsFolder(), name, true));
+        writer.closeBatch();
+        for (const auto& [first, count] : left)
+            writer.left(first, count);
+        writer.end();
+        return writer.lines();
+    };
+    const Read read = readText(written({{1, 1}}));
+    EXPECT_EQ(read.Problem, "");
+    EXPECT_EQ(read.Run.ClipCount, 2u);
+    ASSERT_EQ(read.Run.Clips.size(), 2u);
+    EXPECT_EQ(read.Run.Clips[0].ListedPath, clipsFolder() + "a.mp4");
+    EXPECT_EQ(read.Run.Clips[1].ListedPath, clipsFolder() + "c.mp4");
+    EXPECT_EQ(readText(written({{0, 3}}), false).Run.ClipCount, 0u);
+
+    for (const auto& damaging : std::vector<std::vector<std::pair<std::size_t, std::size_t>>>{
+             {{2, 2}}, {{3, 1}}, {{0, 2}, {1, 1}}, {{1, 0}}}) {
+        const Read bad = readText(written(damaging));
+        EXPECT_EQ(bad.Run.Recorded, JournalRun::Record::Damaged) << damaging.front().first;
+        EXPECT_LE(bad.Run.Clips.size(), 3u);
+    }
+}
+
+// A volume number of 0 is no identity (Wine gave one, and another later): the clip is
+// then known by its size and time, as on a card whose numbers do not last.
+TEST(JournalFormat, AnIdentityOfAnUnknownVolumeIsNone)
+{
+    JournalClip clip = clipIn(clipsFolder(), "a.mp4", true);
+    clip.IdentityLasts = true;
+    clip.Measured = true;
+    clip.ClipIdentity = {0, 77};
+    clip.FolderIdentity = {0, 78};
+    JournalWriter writer;
+    writer.start("000001-20240131-120000", 1706702400, "window");
+    writer.clip(clipsFolder(), clip);
+    writer.closeBatch();
+    writer.end();
+    const Read read = readText(writer.lines());
+    ASSERT_EQ(read.Run.Clips.size(), 1u) << read.Problem;
+    EXPECT_FALSE(read.Run.Clips[0].IdentityLasts);
+    EXPECT_EQ(read.Run.Clips[0].FolderIdentity, platform::FileIdentity{});
+    EXPECT_EQ(read.Run.Clips[0].ClipSize, clip.ClipSize);
+}
+
 } // namespace
 } // namespace zav
