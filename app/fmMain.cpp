@@ -158,6 +158,7 @@ void TForm1::Button2Click()
     std::vector<HeaderResult> results;
     results.reserve(entries.size());
     std::error_code journalError;
+    bool mediumFull = false;
     {
         // Each clip is looked at for the journal, then made: two steps a clip.
         ProgressRun progress(2 * entries.size(), ProgressDelay, "헤더를 만들고 있어요");
@@ -175,6 +176,7 @@ void TForm1::Button2Click()
             run.finish();
         }
         journalError = run.journalError();
+        mediumFull = run.mediumFull();
     }
     markRows(results);
     ListView1.RowsChanged();
@@ -184,6 +186,8 @@ void TForm1::Button2Click()
         return;
     }
     std::string message = completionMessage(results, entries.size() - results.size());
+    if (mediumFull)
+        message += "\n카드(디스크)가 가득 차서 거기서 멈췄어요. 만든 것은 그대로 있고, 되돌릴 수 있어요.";
     if (journalError)
         message +=
             "\n작업 기록을 남길 수 없어서 나머지는 바꾸지 않았어요. (" + platform::systemErrorText(journalError) + ")";

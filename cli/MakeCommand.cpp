@@ -30,11 +30,13 @@ class MakeRun final : public ReportingRun {
     void namedClip(const std::string& path) override
     {
         progress_.addToTotal(1);
+        ++listed_;
         run_.named(path);
     }
     void folder(const FolderFiles& files) override
     {
         progress_.addToTotal(files.Clips.size());
+        listed_ += files.Clips.size();
         run_.folder(files);
         if (run_.journalError())
             reportJournalError();
@@ -53,9 +55,11 @@ class MakeRun final : public ReportingRun {
         run_.finish();
         if (run_.journalError())
             reportJournalError();
-        const char* stopped = run_.journalError() ? "; stopped: the journal could not be written"
+        std::string stopped = run_.journalError() ? "; stopped: the journal could not be written"
                               : stop_.requested() ? "; stopped before the end, as asked"
                                                   : "";
+        if (run_.mediumFull())
+            stopped = fullMediumNotice();
         finishOutput(summaryLine(counts_, options_.DryRun) + stopped);
         if (const int stopped = stop_.exitStatus())
             return stopped;
@@ -63,6 +67,17 @@ class MakeRun final : public ReportingRun {
     }
 
   private:
+    // The clips listed so far and not made, once the medium had no room left.
+    std::string fullMediumNotice() const
+    {
+        const std::size_t done = counts_.Written + counts_.AlreadyRight + counts_.Failed;
+        const std::size_t left = listed_ > done ? listed_ - done : 0;
+        const std::string rest = left == 0 ? std::string("the rest") : counted(left, "clip", "clips") + " listed";
+        return options_.DryRun ? "; would stop there: the disk would be full, and " + rest + " would not be done"
+                               : "; stopped: the disk is full, so " + rest +
+                                     " were not done (the clips done stay done, and undo takes them back)";
+    }
+
     MakeRunEvents events()
     {
         MakeRunEvents events;
@@ -103,6 +118,7 @@ class MakeRun final : public ReportingRun {
     WaitingNotice waiting_{console_, progress_};
     JournaledMake run_;
     MakeCounts counts_;
+    std::size_t listed_ = 0;
     bool journalReported_ = false;
 };
 

@@ -62,8 +62,10 @@ std::string reasonOf(const HeaderResult& result, std::string_view separator, Dis
 }
 
 // A header that failed after the rename: the clip got its old name back, or could not.
-std::string undoneRename(const HeaderResult& result, Display display)
+std::string undoneRename(const HeaderResult& result, bool dryRun, Display display)
 {
+    if (result.RenameUndone && dryRun)
+        return "; it would keep its name";
     if (result.RenameUndone)
         return "; the rename to " + nameOf(result.ZavPath, display) + " was undone";
     if (result.UndoError)
@@ -137,7 +139,7 @@ std::string resultLine(const HeaderResult& result, bool dryRun, const Console& c
     line += dryRun ? "would fail: " : "failed: ";
     constexpr Display display = Display::Terminal;
     line += reasonOf(result, console.Separator, display);
-    line += undoneRename(result, display);
+    line += undoneRename(result, dryRun, display);
     return line;
 }
 
@@ -173,7 +175,8 @@ nlohmann::ordered_json jsonOf(const HeaderResult& result, bool dryRun, const Con
     if (endsWithItsHeader(result))
         object["recorded_size"] = recordedSizeOf(result.ClipSize);
     else
-        object["reason"] = reasonOf(result, console.Separator, Display::Exact) + undoneRename(result, Display::Exact);
+        object["reason"] =
+            reasonOf(result, console.Separator, Display::Exact) + undoneRename(result, dryRun, Display::Exact);
     if (result.Error)
         object["error"] = result.Error.message();
     if (result.RenameUndone)

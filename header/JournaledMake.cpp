@@ -248,9 +248,15 @@ JournaledMake::Acting JournaledMake::actOn()
             return endsAt(ActingEnd::PlanNoLongerHolds);
         if (lines_[acting.Acted] != notWrittenDown && leftAsItWas(plan))
             journal_.left(lines_[acting.Acted]);
+        mediumFull_ = plan.Result.Error == std::errc::no_space_on_device;
         made_.push_back(std::move(plan.Result));
         ++steps_;
         ++acting.Acted;
+        // A full medium takes no more: each clip after would fail the same way.
+        if (mediumFull_) {
+            stopped_ = true;
+            return endsAt(ActingEnd::Stopped);
+        }
     }
     return acting;
 }

@@ -57,6 +57,9 @@ class JournaledMake {
     // Why the run ended before its clips did: the journal could not be written, or a stop was asked.
     const std::error_code& journalError() const { return journalError_; }
     bool stopped() const { return stopped_; }
+    // The run stopped because the medium is full: nothing more can be written there, and
+    // the clips after the one that met it are not tried.
+    bool mediumFull() const { return mediumFull_; }
     bool dryRun() const { return mode_ == GenerationMode::DryRun; }
     // The run's id in the journal; empty for a dry run.
     const std::string& id() const { return journal_.id(); }
@@ -109,6 +112,7 @@ class JournaledMake {
     std::size_t steps_ = 0;
     std::error_code journalError_;
     bool stopped_ = false;
+    bool mediumFull_ = false;
 };
 
 } // namespace zav
