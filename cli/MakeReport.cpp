@@ -54,6 +54,9 @@ std::string reasonOf(const HeaderResult& result, std::string_view separator, Dis
         return withError("the header " + nameOf(result.HeaderPath, display) +
                              " was written but the disk did not confirm it holds it and the clip's name",
                          result.Error);
+    case HeaderOutcome::FolderTooDeep:
+        return "its folder's whole path is longer than the system's file calls take, so undo could not reach "
+               "the run there: move the clips to a folder less deep";
     case HeaderOutcome::Written:
     case HeaderOutcome::AlreadyRight:
         break;
@@ -101,6 +104,8 @@ const char* outcomeName(HeaderOutcome outcome)
         return "cannot-sync";
     case HeaderOutcome::AlreadyRight:
         return "already-right";
+    case HeaderOutcome::FolderTooDeep:
+        return "folder-too-deep";
     case HeaderOutcome::Written:
         break;
     }

@@ -104,6 +104,8 @@ std::string failureReason(HeaderOutcome outcome)
         return "헤더 파일에 다른 이름(하드 링크)이 있어서 쓰지 않았음";
     case HeaderOutcome::CannotSync:
         return "헤더를 썼지만 카드(디스크)에 다 기록됐는지 확인하지 못했음";
+    case HeaderOutcome::FolderTooDeep:
+        return "폴더 경로가 너무 길어서 되돌릴 수 없기 때문에 만들지 않았음";
     }
     return {};
 }

@@ -33,6 +33,7 @@ enum class HeaderOutcome {
     HeaderHasOtherLinks, // the header file has other names (hard links); writing it would change them too
     CannotSync,          // written, but the medium did not confirm that the header and new name reached it
     AlreadyRight,        // the clip has its ZAV name and its header already holds what would be written: left as it is
+    FolderTooDeep,       // the folder's whole path is longer than the system's file calls take: undo could not reach it
 };
 
 struct HeaderResult {

@@ -2,9 +2,11 @@
 // before the run acts on it.
 #include "header/RunJournal.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "base/PathRules.h"
+#include "platform/PathFlavour.h"
 
 namespace zav {
 
@@ -162,6 +164,14 @@ bool RunJournal::clipOf(ClipPlan& plan, const platform::FileIdentity& listed, Jo
     wholeFolderOf(result.ZavPath, error);
     if (error) {
         plan.refuse(HeaderOutcome::ClipUnmeasurable, error);
+        return false;
+    }
+    // Undo reaches each file by its whole path, as the journal holds it: a run that undo
+    // could not reach is not made.
+    const std::size_t longestName =
+        std::max(result.HeaderPath.size(), clip.ListedPath.size()) - PathRules::host().fileNameStart(result.ZavPath);
+    if (wholeFolder_.size() + longestName > platform::longestPath()) {
+        plan.refuse(HeaderOutcome::FolderTooDeep, std::make_error_code(std::errc::filename_too_long));
         return false;
     }
     clip.IdentityLasts = identitiesLast_;
