@@ -159,11 +159,11 @@ void TForm1::Button2Click()
     results.reserve(entries.size());
     std::error_code journalError;
     {
-        // Each clip is looked at for the journal, then made: two steps a clip.
-        ProgressRun progress(2 * entries.size(), ProgressDelay, "헤더를 만들고 있어요");
+        // Counted in clips made, as the message at the end counts them.
+        ProgressRun progress(entries.size(), ProgressDelay, "헤더를 만들고 있어요");
         MakeRunEvents events;
         events.Made = [&results](const HeaderResult& result) { results.push_back(result); };
-        events.GoOn = [&progress](std::size_t steps) { return progress.advance(steps); };
+        events.GoOn = [&progress](const MakeProgress& made) { return progress.advance(made.Made); };
         events.Waiting = [&progress](const std::string& folder) {
             progress.say("다른 작업이 폴더를 쓰고 있어서 기다리고 있어요: " + folder);
         };

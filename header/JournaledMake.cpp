@@ -110,7 +110,7 @@ void JournaledMake::finish()
 
 bool JournaledMake::goesOn()
 {
-    if (!stopped_ && events_.GoOn && !events_.GoOn(steps_))
+    if (!stopped_ && events_.GoOn && !events_.GoOn(progress_))
         stopped_ = true;
     return !stopped_;
 }
@@ -144,6 +144,7 @@ void JournaledMake::make(std::span<const ListedClip> clips)
             // cannot be had.
             plans_.front().refuse(HeaderOutcome::CannotOpenHeader, std::make_error_code(std::errc::file_exists));
             made_.push_back(std::move(plans_.front().Result));
+            ++progress_.Made;
             acted = 1;
         }
         if (acted > 0)
@@ -181,7 +182,7 @@ bool JournaledMake::planNext(std::span<const ListedClip> clips, bool measureFirs
             generation_.plan(plan, {}, listedFile);
             continue;
         }
-        ++steps_;
+        ++progress_.Looked;
         generation_.plan(
             plan,
             [&](ClipPlan& planned) {
@@ -217,7 +218,7 @@ JournaledMake::Acting JournaledMake::actOn()
         if (!generation_.act(plan))
             return {acting.Acted, ActingEnd::PlanNoLongerHolds};
         made_.push_back(std::move(plan.Result));
-        ++steps_;
+        ++progress_.Made;
         ++acting.Acted;
         if (generation_.othersWait())
             return {acting.Acted, ActingEnd::OthersWait};
