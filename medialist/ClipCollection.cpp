@@ -203,7 +203,10 @@ void ClipCollector::addVerifiable(const std::string& path)
         collected_.namedHeader(path);
         break;
     case FileRole::Other:
-        collected_.error(path, "neither a .zav clip nor a .zav_hdr header");
+        if (isMediaClipName(path))
+            collected_.namedUnmadeClip(path);
+        else
+            collected_.error(path, "neither a .zav clip nor a .zav_hdr header");
         break;
     }
 }
