@@ -219,12 +219,22 @@ void TForm1::ListView1FilesDropped(const std::vector<std::string>& paths)
 {
     if (busy_)
         return;
+    addPaths(paths);
+}
+
+// A folder gives its own clips, as `zavhdr make FOLDER` takes them: those of its
+// subfolders are left out, and counted in the message, so that a card's folder of
+// folders does not add nothing in silence.
+void TForm1::addPaths(const std::vector<std::string>& paths)
+{
     std::vector<std::string> clips;
     std::size_t ignored = 0;
+    std::size_t inSubfolders = 0;
     for (const std::string& path : paths) {
         if (platform::hostFileServices().kindOf(path) == platform::PathKind::Directory) {
             const std::vector<std::string> inFolder = clipsInFolder(path);
             clips.insert(clips.end(), inFolder.begin(), inFolder.end());
+            inSubfolders += clipsInSubfoldersOf(path);
         } else if (isMediaClipName(path)) {
             clips.push_back(path);
         } else {
@@ -232,8 +242,14 @@ void TForm1::ListView1FilesDropped(const std::vector<std::string>& paths)
         }
     }
     addClips(clips);
+    std::string message;
     if (ignored > 0)
-        ShowMessage("클립이 아닌 파일 " + std::to_string(ignored) + "개는 넣지 않았어요.");
+        message = "클립이 아닌 파일 " + std::to_string(ignored) + "개는 넣지 않았어요.";
+    if (inSubfolders > 0)
+        message += (message.empty() ? "" : "\n") + std::string("하위 폴더에 있는 클립 ") +
+                   std::to_string(inSubfolders) + "개는 넣지 않았어요.";
+    if (!message.empty())
+        ShowMessage(message);
     if (!clips.empty())
         rememberFolderOf(clips.back());
 }

@@ -68,6 +68,7 @@ class TForm1 : public widgets::TForm {
     void setUpButtons();
     void setUpLabels();
     void setUpListView();
+    void addPaths(const std::vector<std::string>& paths);
     void addClips(const std::vector<std::string>& paths);
     void markRows(const std::vector<HeaderResult>& results);
     TakenBack undoWithProgress(const JournalRun& run, UndoMode mode);

@@ -173,4 +173,8 @@ bool isMediaClipName(std::string_view path);
 // whatever the case, ties broken by the bytes. Empty when the folder cannot be listed.
 std::vector<std::string> clipsInFolder(const std::string& folder);
 
+// How many clips the subfolders of `folder` hold, at any depth: those that clipsInFolder
+// leaves out. Links to folders are not followed.
+std::size_t clipsInSubfoldersOf(const std::string& folder);
+
 } // namespace zav

@@ -138,7 +138,8 @@ TEST_F(QtWindowList, DroppedClipsAndFoldersJoinTheListInTheOrderDropped)
                                                   {folder.path("dropped/b.3gp"), {"3"}},
                                                   {folder.path("dropped/C.ZAV"), {"2"}},
                                                   {last, {"1"}}}));
-    EXPECT_EQ(messages(), std::vector{plain("클립이 아닌 파일 2개는 넣지 않았어요.")});
+    EXPECT_EQ(messages(),
+              std::vector{plain("클립이 아닌 파일 2개는 넣지 않았어요.\n하위 폴더에 있는 클립 1개는 넣지 않았어요.")});
     EXPECT_EQ(storedDirectory(), folder.path("other/")) << "the folder of the last clip, as the add button stores it";
 }
 

@@ -284,6 +284,27 @@ TEST_F(Window, TheDialogSwitchesBetweenItsTwoUses)
     EXPECT_EQ(rows(form), (std::vector<TListItem>{{clip, {"1"}}, {missing, {"0"}}}));
 }
 
+// A card's folder of folders (DCIM/100ABCDE/...) gives no clip of its own: the message
+// says how many its subfolders hold, which are not added.
+TEST_F(Window, ADroppedFolderSaysHowManyClipsItsSubfoldersHold)
+{
+    const std::string dcim = folder.makeFolder("DCIM");
+    folder.write("DCIM/100ABCDE/a.mp4", "a");
+    folder.write("DCIM/100ABCDE/b.3gp", "b");
+    folder.write("DCIM/100ABCDE/notes.txt", "n");
+    folder.write("DCIM/101ABCDE/deeper/c.k3g", "c");
+    TForm1 form(",");
+    form.ListView1FilesDropped({dcim});
+    EXPECT_EQ(rows(form), std::vector<TListItem>{});
+    EXPECT_EQ(messages(), std::vector{plain("하위 폴더에 있는 클립 3개는 넣지 않았어요.")});
+
+    const std::string own = folder.write("DCIM/own.mp4", "own");
+    form.ListView1FilesDropped({dcim});
+    EXPECT_EQ(rows(form), (std::vector<TListItem>{{own, {"3"}}}));
+    EXPECT_EQ(messages().back(), plain("하위 폴더에 있는 클립 3개는 넣지 않았어요."));
+    EXPECT_EQ(messages().size(), 2u);
+}
+
 TEST_F(Window, AStoredValueOfTheWrongTypeIsReportedAtStartUp)
 {
     storeDirectoryOfTheWrongType();
