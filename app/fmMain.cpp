@@ -222,6 +222,15 @@ void TForm1::ListView1FilesDropped(const std::vector<std::string>& paths)
     addPaths(paths);
 }
 
+void TForm1::FormPathsGiven(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return;
+    // Shown first, so that the progress and any message stand over the window.
+    Show();
+    dispatchEvent([this, &paths] { addPaths(paths); });
+}
+
 // A folder gives its own clips, as `zavhdr make FOLDER` takes them: those of its
 // subfolders are left out, and counted in the message, so that a card's folder of
 // folders does not add nothing in silence.

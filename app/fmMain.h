@@ -45,6 +45,9 @@ class TForm1 : public widgets::TForm {
     void Button2Click();                                               // write headers for the list
     void Button3Click();                                               // add clips to the list
     void ListView1FilesDropped(const std::vector<std::string>& paths); // add dropped clips and folders
+    // Adds the clips and folders the program was started with, as a drop adds them, once
+    // the window shows; nothing when none was given.
+    void FormPathsGiven(const std::vector<std::string>& paths);
     void RemoveFromListClick(); // take the selected rows out of the list (also the Delete key)
     void UndoLastRunClick();    // take back the last run of header generation (also Ctrl+Z)
 

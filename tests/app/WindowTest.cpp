@@ -305,6 +305,26 @@ TEST_F(Window, ADroppedFolderSaysHowManyClipsItsSubfoldersHold)
     EXPECT_EQ(messages().size(), 2u);
 }
 
+// What the program is started with (a file manager's "Open with", %F) joins the list
+// as a drop does, once the window shows.
+TEST_F(Window, ClipsAndFoldersGivenAtStartJoinTheList)
+{
+    const std::string clip = folder.write("given/x.mp4", "xx");
+    const std::string clips = folder.makeFolder("more");
+    const std::string inMore = folder.write("more/y.3gp", "y");
+    const std::string notes = folder.write("given/notes.txt", "n");
+    TForm1 quiet(",");
+    quiet.FormPathsGiven({});
+    EXPECT_FALSE(quiet.Visible()) << "none given: the start is as it always was";
+
+    TForm1 form(",");
+    form.FormPathsGiven({clip, notes, clips});
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(rows(form), (std::vector<TListItem>{{clip, {"2"}}, {inMore, {"1"}}}));
+    EXPECT_EQ(messages(), std::vector{plain("클립이 아닌 파일 1개는 넣지 않았어요.")});
+    EXPECT_EQ(storedDirectory(), folder.path("more/"));
+}
+
 TEST_F(Window, AStoredValueOfTheWrongTypeIsReportedAtStartUp)
 {
     storeDirectoryOfTheWrongType();
