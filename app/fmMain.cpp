@@ -138,17 +138,22 @@ void TForm1::Button1Click()
 {
     OpenDialog1.Filter = "ZAV_HDR Files (*.zav_hdr)|*.zav_hdr";
     OpenDialog1.Options = {ofHideReadOnly, ofEnableSizing};
+    // No name is proposed: the file last chosen may be a clip, or renamed since by a run,
+    // and Enter would then show nothing. The dialog opens in the remembered folder.
+    OpenDialog1.FileName.clear();
     if (OpenDialog1.Execute()) {
         if (const auto lines = InspectHeader(OpenDialog1.FileName, thousandsSeparator_)) {
             Label1.SetCaption((*lines)[0]);
             Label2.SetCaption((*lines)[1]);
             Label3.SetCaption((*lines)[2]);
         }
+        rememberFolderOf(OpenDialog1.FileName);
+        return;
     }
-    // Stored whether or not a file was chosen: the folder of the last file chosen in this
+    // Stored even when no file was chosen: the folder of the last file chosen in this
     // run. Before any, there is none, and the folder remembered from an earlier run stays.
-    if (const std::string folder = PathRules::host().directoryPart(OpenDialog1.FileName); !folder.empty())
-        WriteRegString(RegistryRoot::CurrentUser, SettingsKeyPath, InitDirectoryValueName, folder);
+    if (!chosenFolder_.empty())
+        WriteRegString(RegistryRoot::CurrentUser, SettingsKeyPath, InitDirectoryValueName, chosenFolder_);
 }
 
 void TForm1::Button2Click()
@@ -209,6 +214,7 @@ void TForm1::Button3Click()
     const std::string patterns = clipExtensionsJoined("*", ";", ";");
     OpenDialog1.Filter = "ZAV Files (" + patterns + ")|" + patterns;
     OpenDialog1.Options = {ofHideReadOnly, ofAllowMultiSelect, ofEnableSizing};
+    OpenDialog1.FileName.clear(); // no header last inspected proposed as a clip
     if (!OpenDialog1.Execute())
         return;
     addClips(OpenDialog1.Files);
@@ -353,11 +359,12 @@ void TForm1::addClips(const std::vector<std::string>& paths)
                     [&](std::size_t i) { MediaList.AddMediaFile(paths[i]); });
 }
 
-// The folder of the last file added, where the open dialog starts next time.
+// The folder of the last file chosen or added, where the open dialog starts next time.
 void TForm1::rememberFolderOf(const std::string& path)
 {
-    WriteRegString(RegistryRoot::CurrentUser, SettingsKeyPath, InitDirectoryValueName,
-                   PathRules::host().directoryPart(path));
+    chosenFolder_ = PathRules::host().directoryPart(path);
+    OpenDialog1.InitialDir = chosenFolder_;
+    WriteRegString(RegistryRoot::CurrentUser, SettingsKeyPath, InitDirectoryValueName, chosenFolder_);
 }
 
 } // namespace zav

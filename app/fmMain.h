@@ -79,6 +79,8 @@ class TForm1 : public widgets::TForm {
     void rememberFolderOf(const std::string& path);
 
     std::string thousandsSeparator_;
+    // The folder of the last file chosen or added in this run; empty before any.
+    std::string chosenFolder_;
     MediaRows rows_{MediaList};
     // Adding or writing is under way: dropping and removing wait for it to end.
     bool busy_ = false;

@@ -97,7 +97,35 @@ TEST_F(Window, CancellingTheInspectionStillStoresTheLastChosenFolder)
     willCancel();
     form.Button1.Click();
     EXPECT_EQ(storedDirectory(), folder.path("one/"));
-    EXPECT_EQ(requests().back().FileName, first) << "the dialog proposes the first file chosen";
+}
+
+// The file last chosen may be a clip make has renamed since: Enter on it would show
+// nothing. Each dialog starts with no name, in the folder last chosen from.
+TEST_F(Window, EachDialogStartsWithNoNameInTheRememberedFolder)
+{
+    storeDirectory("/from/last/run/");
+    const std::string clip = folder.write("clips/a.mp4", "aa");
+    TForm1 form(",");
+    willChoose({clip});
+    form.Button3.Click();
+    form.Button2.Click();
+
+    willCancel();
+    form.Button1.Click();
+    const std::string header = folder.path("clips/a.zav_hdr");
+    willChoose({header});
+    form.Button1.Click();
+    willCancel();
+    form.Button3.Click();
+
+    ASSERT_EQ(requests().size(), 4u);
+    EXPECT_EQ(requests()[0].InitialDir, "/from/last/run/");
+    for (std::size_t i = 1; i < requests().size(); ++i) {
+        EXPECT_EQ(requests()[i].FileName, "") << i;
+        EXPECT_EQ(requests()[i].InitialDir, folder.path("clips/")) << i;
+    }
+    EXPECT_EQ(requests()[1].Filters, (std::vector<widgets::TFileFilter>{{"ZAV_HDR Files (*.zav_hdr)", {"*.zav_hdr"}}}));
+    EXPECT_EQ(form.Label3.Caption(), "타이틀 : a");
 }
 
 TEST_F(Window, CancellingTheAddChangesNothing)
@@ -112,7 +140,7 @@ TEST_F(Window, CancellingTheAddChangesNothing)
     form.Button3.Click();
     EXPECT_EQ(rows(form), (std::vector<TListItem>{{clip, {"1"}}}));
     EXPECT_EQ(storedDirectory(), "/kept/");
-    EXPECT_EQ(form.OpenDialog1.FileName, clip);
+    EXPECT_EQ(form.OpenDialog1.InitialDir, folder.path("clips/"));
 }
 
 TEST_F(Window, AFailedInspectionKeepsTheLinesOfTheLastGoodOne)
