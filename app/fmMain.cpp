@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "header/ClipTitle.h"
 #include "header/InspectHeader.h"
 #include "header/CompletionMessage.h"
 #include "header/JournaledMake.h"
@@ -108,14 +109,31 @@ bool TForm1::MediaRows::RowWarns(int index) const
     return entry(index).State == TEntryState::Failed;
 }
 
+namespace {
+
+// A title longer than a header keeps is cut: said, with what a player will show.
+std::string cutTitleLine(const std::string& clipPath, bool written)
+{
+    const PathRules rules = PathRules::host();
+    if (!titleMayBeCut(rules, clipPath))
+        return {};
+    const ClipTitle title = clipTitleOf(rules, clipPath);
+    if (!title.Cut)
+        return {};
+    return (written ? "\n타이틀이 길어서 잘렸어요: " : "\n타이틀이 길어서 잘려요: ") + title.Shown;
+}
+
+} // namespace
+
 // The full path, which the column may show shortened; under it why a failed row failed,
-// or why a row's size could not be read; a written row's new path in its place.
+// or why a row's size could not be read; a written row's new path in its place; and a
+// title that is cut, as a player shows it.
 std::string TForm1::MediaRows::RowHint(int index) const
 {
     const TMediaEntry& row = entry(index);
     switch (row.State) {
     case TEntryState::Written:
-        return row.Remark;
+        return row.Remark + cutTitleLine(row.Path, true);
     case TEntryState::Failed:
         return row.Path + "\n" + row.Remark;
     case TEntryState::Listed:
@@ -123,7 +141,7 @@ std::string TForm1::MediaRows::RowHint(int index) const
     }
     if (row.SizeError)
         return row.Path + "\n" + sizeUnreadableReason(row.SizeError);
-    return row.Path;
+    return row.Path + cutTitleLine(row.Path, false);
 }
 
 void TForm1::FormCreate()
