@@ -1,5 +1,6 @@
 // ZavHdrInfo's start-up: --help and --version answered before any toolkit starts, then
-// the application object, the main window, the message loop.
+// the application object, the main window with the clips and folders the program was
+// given (a file manager's "Open with"), the message loop.
 #include <cstdio>
 
 #include "app/InfoOptions.h"
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
         return *status;
     zav::widgets::TApplication application(argc, argv);
     zav::TForm1 Form1;
+    Form1.FormPathsGiven(application.StartArguments());
     return application.Run(Form1);
 }

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "header/ClipTitle.h"
 #include "header/InspectHeader.h"
 #include "header/CompletionMessage.h"
 #include "header/JournaledMake.h"
@@ -108,14 +109,31 @@ bool TForm1::MediaRows::RowWarns(int index) const
     return entry(index).State == TEntryState::Failed;
 }
 
+namespace {
+
+// A title longer than a header keeps is cut: said, with what a player will show.
+std::string cutTitleLine(const std::string& clipPath, bool written)
+{
+    const PathRules rules = PathRules::host();
+    if (!titleMayBeCut(rules, clipPath))
+        return {};
+    const ClipTitle title = clipTitleOf(rules, clipPath);
+    if (!title.Cut)
+        return {};
+    return (written ? "\n타이틀이 길어서 잘렸어요: " : "\n타이틀이 길어서 잘려요: ") + title.Shown;
+}
+
+} // namespace
+
 // The full path, which the column may show shortened; under it why a failed row failed,
-// or why a row's size could not be read; a written row's new path in its place.
+// or why a row's size could not be read; a written row's new path in its place; and a
+// title that is cut, as a player shows it.
 std::string TForm1::MediaRows::RowHint(int index) const
 {
     const TMediaEntry& row = entry(index);
     switch (row.State) {
     case TEntryState::Written:
-        return row.Remark;
+        return row.Remark + cutTitleLine(row.Path, true);
     case TEntryState::Failed:
         return row.Path + "\n" + row.Remark;
     case TEntryState::Listed:
@@ -123,7 +141,7 @@ std::string TForm1::MediaRows::RowHint(int index) const
     }
     if (row.SizeError)
         return row.Path + "\n" + sizeUnreadableReason(row.SizeError);
-    return row.Path;
+    return row.Path + cutTitleLine(row.Path, false);
 }
 
 void TForm1::FormCreate()
@@ -138,17 +156,22 @@ void TForm1::Button1Click()
 {
     OpenDialog1.Filter = "ZAV_HDR Files (*.zav_hdr)|*.zav_hdr";
     OpenDialog1.Options = {ofHideReadOnly, ofEnableSizing};
+    // No name is proposed: the file last chosen may be a clip, or renamed since by a run,
+    // and Enter would then show nothing. The dialog opens in the remembered folder.
+    OpenDialog1.FileName.clear();
     if (OpenDialog1.Execute()) {
         if (const auto lines = InspectHeader(OpenDialog1.FileName, thousandsSeparator_)) {
             Label1.SetCaption((*lines)[0]);
             Label2.SetCaption((*lines)[1]);
             Label3.SetCaption((*lines)[2]);
         }
+        rememberFolderOf(OpenDialog1.FileName);
+        return;
     }
-    // Stored whether or not a file was chosen: the folder of the last file chosen in this
+    // Stored even when no file was chosen: the folder of the last file chosen in this
     // run. Before any, there is none, and the folder remembered from an earlier run stays.
-    if (const std::string folder = PathRules::host().directoryPart(OpenDialog1.FileName); !folder.empty())
-        WriteRegString(RegistryRoot::CurrentUser, SettingsKeyPath, InitDirectoryValueName, folder);
+    if (!chosenFolder_.empty())
+        WriteRegString(RegistryRoot::CurrentUser, SettingsKeyPath, InitDirectoryValueName, chosenFolder_);
 }
 
 void TForm1::Button2Click()
@@ -160,11 +183,11 @@ void TForm1::Button2Click()
     std::error_code journalError;
     bool mediumFull = false;
     {
-        // Each clip is looked at for the journal, then made: two steps a clip.
-        ProgressRun progress(2 * entries.size(), ProgressDelay, "헤더를 만들고 있어요");
+        // Counted in clips made, as the message at the end counts them.
+        ProgressRun progress(entries.size(), ProgressDelay, "헤더를 만들고 있어요");
         MakeRunEvents events;
         events.Made = [&results](const HeaderResult& result) { results.push_back(result); };
-        events.GoOn = [&progress](std::size_t steps) { return progress.advance(steps); };
+        events.GoOn = [&progress](const MakeProgress& made) { return progress.advance(made.Made); };
         events.Waiting = [&progress](const std::string& folder) {
             progress.say("다른 작업이 폴더를 쓰고 있어서 기다리고 있어요: " + folder);
         };
@@ -213,6 +236,7 @@ void TForm1::Button3Click()
     const std::string patterns = clipExtensionsJoined("*", ";", ";");
     OpenDialog1.Filter = "ZAV Files (" + patterns + ")|" + patterns;
     OpenDialog1.Options = {ofHideReadOnly, ofAllowMultiSelect, ofEnableSizing};
+    OpenDialog1.FileName.clear(); // no header last inspected proposed as a clip
     if (!OpenDialog1.Execute())
         return;
     addClips(OpenDialog1.Files);
@@ -223,12 +247,31 @@ void TForm1::ListView1FilesDropped(const std::vector<std::string>& paths)
 {
     if (busy_)
         return;
+    addPaths(paths);
+}
+
+void TForm1::FormPathsGiven(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return;
+    // Shown first, so that the progress and any message stand over the window.
+    Show();
+    dispatchEvent([this, &paths] { addPaths(paths); });
+}
+
+// A folder gives its own clips, as `zavhdr make FOLDER` takes them: those of its
+// subfolders are left out, and counted in the message, so that a card's folder of
+// folders does not add nothing in silence.
+void TForm1::addPaths(const std::vector<std::string>& paths)
+{
     std::vector<std::string> clips;
     std::size_t ignored = 0;
+    std::size_t inSubfolders = 0;
     for (const std::string& path : paths) {
         if (platform::hostFileServices().kindOf(path) == platform::PathKind::Directory) {
             const std::vector<std::string> inFolder = clipsInFolder(path);
             clips.insert(clips.end(), inFolder.begin(), inFolder.end());
+            inSubfolders += clipsInSubfoldersOf(path);
         } else if (isMediaClipName(path)) {
             clips.push_back(path);
         } else {
@@ -236,8 +279,14 @@ void TForm1::ListView1FilesDropped(const std::vector<std::string>& paths)
         }
     }
     addClips(clips);
+    std::string message;
     if (ignored > 0)
-        ShowMessage("클립이 아닌 파일 " + std::to_string(ignored) + "개는 넣지 않았어요.");
+        message = "클립이 아닌 파일 " + std::to_string(ignored) + "개는 넣지 않았어요.";
+    if (inSubfolders > 0)
+        message += (message.empty() ? "" : "\n") + std::string("하위 폴더에 있는 클립 ") +
+                   std::to_string(inSubfolders) + "개는 넣지 않았어요.";
+    if (!message.empty())
+        ShowMessage(message);
     if (!clips.empty())
         rememberFolderOf(clips.back());
 }
@@ -336,11 +385,12 @@ void TForm1::addClips(const std::vector<std::string>& paths)
                     [&](std::size_t i) { MediaList.AddMediaFile(paths[i]); });
 }
 
-// The folder of the last file added, where the open dialog starts next time.
+// The folder of the last file chosen or added, where the open dialog starts next time.
 void TForm1::rememberFolderOf(const std::string& path)
 {
-    WriteRegString(RegistryRoot::CurrentUser, SettingsKeyPath, InitDirectoryValueName,
-                   PathRules::host().directoryPart(path));
+    chosenFolder_ = PathRules::host().directoryPart(path);
+    OpenDialog1.InitialDir = chosenFolder_;
+    WriteRegString(RegistryRoot::CurrentUser, SettingsKeyPath, InitDirectoryValueName, chosenFolder_);
 }
 
 } // namespace zav

@@ -45,6 +45,9 @@ class TForm1 : public widgets::TForm {
     void Button2Click();                                               // write headers for the list
     void Button3Click();                                               // add clips to the list
     void ListView1FilesDropped(const std::vector<std::string>& paths); // add dropped clips and folders
+    // Adds the clips and folders the program was started with, as a drop adds them, once
+    // the window shows; nothing when none was given.
+    void FormPathsGiven(const std::vector<std::string>& paths);
     void RemoveFromListClick(); // take the selected rows out of the list (also the Delete key)
     void UndoLastRunClick();    // take back the last run of header generation (also Ctrl+Z)
 
@@ -68,6 +71,7 @@ class TForm1 : public widgets::TForm {
     void setUpButtons();
     void setUpLabels();
     void setUpListView();
+    void addPaths(const std::vector<std::string>& paths);
     void addClips(const std::vector<std::string>& paths);
     void markRows(const std::vector<HeaderResult>& results);
     TakenBack undoWithProgress(const JournalRun& run, UndoMode mode);
@@ -75,6 +79,8 @@ class TForm1 : public widgets::TForm {
     void rememberFolderOf(const std::string& path);
 
     std::string thousandsSeparator_;
+    // The folder of the last file chosen or added in this run; empty before any.
+    std::string chosenFolder_;
     MediaRows rows_{MediaList};
     // Adding or writing is under way: dropping and removing wait for it to end.
     bool busy_ = false;

@@ -117,7 +117,10 @@ const std::vector<Command>& commands()
          defineMake},
         {"undo", "Take back the last run of make (or run RUN): headers removed or put back, clips renamed back",
          defineUndo},
-        {"verify", "Check that every .zav clip has the right header, and that every header has its clip", defineVerify},
+        {"verify",
+         "Check that every .zav clip has the right header, that every header has its clip, and which clips are "
+         "not made yet",
+         defineVerify},
     };
     return table;
 }

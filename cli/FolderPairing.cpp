@@ -4,6 +4,7 @@
 
 #include "base/NameHashes.h"
 #include "base/PathRules.h"
+#include "platform/FileServices.h"
 
 namespace zav::cli {
 namespace {
@@ -124,6 +125,27 @@ std::vector<std::string> FolderPairing::unclaimed() const
             headers.push_back(header);
     std::sort(headers.begin(), headers.end(), beforeByName);
     return headers;
+}
+
+// A ZAV clip of the name, whatever its case, is found by its header name's folded form
+// among the clips' (a clip's header name is its ZAV name's).
+std::vector<std::string> FolderPairing::unmade() const
+{
+    std::vector<std::string> clips;
+    std::string headerName;
+    files_.Names.forEach([&](std::string_view name, platform::PathKind kind) {
+        if (kind == platform::PathKind::Directory || !isMediaClipName(name) ||
+            sameButForAsciiCase(PathRules::host().extensionIn(name), PathRules::ZavExtension))
+            return;
+        headerName.assign(name.substr(0, name.rfind('.'))).append(PathRules::HeaderExtension);
+        if (const auto [from, to] = clipsOfForm(formOf(nameKeyOf(headerName))); from != to)
+            return;
+        std::string path = pathIn(files_.Prefix, name);
+        if (kind == platform::PathKind::File || platform::hostFileServices().kindOf(path) == platform::PathKind::File)
+            clips.push_back(std::move(path));
+    });
+    std::sort(clips.begin(), clips.end(), beforeByName);
+    return clips;
 }
 
 } // namespace zav::cli

@@ -31,6 +31,9 @@ class FolderPairing {
     std::optional<std::string> respelled(FolderNames::Ref clip);
     // The headers that no clip takes, sorted by name.
     std::vector<std::string> unclaimed() const;
+    // The clips that make takes but has not made yet (".mp4" and the like, no ZAV clip
+    // of their name in any case), sorted by name.
+    std::vector<std::string> unmade() const;
 
   private:
     const std::string& headerNameOf(FolderNames::Ref clip);

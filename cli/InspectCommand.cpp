@@ -30,6 +30,18 @@ std::string failureText(const InspectionResult& result)
     return {};
 }
 
+// Said of a file read whose bytes are not a whole header's, as verify says it; empty for a header.
+std::string problemText(const InspectedHeader& inspected)
+{
+    if (inspected.Length < THeaderRecord::Size)
+        return "not a whole header: " + counted(inspected.Length, "byte", "bytes") + ", not " +
+               std::to_string(THeaderRecord::Size);
+    if (inspected.FixedBytesWrongFrom != 0)
+        return "not a header: its fixed bytes are wrong (from offset " + std::to_string(inspected.FixedBytesWrongFrom) +
+               ")";
+    return {};
+}
+
 const char* outcomeName(InspectionFailure failure)
 {
     switch (failure) {
@@ -61,6 +73,14 @@ nlohmann::ordered_json jsonOf(const std::string& path, const InspectionResult& r
     object["clip"] = inspected.CompanionClip;
     object["clip_size"] = inspected.ClipSize;
     object["title"] = platform::hostTextFromNarrow(inspected.Header.Title);
+    object["length"] = inspected.Length;
+    if (!inspected.looksLikeAHeader()) {
+        object["outcome"] = "problem";
+        const bool whole = inspected.Length == THeaderRecord::Size;
+        object["problems"] = nlohmann::ordered_json::array({whole ? "wrong-fixed-bytes" : "header-too-short"});
+        if (whole)
+            object["fixed_bytes_wrong_from"] = inspected.FixedBytesWrongFrom;
+    }
     return object;
 }
 
@@ -73,7 +93,7 @@ int runInspect(const InspectOptions& options, const Console& console)
     std::optional<JsonArrayWriter> json;
     if (options.Json)
         json.emplace(console.Out);
-    bool allRead = true;
+    bool allHeaders = true;
     bool first = true;
     for (const std::string& header : options.Headers) {
         const InspectionResult result = inspectHeaderFile(header);
@@ -81,21 +101,29 @@ int runInspect(const InspectOptions& options, const Console& console)
         if (json)
             json->add(jsonOf(header, result, console));
         if (!result.Inspected) {
-            allRead = false;
+            allHeaders = false;
             reportError(console, header, failureText(result));
-        } else if (!json) {
-            if (!first)
-                console.Out << '\n';
-            first = false;
-            for (const std::string& line : informationLinesOf(*result.Inspected, console.Separator))
-                console.Out << escapeControls(line) << '\n';
+        } else {
+            if (!json) {
+                if (!first)
+                    console.Out << '\n';
+                first = false;
+                for (const std::string& line : informationLinesOf(*result.Inspected, console.Separator))
+                    console.Out << escapeControls(line) << '\n';
+            }
+            // Its fields are shown all the same: what the file holds where a header's would be.
+            if (const std::string problem = problemText(*result.Inspected); !problem.empty()) {
+                allHeaders = false;
+                console.Out.flush();
+                reportError(console, header, problem);
+            }
         }
         progress.advance();
     }
     progress.finish();
     if (json)
         json->finish();
-    return allRead ? AllSucceeded : SomethingFailed;
+    return allHeaders ? AllSucceeded : SomethingFailed;
 }
 
 } // namespace zav::cli

@@ -82,7 +82,7 @@ class MakeRun final : public ReportingRun {
     {
         MakeRunEvents events;
         events.Made = [this](const HeaderResult& result) { report(result); };
-        events.GoOn = [this](std::size_t) { return !stop_.requested(); };
+        events.GoOn = [this](const MakeProgress&) { return !stop_.requested(); };
         events.Waiting = [this](const std::string& folder) { waiting_.say(folder); };
         return events;
     }

@@ -1,6 +1,7 @@
 #include "cli/MakeReport.h"
 
 #include "cli/TextOutput.h"
+#include "header/ClipTitle.h"
 #include "header/HeaderRecord.h"
 #include "base/PathRules.h"
 #include "base/SizeText.h"
@@ -133,6 +134,13 @@ std::string resultLine(const HeaderResult& result, bool dryRun, const Console& c
         line += "header ";
         appendName(line, result.HeaderPath);
         line += dryRun ? " would be written" : " written";
+        // The header keeps its bytes as they are made; the line says what a player shows.
+        if (const PathRules rules = PathRules::host(); titleMayBeCut(rules, result.ClipPath))
+            if (const ClipTitle title = clipTitleOf(rules, result.ClipPath); title.Cut) {
+                line += dryRun ? "; its title would be cut to \"" : "; its title is cut to \"";
+                appendEscaped(line, title.Shown);
+                line += '"';
+            }
         return line;
     }
     if (result.Outcome == HeaderOutcome::AlreadyRight) {
@@ -177,9 +185,14 @@ nlohmann::ordered_json jsonOf(const HeaderResult& result, bool dryRun, const Con
         {"header_path", result.HeaderPath},
         {"clip_size", result.ClipSize},
     };
-    if (endsWithItsHeader(result))
+    if (endsWithItsHeader(result)) {
         object["recorded_size"] = recordedSizeOf(result.ClipSize);
-    else
+        if (const PathRules rules = PathRules::host(); titleMayBeCut(rules, result.ClipPath))
+            if (const ClipTitle title = clipTitleOf(rules, result.ClipPath); title.Cut) {
+                object["title"] = title.Shown;
+                object["title_cut"] = true;
+            }
+    } else
         object["reason"] =
             reasonOf(result, console.Separator, Display::Exact) + undoneRename(result, dryRun, Display::Exact);
     if (result.Error)

@@ -91,6 +91,21 @@ class VerifyRun final : public ReportingRun {
             orphan(path);
     }
 
+    // A clip make would take that has no ZAV clip is not made yet; one beside its ZAV
+    // clip is no clip to check.
+    void namedUnmadeClip(const std::string& path) override
+    {
+        const std::string key = sameFileKey(path);
+        if (walkedFolders_.count(folderKeyOf(key)) != 0 || !namedClips_.insert(key).second)
+            return;
+        if (namedFolders_.holdsAnyCaseOf(rules_.zavNameOf(path)))
+            ReportingRun::error(path, "not a .zav clip: its ZAV clip " +
+                                          escapeControls(rules_.fileName(rules_.zavNameOf(path))) +
+                                          " is the one to check");
+        else
+            unmade(path);
+    }
+
     void folder(const FolderFiles& files) override
     {
         if (!walkedFolders_.insert(sameFileKey(files.Prefix)).second)
@@ -109,6 +124,9 @@ class VerifyRun final : public ReportingRun {
                     verification = verifyClip(path, *header);
             report(verification);
         }
+        for (const std::string& clip : pairing.unmade())
+            if (namedClips_.empty() || namedClips_.count(sameFileKey(clip)) == 0)
+                unmade(clip);
         for (const std::string& header : pairing.unclaimed())
             if (claimedHeaders_.count(sameFileKey(header)) == 0 && namedHeaders_.count(sameFileKey(header)) == 0)
                 orphan(header);
@@ -134,6 +152,19 @@ class VerifyRun final : public ReportingRun {
                 console_.Out << line << '\n';
         }
         progress_.advance();
+    }
+
+    void unmade(const std::string& clip)
+    {
+        ++clips_;
+        ++problems_;
+        allMatch_ = false;
+        if (json_) {
+            json_->add(unmadeJson(clip));
+        } else {
+            progress_.beforeOutput();
+            console_.Out << unmadeLine(clip) << '\n';
+        }
     }
 
     void orphan(const std::string& header)

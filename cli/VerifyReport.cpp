@@ -101,8 +101,16 @@ std::string orphanLine(const std::string& headerPath)
            nameOf(PathRules::host().companionClipOf(headerPath)) + " is missing)";
 }
 
+std::string unmadeLine(const std::string& clipPath)
+{
+    return escapeControls(clipPath) + ": not made yet (no " + nameOf(PathRules::host().zavNameOf(clipPath)) +
+           "); run zavhdr make to make it";
+}
+
 std::string summaryLine(std::size_t clips, std::size_t problems)
 {
+    if (clips == 0 && problems == 0)
+        return "nothing checked: no .zav clip or .zav_hdr header found";
     return counted(clips, "clip", "clips") + " checked, " +
            (problems == 0 ? std::string("no problems") : counted(problems, "problem", "problems")) + " found";
 }
@@ -137,6 +145,16 @@ nlohmann::ordered_json orphanJson(const std::string& headerPath)
         {"outcome", "problem"},
         {"problems", nlohmann::ordered_json::array({"header-without-clip"})},
         {"clip_path", PathRules::host().companionClipOf(headerPath)},
+    };
+}
+
+nlohmann::ordered_json unmadeJson(const std::string& clipPath)
+{
+    return {
+        {"path", clipPath},
+        {"outcome", "problem"},
+        {"problems", nlohmann::ordered_json::array({"not-made"})},
+        {"zav_path", PathRules::host().zavNameOf(clipPath)},
     };
 }
 

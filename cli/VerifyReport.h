@@ -13,10 +13,12 @@ namespace zav::cli {
 // One line per problem of the clip; none when it matches.
 std::vector<std::string> problemLines(const ClipVerification& check, const Console& console);
 std::string orphanLine(const std::string& headerPath);
-// "12 clips checked, 2 problems found".
+std::string unmadeLine(const std::string& clipPath);
+// "12 clips checked, 2 problems found"; a run that met nothing to check says so.
 std::string summaryLine(std::size_t clips, std::size_t problems);
 
 nlohmann::ordered_json jsonOf(const ClipVerification& check);
 nlohmann::ordered_json orphanJson(const std::string& headerPath);
+nlohmann::ordered_json unmadeJson(const std::string& clipPath);
 
 } // namespace zav::cli

@@ -9,4 +9,17 @@ namespace zav {
 
 std::string titleBytesOf(const PathRules& rules, std::string_view clipPath);
 
+// A title as a header keeps it and as a player shows it. A header keeps 30 bytes: a
+// longer name is cut there, even inside a double-byte character, whose lone first byte
+// a player leaves out.
+struct ClipTitle {
+    std::string Bytes; // as titleBytesOf gives them, the header's own
+    bool Cut = false;  // the base name is longer than a header keeps
+    std::string Shown; // host text, without the lone first byte of a character cut in two
+};
+
+// Only a base name of more than 30 bytes can be cut: others need no look.
+bool titleMayBeCut(const PathRules& rules, std::string_view clipPath);
+ClipTitle clipTitleOf(const PathRules& rules, std::string_view clipPath);
+
 } // namespace zav

@@ -53,4 +53,17 @@ HeaderReading readHeader(const std::array<std::uint8_t, THeaderRecord::ReadSize>
     return reading;
 }
 
+std::size_t firstFixedByteMismatch(const HeaderBytes& bytes)
+{
+    std::array<std::uint8_t, 4> fixedWord{};
+    putUint32LittleEndian(fixedWord.data(), THeaderRecord::FixedWordValue);
+    for (std::size_t at = 0; at < fixedWord.size(); ++at)
+        if (bytes[THeaderRecord::FixedWordOffset + at] != fixedWord[at])
+            return THeaderRecord::FixedWordOffset + at;
+    for (std::size_t at = 0; at < THeaderRecord::FixedTailLength; ++at)
+        if (bytes[THeaderRecord::FixedTailOffset + at] != THeaderRecord::FixedTailBytes[at])
+            return THeaderRecord::FixedTailOffset + at;
+    return 0;
+}
+
 } // namespace zav

@@ -62,6 +62,10 @@ THeaderRecord buildHeader(std::int32_t clipSize, std::string_view titleBytes);
 
 HeaderBytes packHeader(const THeaderRecord& record);
 
+// The first offset at which the fixed word or the fixed tail differ from every header's,
+// or 0 when none does: what tells a header from another file of 96 bytes.
+std::size_t firstFixedByteMismatch(const HeaderBytes& bytes);
+
 // What a header records, from its first 38 bytes.
 struct HeaderReading {
     std::uint32_t RecordedSize = 0;

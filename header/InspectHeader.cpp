@@ -1,5 +1,7 @@
 #include "header/InspectHeader.h"
 
+#include <algorithm>
+
 #include "header/CaseBlindFolders.h"
 #include "base/FileSizeOf.h"
 #include "base/PathRules.h"
@@ -46,18 +48,23 @@ InspectionResult inspectHeaderFile(const std::string& headerPath)
         result.Failure = InspectionFailure::CannotOpen;
         return result;
     }
-    std::array<std::uint8_t, THeaderRecord::ReadSize> firstBytes{};
-    const std::size_t got = file.read(firstBytes.data(), firstBytes.size(), result.Error);
+    HeaderBytes bytes{};
+    const std::size_t got = file.read(bytes.data(), bytes.size(), result.Error);
     if (result.Error) {
         result.Failure = InspectionFailure::CannotRead;
         return result;
     }
-    if (got < firstBytes.size()) {
+    if (got < THeaderRecord::ReadSize) {
         result.Failure = InspectionFailure::TooShort;
         result.Length = got;
         return result;
     }
+    std::array<std::uint8_t, THeaderRecord::ReadSize> firstBytes{};
+    std::copy_n(bytes.begin(), firstBytes.size(), firstBytes.begin());
     inspected.Header = readHeader(firstBytes);
+    inspected.Length = got;
+    if (got == bytes.size())
+        inspected.FixedBytesWrongFrom = firstFixedByteMismatch(bytes);
     result.Inspected = std::move(inspected);
     return result;
 }

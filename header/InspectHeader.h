@@ -17,6 +17,13 @@ struct InspectedHeader {
     std::string CompanionClip;
     std::int64_t ClipSize = 0; // as ClipSizeOf measures it: 0 for no clip, -1 unmeasurable
     HeaderReading Header;
+    std::size_t Length = 0; // bytes the file holds, counted up to 96
+    // The first offset whose fixed byte is not a header's; 0 when all are, or the file
+    // is too short to hold them.
+    std::size_t FixedBytesWrongFrom = 0;
+
+    // Whether the file is whole and its fixed bytes are a header's.
+    bool looksLikeAHeader() const { return Length == THeaderRecord::Size && FixedBytesWrongFrom == 0; }
 };
 
 enum class InspectionFailure { None, CannotOpen, CannotRead, TooShort };
@@ -28,8 +35,9 @@ struct InspectionResult {
     std::size_t Length = 0; // for TooShort: how many bytes the header holds
 };
 
-// Measures the companion clip, then reads the header's first 38 bytes; the header is
-// opened so that other programs may go on reading and writing it.
+// Measures the companion clip, then reads the header (what is shown is in its first 38
+// bytes; the rest tells whether it is a header at all); the header is opened so that
+// other programs may go on reading and writing it.
 InspectionResult inspectHeaderFile(const std::string& headerPath);
 
 using InformationLines = std::array<std::string, 3>;

@@ -124,7 +124,7 @@ void JournaledMake::finish()
 
 bool JournaledMake::goesOn()
 {
-    if (!stopped_ && events_.GoOn && !events_.GoOn(steps_))
+    if (!stopped_ && events_.GoOn && !events_.GoOn(progress_))
         stopped_ = true;
     return !stopped_;
 }
@@ -158,6 +158,7 @@ void JournaledMake::make(std::span<const ListedClip> clips)
             // cannot be had.
             plans_.front().refuse(HeaderOutcome::CannotOpenHeader, std::make_error_code(std::errc::file_exists));
             made_.push_back(std::move(plans_.front().Result));
+            ++progress_.Made;
             acted = 1;
         }
         if (acted > 0)
@@ -204,7 +205,7 @@ bool JournaledMake::planNext(std::span<const ListedClip> clips, bool measureFirs
             generation_.plan(plan, {}, listedFile);
             continue;
         }
-        ++steps_;
+        ++progress_.Looked;
         generation_.plan(
             plan,
             [&](ClipPlan& planned) {
@@ -250,7 +251,7 @@ JournaledMake::Acting JournaledMake::actOn()
             journal_.left(lines_[acting.Acted]);
         mediumFull_ = plan.Result.Error == std::errc::no_space_on_device;
         made_.push_back(std::move(plan.Result));
-        ++steps_;
+        ++progress_.Made;
         ++acting.Acted;
         // A full medium takes no more: each clip after would fail the same way.
         if (mediumFull_) {

@@ -24,12 +24,18 @@
 
 namespace zav {
 
+// How far a run has come: a real run looks at each clip for the journal, then makes it.
+struct MakeProgress {
+    std::size_t Looked = 0; // clips looked at and written down in the journal
+    std::size_t Made = 0;   // clips acted on, whether made or refused
+};
+
 struct MakeRunEvents {
     // Each clip's result, once settled, in the order the clips were given.
     std::function<void(const HeaderResult&)> Made;
     // Asked before each clip is looked at for the journal and before each is made, with
-    // the number of those steps taken so far: false stops the run there.
-    std::function<bool(std::size_t steps)> GoOn;
+    // how far the run has come: false stops the run there.
+    std::function<bool(const MakeProgress&)> GoOn;
     // The run waits for another run to give `folder` back (said once a wait begins).
     platform::FolderWaiting Waiting;
 };
@@ -109,7 +115,7 @@ class JournaledMake {
     // Results handed out, kept for the room of their paths: a plan builds three for each
     // clip, and takes them from here instead of from the heap.
     std::vector<HeaderResult> spent_;
-    std::size_t steps_ = 0;
+    MakeProgress progress_;
     std::error_code journalError_;
     bool stopped_ = false;
     bool mediumFull_ = false;

@@ -18,18 +18,6 @@ HeaderReading readingOf(const HeaderBytes& bytes)
     return readHeader(firstBytes);
 }
 
-// The first offset at which the fixed word or the fixed tail differ, or 0 when none does.
-std::size_t firstFixedByteMismatch(const HeaderBytes& actual, const HeaderBytes& expected)
-{
-    for (std::size_t at = THeaderRecord::FixedWordOffset; at < THeaderRecord::TitleOffset; ++at)
-        if (actual[at] != expected[at])
-            return at;
-    for (std::size_t at = THeaderRecord::FixedTailOffset; at < THeaderRecord::Size; ++at)
-        if (actual[at] != expected[at])
-            return at;
-    return 0;
-}
-
 void measureClip(ClipVerification& check)
 {
     const platform::ExclusiveSize probe = platform::hostFileServices().exclusiveSizeOf(check.ClipPath);
@@ -81,7 +69,7 @@ void compareWithExpected(ClipVerification& check, const HeaderBytes& actual, boo
         check.Problems.push_back(ClipProblem::WrongSize);
     if (recorded.Title != wanted.Title)
         check.Problems.push_back(ClipProblem::WrongTitle);
-    if ((check.FixedBytesMismatchAt = firstFixedByteMismatch(actual, expected)) != 0)
+    if ((check.FixedBytesMismatchAt = firstFixedByteMismatch(actual)) != 0)
         check.Problems.push_back(ClipProblem::WrongFixedBytes);
 }
 

@@ -203,7 +203,10 @@ void ClipCollector::addVerifiable(const std::string& path)
         collected_.namedHeader(path);
         break;
     case FileRole::Other:
-        collected_.error(path, "neither a .zav clip nor a .zav_hdr header");
+        if (isMediaClipName(path))
+            collected_.namedUnmadeClip(path);
+        else
+            collected_.error(path, "neither a .zav clip nor a .zav_hdr header");
         break;
     }
 }
@@ -316,6 +319,24 @@ class FolderClips final : public CollectedFiles {
     void error(const std::string&, const std::string&) override {}
 };
 
+// Counts the clips of every folder walked but the first.
+class SubfolderClips final : public CollectedFiles {
+  public:
+    std::size_t Count = 0;
+
+    void namedClip(const std::string&) override {}
+    void folder(const FolderFiles& files) override
+    {
+        if (!first_)
+            Count += files.Clips.size();
+        first_ = false;
+    }
+    void error(const std::string&, const std::string&) override {}
+
+  private:
+    bool first_ = true;
+};
+
 } // namespace
 
 std::vector<std::string> clipsInFolder(const std::string& folder)
@@ -323,6 +344,13 @@ std::vector<std::string> clipsInFolder(const std::string& folder)
     FolderClips clips;
     ClipCollector(WantedFiles::MediaClips, false, clips).addNamed(folder);
     return std::move(clips.Paths);
+}
+
+std::size_t clipsInSubfoldersOf(const std::string& folder)
+{
+    SubfolderClips clips;
+    ClipCollector(WantedFiles::MediaClips, true, clips).addNamed(folder);
+    return clips.Count;
 }
 
 } // namespace zav

@@ -127,6 +127,9 @@ class CollectedFiles {
     virtual void namedClip(const std::string& path) = 0;
     // A header so named; only for ZavClipsAndHeaders.
     virtual void namedHeader(const std::string&) {}
+    // For ZavClipsAndHeaders, a clip named by itself that generation takes but that is
+    // no ZAV clip yet (".mp4"): by default, a path that gives nothing.
+    virtual void namedUnmadeClip(const std::string& path) { error(path, "neither a .zav clip nor a .zav_hdr header"); }
     virtual void folder(const FolderFiles& files) = 0;
     // A path that gives nothing to work on, with the reason.
     virtual void error(const std::string& path, const std::string& reason) = 0;
@@ -169,5 +172,9 @@ bool isMediaClipName(std::string_view path);
 // The clips directly in `folder`, as `zavhdr make FOLDER` takes them: by name from A to Z
 // whatever the case, ties broken by the bytes. Empty when the folder cannot be listed.
 std::vector<std::string> clipsInFolder(const std::string& folder);
+
+// How many clips the subfolders of `folder` hold, at any depth: those that clipsInFolder
+// leaves out. Links to folders are not followed.
+std::size_t clipsInSubfoldersOf(const std::string& folder);
 
 } // namespace zav

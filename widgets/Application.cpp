@@ -17,6 +17,7 @@ TApplication::TApplication(int& argc, char** argv) : host_(makeApplicationHost(a
     if (theApplication)
         throw std::logic_error("there is already an application object");
     title_ = applicationTitleOf(host_->ProgramFilePath());
+    startArguments_ = host_->StartArguments(argc, argv);
     UseHostDialogs();
     theApplication = this;
 }

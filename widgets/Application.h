@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "widgets/FileChooser.h"
 #include "widgets/MessageBox.h"
@@ -29,6 +30,9 @@ class TApplication {
 
     // The caption of message boxes, taken from the program file's name.
     const std::string& Title() const { return title_; }
+    // What the program was started with after its name, the toolkit's own options taken
+    // out: the files and folders it is asked to open.
+    const std::vector<std::string>& StartArguments() const { return startArguments_; }
 
     // The default error handler: shows the error's text in a message box.
     void ShowException(const std::exception& error);
@@ -46,6 +50,7 @@ class TApplication {
   private:
     std::unique_ptr<TApplicationHost> host_;
     std::string title_;
+    std::vector<std::string> startArguments_;
     std::unique_ptr<TMessageBox> messageBox_;
     std::unique_ptr<TFileChooser> fileChooser_;
     std::unique_ptr<TProgressDialog> progressDialog_;

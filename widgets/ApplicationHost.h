@@ -4,6 +4,7 @@
 // toolkit; makeApplicationHost is defined by the one that is built.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "widgets/FileChooser.h"
 #include "widgets/MessageBox.h"
@@ -22,6 +23,12 @@ class TApplicationHost {
     virtual std::string ProgramFilePath() const = 0;
     virtual std::unique_ptr<TMessageBox> MakeMessageBox() = 0;
     virtual std::unique_ptr<TFileChooser> MakeFileChooser() = 0;
+    // The words after the program's name that the toolkit left when it took its own
+    // options from `argv` (files and folders to open); as given, by default.
+    virtual std::vector<std::string> StartArguments(int argc, char** argv) const
+    {
+        return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+    }
     // A toolkit without a progress dialog of its own shows none.
     virtual std::unique_ptr<TProgressDialog> MakeProgressDialog() { return std::make_unique<TNoProgressDialog>(); }
 };

@@ -138,7 +138,8 @@ TEST_F(QtWindowList, DroppedClipsAndFoldersJoinTheListInTheOrderDropped)
                                                   {folder.path("dropped/b.3gp"), {"3"}},
                                                   {folder.path("dropped/C.ZAV"), {"2"}},
                                                   {last, {"1"}}}));
-    EXPECT_EQ(messages(), std::vector{plain("클립이 아닌 파일 2개는 넣지 않았어요.")});
+    EXPECT_EQ(messages(),
+              std::vector{plain("클립이 아닌 파일 2개는 넣지 않았어요.\n하위 폴더에 있는 클립 1개는 넣지 않았어요.")});
     EXPECT_EQ(storedDirectory(), folder.path("other/")) << "the folder of the last clip, as the add button stores it";
 }
 
@@ -256,6 +257,24 @@ TEST_F(QtWindowList, RowsShowWhatWritingDidWithTheirClips)
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].text.find(taken + " : " + reason), std::string::npos) << "the message's own words";
     EXPECT_EQ(rows(form), (std::vector<TListItem>{{good, {"1"}}, {taken, {"1"}}})) << "the cells stay as listed";
+}
+
+// A header keeps 30 bytes of a title: the tooltip says a longer one is cut, before the
+// run and after, and shows it as a player does, without the half of a character.
+TEST_F(QtWindowList, ARowWhoseTitleIsCutSaysSoInItsTooltip)
+{
+    const std::string clip = folder.write("clips/한강 야경 타임랩스 아주 긴 제목.mp4", "k");
+    const std::string shortOne = folder.write("clips/짧은 제목.mp4", "s");
+    TForm1 form(",");
+    willChoose({clip, shortOne});
+    form.Button3.Click();
+    EXPECT_EQ(tooltip(form, 0), clip + "\n타이틀이 길어서 잘려요: 한강 야경 타임랩스 아주 긴 제");
+    EXPECT_EQ(tooltip(form, 1), shortOne);
+
+    form.Button2.Click();
+    EXPECT_EQ(tooltip(form, 0), folder.path("clips/한강 야경 타임랩스 아주 긴 제목.zav") +
+                                    "\n타이틀이 길어서 잘렸어요: 한강 야경 타임랩스 아주 긴 제");
+    EXPECT_EQ(tooltip(form, 1), folder.path("clips/짧은 제목.zav"));
 }
 
 TEST_F(QtWindowList, AHeldClipKeepsItsSizeTextAndItsTooltipSaysWhy)

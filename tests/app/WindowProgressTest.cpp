@@ -4,7 +4,9 @@
 // hour (never), so nothing here depends on the machine's speed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 #include "WindowTesting.h"
 #include "app/fmMain.h"
@@ -17,10 +19,14 @@ namespace {
 
 using testing::headerFileBytes;
 
-// Cancels once `cancelAt` steps are done, and records what it showed.
+// Cancels once `cancelAt` are done, or at its `cancelAtUpdate`th update, and records
+// what it showed.
 class CancellingProgress : public widgets::TProgressDialog {
   public:
-    explicit CancellingProgress(int cancelAt) : cancelAt_(cancelAt) {}
+    explicit CancellingProgress(int cancelAt, int cancelAtUpdate = INT_MAX)
+        : cancelAt_(cancelAt), cancelAtUpdate_(cancelAtUpdate)
+    {
+    }
 
     void Show(const std::string&, const std::string& text, int done, int total) override
     {
@@ -33,7 +39,7 @@ class CancellingProgress : public widgets::TProgressDialog {
     {
         EXPECT_TRUE(visible) << "updated while not shown";
         updates.push_back(done);
-        return done < cancelAt_;
+        return done < cancelAt_ && ++updated_ < cancelAtUpdate_;
     }
     void Hide() override { visible = false; }
 
@@ -44,13 +50,15 @@ class CancellingProgress : public widgets::TProgressDialog {
 
   private:
     int cancelAt_;
+    int cancelAtUpdate_;
+    int updated_ = 0;
 };
 
 class WindowProgress : public testing::WindowTest {
   protected:
-    CancellingProgress& useProgress(int cancelAt)
+    CancellingProgress& useProgress(int cancelAt, int cancelAtUpdate = INT_MAX)
     {
-        auto dialog = std::make_unique<CancellingProgress>(cancelAt);
+        auto dialog = std::make_unique<CancellingProgress>(cancelAt, cancelAtUpdate);
         CancellingProgress& used = *dialog;
         widgets::Application().UseProgressDialog(std::move(dialog));
         return used;
@@ -70,18 +78,19 @@ class WindowProgress : public testing::WindowTest {
     }
 };
 
-TEST_F(WindowProgress, CancellingStopsAfterTheClipInHand)
+TEST_F(WindowProgress, TheDialogCountsClipsAndCancellingStopsAfterTheClipInHand)
 {
     TForm1 form(",");
     addClips(form, 5);
-    // Each clip is looked at for the journal (steps 0 to 4), then made (5 to 9).
-    CancellingProgress& progress = useProgress(7);
+    CancellingProgress& progress = useProgress(2);
     form.ProgressDelay = std::chrono::milliseconds(0);
     form.Button2.Click();
 
-    EXPECT_EQ(progress.shownTotal, 10);
-    EXPECT_EQ(progress.updates, (std::vector<int>{0, 0, 0, 1, 2, 3, 4, 5, 6, 7}))
-        << "shown from the start, cancelled after the second clip was made";
+    EXPECT_EQ(progress.shownTotal, 5) << "one step a clip, though each is looked at for the journal first";
+    ASSERT_FALSE(progress.updates.empty());
+    EXPECT_EQ(progress.updates.front(), 0) << "shown from the start";
+    EXPECT_TRUE(std::is_sorted(progress.updates.begin(), progress.updates.end()));
+    EXPECT_EQ(progress.updates.back(), 2) << "the bar read what the message says was done";
     EXPECT_FALSE(progress.visible) << "the dialog goes when the run ends";
     EXPECT_EQ(messages(), std::vector{plain("헤더 2개를 만들었네요. 3개는 하지 않았어요.")});
     EXPECT_EQ(folder.list("clips"),
@@ -94,7 +103,7 @@ TEST_F(WindowProgress, TheMessageCountsWrittenFailedAndNotAttempted)
     TForm1 form(",");
     const std::vector<std::string> clips = addClips(form, 4);
     folder.write("clips/b.zav", "another clip");
-    useProgress(6);
+    useProgress(2);
     form.ProgressDelay = std::chrono::milliseconds(0);
     form.Button2.Click();
     ASSERT_EQ(messages().size(), 1u);
@@ -110,10 +119,11 @@ TEST_F(WindowProgress, CancellingWhileTheJournalLooksChangesNothing)
 {
     TForm1 form(",");
     addClips(form, 5);
-    CancellingProgress& progress = useProgress(3);
+    // Cancelled before the second clip is looked at for the journal: none is made.
+    CancellingProgress& progress = useProgress(INT_MAX, 3);
     form.ProgressDelay = std::chrono::milliseconds(0);
     form.Button2.Click();
-    EXPECT_EQ(progress.updates, (std::vector<int>{0, 0, 0, 1, 2, 3}));
+    EXPECT_EQ(progress.updates, (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(messages(), std::vector{plain("헤더를 하나도 만들지 못했네요. 5개는 하지 않았어요.")});
     EXPECT_EQ(folder.list("clips"), (std::vector<std::string>{"a.mp4", "b.mp4", "c.mp4", "d.mp4", "e.mp4"}));
 }

@@ -97,7 +97,35 @@ TEST_F(Window, CancellingTheInspectionStillStoresTheLastChosenFolder)
     willCancel();
     form.Button1.Click();
     EXPECT_EQ(storedDirectory(), folder.path("one/"));
-    EXPECT_EQ(requests().back().FileName, first) << "the dialog proposes the first file chosen";
+}
+
+// The file last chosen may be a clip make has renamed since: Enter on it would show
+// nothing. Each dialog starts with no name, in the folder last chosen from.
+TEST_F(Window, EachDialogStartsWithNoNameInTheRememberedFolder)
+{
+    storeDirectory("/from/last/run/");
+    const std::string clip = folder.write("clips/a.mp4", "aa");
+    TForm1 form(",");
+    willChoose({clip});
+    form.Button3.Click();
+    form.Button2.Click();
+
+    willCancel();
+    form.Button1.Click();
+    const std::string header = folder.path("clips/a.zav_hdr");
+    willChoose({header});
+    form.Button1.Click();
+    willCancel();
+    form.Button3.Click();
+
+    ASSERT_EQ(requests().size(), 4u);
+    EXPECT_EQ(requests()[0].InitialDir, "/from/last/run/");
+    for (std::size_t i = 1; i < requests().size(); ++i) {
+        EXPECT_EQ(requests()[i].FileName, "") << i;
+        EXPECT_EQ(requests()[i].InitialDir, folder.path("clips/")) << i;
+    }
+    EXPECT_EQ(requests()[1].Filters, (std::vector<widgets::TFileFilter>{{"ZAV_HDR Files (*.zav_hdr)", {"*.zav_hdr"}}}));
+    EXPECT_EQ(form.Label3.Caption(), "타이틀 : a");
 }
 
 TEST_F(Window, CancellingTheAddChangesNothing)
@@ -112,7 +140,7 @@ TEST_F(Window, CancellingTheAddChangesNothing)
     form.Button3.Click();
     EXPECT_EQ(rows(form), (std::vector<TListItem>{{clip, {"1"}}}));
     EXPECT_EQ(storedDirectory(), "/kept/");
-    EXPECT_EQ(form.OpenDialog1.FileName, clip);
+    EXPECT_EQ(form.OpenDialog1.InitialDir, folder.path("clips/"));
 }
 
 TEST_F(Window, AFailedInspectionKeepsTheLinesOfTheLastGoodOne)
@@ -282,6 +310,47 @@ TEST_F(Window, TheDialogSwitchesBetweenItsTwoUses)
         EXPECT_TRUE(request.Resizable);
     }
     EXPECT_EQ(rows(form), (std::vector<TListItem>{{clip, {"1"}}, {missing, {"0"}}}));
+}
+
+// A card's folder of folders (DCIM/100ABCDE/...) gives no clip of its own: the message
+// says how many its subfolders hold, which are not added.
+TEST_F(Window, ADroppedFolderSaysHowManyClipsItsSubfoldersHold)
+{
+    const std::string dcim = folder.makeFolder("DCIM");
+    folder.write("DCIM/100ABCDE/a.mp4", "a");
+    folder.write("DCIM/100ABCDE/b.3gp", "b");
+    folder.write("DCIM/100ABCDE/notes.txt", "n");
+    folder.write("DCIM/101ABCDE/deeper/c.k3g", "c");
+    TForm1 form(",");
+    form.ListView1FilesDropped({dcim});
+    EXPECT_EQ(rows(form), std::vector<TListItem>{});
+    EXPECT_EQ(messages(), std::vector{plain("하위 폴더에 있는 클립 3개는 넣지 않았어요.")});
+
+    const std::string own = folder.write("DCIM/own.mp4", "own");
+    form.ListView1FilesDropped({dcim});
+    EXPECT_EQ(rows(form), (std::vector<TListItem>{{own, {"3"}}}));
+    EXPECT_EQ(messages().back(), plain("하위 폴더에 있는 클립 3개는 넣지 않았어요."));
+    EXPECT_EQ(messages().size(), 2u);
+}
+
+// What the program is started with (a file manager's "Open with", %F) joins the list
+// as a drop does, once the window shows.
+TEST_F(Window, ClipsAndFoldersGivenAtStartJoinTheList)
+{
+    const std::string clip = folder.write("given/x.mp4", "xx");
+    const std::string clips = folder.makeFolder("more");
+    const std::string inMore = folder.write("more/y.3gp", "y");
+    const std::string notes = folder.write("given/notes.txt", "n");
+    TForm1 quiet(",");
+    quiet.FormPathsGiven({});
+    EXPECT_FALSE(quiet.Visible()) << "none given: the start is as it always was";
+
+    TForm1 form(",");
+    form.FormPathsGiven({clip, notes, clips});
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(rows(form), (std::vector<TListItem>{{clip, {"2"}}, {inMore, {"1"}}}));
+    EXPECT_EQ(messages(), std::vector{plain("클립이 아닌 파일 1개는 넣지 않았어요.")});
+    EXPECT_EQ(storedDirectory(), folder.path("more/"));
 }
 
 TEST_F(Window, AStoredValueOfTheWrongTypeIsReportedAtStartUp)

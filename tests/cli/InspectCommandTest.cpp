@@ -98,5 +98,46 @@ TEST(Inspect, JsonCarriesEachHeaderWithItsFigures)
     EXPECT_FALSE(document[2].contains("lines"));
 }
 
+// A clip or a file of 96 random bytes shows what it holds where a header's fields would
+// be, and is said to be no header, as verify says it, failing the run.
+TEST(Inspect, AFileWhoseFixedBytesAreNotAHeadersIsSaidToBeNone)
+{
+    testing::TempFolder folder;
+    std::string random = headerFileBytes(96 + 7, "r");
+    random[5] = '\x42';
+    folder.write("random.bin", random);
+    std::string tail = headerFileBytes(96, "t");
+    tail[95] = '\x07';
+    folder.write("tail.zav_hdr", tail);
+    folder.write("holiday.mp4", "\x20\0\0\0ftypisom" + std::string(300, '\x01'));
+    folder.write("cut.zav_hdr", headerFileBytes(96, "c").substr(0, 60));
+    folder.write("good.zav_hdr", headerFileBytes(96, "g"));
+    const auto run = runZavhdr({"inspect", "random.bin", "tail.zav_hdr", "holiday.mp4", "cut.zav_hdr", "good.zav_hdr"},
+                               folder.root());
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "zavhdr: random.bin: not a header: its fixed bytes are wrong (from offset 5)\n"
+                       "zavhdr: tail.zav_hdr: not a header: its fixed bytes are wrong (from offset 95)\n"
+                       "zavhdr: holiday.mp4: not a header: its fixed bytes are wrong (from offset 4)\n"
+                       "zavhdr: cut.zav_hdr: not a whole header: 60 bytes, not 96\n");
+    EXPECT_NE(run.Out.find("파일명 : random.bin\n사이즈 : 7   (.zav파일 없음) Bytes\n타이틀 : r\n"), std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("파일명 : holiday.mp4\n"), std::string::npos) << run.Out;
+    EXPECT_TRUE(run.Out.ends_with("파일명 : good.zav_hdr\n사이즈 : 0   (.zav파일 없음) Bytes\n타이틀 : g\n"))
+        << run.Out;
+
+    const auto json = runZavhdr({"inspect", "--json", "random.bin", "cut.zav_hdr", "good.zav_hdr"}, folder.root());
+    EXPECT_EQ(json.Status, 1);
+    const auto document = testing::parsedJson(json.Out);
+    ASSERT_EQ(document.size(), 3u);
+    EXPECT_EQ(document[0].at("outcome"), "problem");
+    EXPECT_EQ(document[0].at("problems"), nlohmann::json({"wrong-fixed-bytes"}));
+    EXPECT_EQ(document[0].at("fixed_bytes_wrong_from"), 5);
+    EXPECT_EQ(document[0].at("title"), "r");
+    EXPECT_EQ(document[1].at("problems"), nlohmann::json({"header-too-short"}));
+    EXPECT_EQ(document[1].at("length"), 60);
+    EXPECT_EQ(document[2].at("outcome"), "read");
+    EXPECT_FALSE(document[2].contains("problems"));
+}
+
 } // namespace
 } // namespace zav

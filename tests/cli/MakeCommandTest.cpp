@@ -57,6 +57,46 @@ TEST(Make, AFolderGivesItsClipsByName)
     EXPECT_EQ(folder.list("clips/sub"), std::vector<std::string>{"d.k3g"});
 }
 
+// A header keeps 30 bytes of the title, the last character cut in two where it falls
+// there; the lines say so, and show the title as a player does, without the lone byte.
+TEST(Make, ATitleCutIsSaidAndShownAsAPlayerShowsIt)
+{
+    testing::TempFolder folder;
+    const std::string korean = "한강 야경 타임랩스 아주 긴 제목";
+    folder.write("clips/" + korean + ".mp4", "xx");
+    folder.write("clips/a_name_of_exactly_thirty_byt.mp4", "");
+    folder.write("clips/the_name_of_this_clip_is_forty_bytes_xx.mp4", "");
+    // The lines of a dry run (`would`: "would be ") and of a real one ("").
+    const auto lines = [&](const std::string& would) {
+        const std::string written = would.empty() ? " written" : " would be written";
+        const std::string cut = would.empty() ? "; its title is cut to \"" : "; its title would be cut to \"";
+        return "clips/a_name_of_exactly_thirty_byt.mp4: " + would +
+               "renamed to a_name_of_exactly_thirty_byt.zav, header a_name_of_exactly_thirty_byt.zav_hdr" + written +
+               "\nclips/the_name_of_this_clip_is_forty_bytes_xx.mp4: " + would +
+               "renamed to the_name_of_this_clip_is_forty_bytes_xx.zav, header "
+               "the_name_of_this_clip_is_forty_bytes_xx.zav_hdr" +
+               written + cut + "the_name_of_this_clip_is_forty\"\nclips/" + korean + ".mp4: " + would + "renamed to " +
+               korean + ".zav, header " + korean + ".zav_hdr" + written + cut + "한강 야경 타임랩스 아주 긴 제\"\n";
+    };
+    const auto dryRun = runZavhdr({"make", "--dry-run", "clips"}, folder.root());
+    EXPECT_EQ(dryRun.Out, lines("would be ") + "3 headers would be written, 0 would fail\n");
+
+    const auto json = runZavhdr({"make", "--dry-run", "--json", "clips"}, folder.root());
+    const auto document = testing::parsedJson(json.Out);
+    ASSERT_EQ(document.size(), 3u);
+    EXPECT_FALSE(document[0].contains("title_cut"));
+    EXPECT_EQ(document[2].at("title"), "한강 야경 타임랩스 아주 긴 제");
+    EXPECT_EQ(document[2].at("title_cut"), true);
+
+    const auto run = runZavhdr({"make", "clips"}, folder.root());
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, lines("") + "3 headers written, 0 failed\n");
+    // The header keeps the bytes as made: the first of the last character's two is there.
+    EXPECT_EQ(folder.read("clips/" + korean + ".zav_hdr"),
+              headerFileBytes(98, "\xC7\xD1\xB0\xAD\x20\xBE\xDF\xB0\xE6\x20\xC5\xB8\xC0\xD3\xB7\xA6\xBD"
+                                  "\xBA\x20\xBE\xC6\xC1\xD6\x20\xB1\xE4\x20\xC1\xA6\xB8"));
+}
+
 // A name's controls, stray bytes and C1 characters are escaped in each of the three names
 // a line gives, a character cut short at the end of the base name among them.
 TEST(Make, ALineEscapesEveryNameItGives)

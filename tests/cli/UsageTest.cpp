@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"VerifyMissing",
                     {"verify", "gone"},
                     1,
-                    "0 clips checked, no problems found; 1 path gave nothing to check\n",
+                    "nothing checked: no .zav clip or .zav_hdr header found; 1 path gave nothing to check\n",
                     "zavhdr: gone: no such file or folder\n"},
         MessageCase{"MakeMissing",
                     {"make", "gone"},
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"VerifyNotAClip",
                     {"verify", "notes.txt", "gone"},
                     1,
-                    "0 clips checked, no problems found; 2 paths gave nothing to check\n",
+                    "nothing checked: no .zav clip or .zav_hdr header found; 2 paths gave nothing to check\n",
                     "zavhdr: notes.txt: neither a .zav clip nor a .zav_hdr header\n"
                     "zavhdr: gone: no such file or folder\n"},
         MessageCase{"DryRunSomeGaveNothing",

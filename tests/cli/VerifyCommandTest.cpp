@@ -53,7 +53,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {"notes.txt", ""}},
                    0,
                    "2 clips checked, no problems found\n"},
-        VerifyCase{"EmptyFolder", {}, 0, "0 clips checked, no problems found\n"},
+        VerifyCase{"EmptyFolder", {}, 0, "nothing checked: no .zav clip or .zav_hdr header found\n"},
+        VerifyCase{"ClipsNotMadeYet",
+                   {{"a.mp4", twoBytes},
+                    {"b.zav", ""},
+                    {"b.zav_hdr", headerFileBytes(96, "b")},
+                    {"c.3GP", twoBytes},
+                    {"d.k3g", twoBytes},
+                    {"d.zav_hdr", headerFileBytes(98, "d")}},
+                   1,
+                   "clips/a.mp4: not made yet (no a.zav); run zavhdr make to make it\n"
+                   "clips/c.3GP: not made yet (no c.zav); run zavhdr make to make it\n"
+                   "clips/d.k3g: not made yet (no d.zav); run zavhdr make to make it\n"
+                   "clips/d.zav_hdr: a header with no clip (d.zav is missing)\n"
+                   "4 clips checked, 4 problems found\n"},
+        VerifyCase{"AClipBesideItsZavClipIsNoneToMake",
+                   {{"A.MP4", "another clip"}, {"a.zav", twoBytes}, {"a.zav_hdr", headerFileBytes(98, "a")}},
+                   0,
+                   "1 clip checked, no problems found\n"},
         VerifyCase{"MissingHeader",
                    {{"a.zav", twoBytes}},
                    1,
@@ -219,12 +236,29 @@ TEST(Verify, NamedFilesAreCheckedAndOthersRefused)
     folder.write("b.zav", "");
     folder.write("b.zav_hdr", headerFileBytes(96, "b"));
     folder.write("notes.txt", "");
+    folder.write("A.mp4", "");
     // A header names its clip; the same clip named twice is checked once.
-    const auto run = runZavhdr({"verify", "a.zav", "./a.zav", "b.zav_hdr", "notes.txt", "gone.zav"}, folder.root());
+    const auto run =
+        runZavhdr({"verify", "a.zav", "./a.zav", "b.zav_hdr", "notes.txt", "gone.zav", "A.mp4"}, folder.root());
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "2 clips checked, no problems found; 2 paths gave nothing to check\n");
+    EXPECT_EQ(run.Out, "2 clips checked, no problems found; 3 paths gave nothing to check\n");
     EXPECT_EQ(run.Err, "zavhdr: notes.txt: neither a .zav clip nor a .zav_hdr header\n"
-                       "zavhdr: gone.zav: no such file or folder\n");
+                       "zavhdr: gone.zav: no such file or folder\n"
+                       "zavhdr: A.mp4: not a .zav clip: its ZAV clip A.zav is the one to check\n");
+}
+
+TEST(Verify, ANamedClipNotMadeYetIsAProblemAndARunThatChecksNothingSaysSo)
+{
+    testing::TempFolder folder;
+    folder.write("c.mp4", "cc");
+    const auto unmade = runZavhdr({"verify", "c.mp4", "./c.mp4"}, folder.root());
+    EXPECT_EQ(unmade.Status, 1);
+    EXPECT_EQ(unmade.Out, "c.mp4: not made yet (no c.zav); run zavhdr make to make it\n"
+                          "1 clip checked, 1 problem found\n");
+    const auto missing = runZavhdr({"verify", "gone"}, folder.root());
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Out, "nothing checked: no .zav clip or .zav_hdr header found; 1 path gave nothing to check\n");
+    EXPECT_EQ(missing.Err, "zavhdr: gone: no such file or folder\n");
 }
 
 TEST(Verify, JsonCarriesEachClipAndHeader)
@@ -236,10 +270,11 @@ TEST(Verify, JsonCarriesEachClipAndHeader)
     folder.write("b.zav_hdr", withByte(headerFileBytes(1096, "x"), 4, 0));
     folder.write("c.zav", "");
     folder.write("d.zav_hdr", headerFileBytes(96, "d"));
+    folder.write("e.mp4", "");
     const auto run = runZavhdr({"verify", "--json", "."}, folder.root());
     EXPECT_EQ(run.Status, 1);
     const auto document = testing::parsedJson(run.Out);
-    ASSERT_EQ(document.size(), 4u);
+    ASSERT_EQ(document.size(), 5u);
 
     const auto& a = document[0];
     EXPECT_EQ(a.at("path"), "./a.zav");
@@ -261,8 +296,12 @@ TEST(Verify, JsonCarriesEachClipAndHeader)
     EXPECT_EQ(document[2].at("problems"), nlohmann::json({"header-missing"}));
     EXPECT_FALSE(document[2].contains("recorded_size"));
 
-    EXPECT_EQ(document[3].at("path"), "./d.zav_hdr");
-    EXPECT_EQ(document[3].at("problems"), nlohmann::json({"header-without-clip"}));
+    EXPECT_EQ(document[3],
+              nlohmann::json(
+                  {{"path", "./e.mp4"}, {"outcome", "problem"}, {"problems", {"not-made"}}, {"zav_path", "./e.zav"}}));
+
+    EXPECT_EQ(document[4].at("path"), "./d.zav_hdr");
+    EXPECT_EQ(document[4].at("problems"), nlohmann::json({"header-without-clip"}));
 }
 
 } // namespace

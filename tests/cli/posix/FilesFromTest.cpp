@@ -141,9 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string("a.mp4\0x.zav\0", 12),
                       true,
                       1,
+                      "a.mp4: not made yet (no a.zav); run zavhdr make to make it\n"
                       "x.zav: the header records 1 bytes, the clip has 0\n"
-                      "1 clip checked, 1 problem found; 1 path gave nothing to check\n",
-                      "zavhdr: a.mp4: neither a .zav clip nor a .zav_hdr header\n"}),
+                      "2 clips checked, 2 problems found\n",
+                      ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A list without end is given up, on standard input too, with no more memory than the
