@@ -88,8 +88,14 @@ ParsedCommand defineUndo(CLI::App& command)
     command.add_option("RUN", options->Run, "A kept run, as undo --list names it");
     CLI::Option* dryRun =
         command.add_flag("--dry-run", options->DryRun, "Say what would be taken back, and change nothing");
-    command.add_flag("--list", options->List, "List the kept runs, newest first, and take back nothing")
-        ->excludes(dryRun);
+    CLI::Option* list =
+        command.add_flag("--list", options->List, "List the kept runs, newest first, and take back nothing")
+            ->excludes(dryRun);
+    command
+        .add_option("--in", options->In,
+                    "Where the run's folder is now, when it is no longer where the run was made (a card mounted at "
+                    "another place)")
+        ->excludes(list);
     addJsonFlag(command, options->Json);
     return [options](const Console& console) {
         if (options->List && !options->Run.empty()) {

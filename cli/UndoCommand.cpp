@@ -268,6 +268,34 @@ std::optional<int> nothingToTakeBack(const RunToUndo& chosen, const UndoOptions&
     return std::nullopt;
 }
 
+// The run taken where its folder is now (--in), or, where its folders are gone, how to
+// say where they are: the exit status when nothing can be taken back.
+std::optional<int> placeOfTheRun(JournalRun& run, const UndoOptions& options, const Console& console,
+                                 FileServices& files)
+{
+    if (!options.In.empty()) {
+        if (moveRunTo(run, options.In, files))
+            return std::nullopt;
+        console.Err << "zavhdr: " << escapeControls(options.In) << ": not a folder; nothing was taken back\n";
+        return SomethingFailed;
+    }
+    const std::vector<std::string> missing = missingFoldersOf(run, files);
+    if (missing.empty())
+        return std::nullopt;
+    const std::string hint = "if the card is mounted at another place now, say where its folder " +
+                             escapeControls(topFolderOf(run)) + " is with: zavhdr undo " + run.Id + " --in FOLDER";
+    for (const std::string& folder : missing)
+        console.Err << "zavhdr: " << escapeControls(folder) << ": the run's folder is not there\n";
+    if (missing.size() < run.Folders.size()) {
+        console.Err << "zavhdr: the clips of the other folders are taken back; " << hint << '\n';
+        return std::nullopt;
+    }
+    console.Err << "zavhdr: nothing was taken back; " << hint << '\n';
+    if (options.Json)
+        JsonArrayWriter(console.Out).finish();
+    return SomethingFailed;
+}
+
 // Each clip's result and the counts, or the list of results; the exit status.
 int reportTakenBack(const JournalRun& run, const TakenBack& taken, const UndoOptions& options, const Console& console,
                     FileServices& files)
@@ -296,8 +324,10 @@ int runUndo(const UndoOptions& options, const Console& console)
     FileServices& files = platform::hostFileServices();
     if (options.List)
         return listRuns(options, console, files);
-    const RunToUndo chosen = chooseRunToUndo(files, options.Run);
+    RunToUndo chosen = chooseRunToUndo(files, options.Run);
     if (const std::optional<int> status = nothingToTakeBack(chosen, options, console))
+        return *status;
+    if (const std::optional<int> status = placeOfTheRun(*chosen.Run, options, console, files))
         return *status;
 
     const StopRequests stop;

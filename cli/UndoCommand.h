@@ -8,6 +8,7 @@ namespace zav::cli {
 
 struct UndoOptions {
     std::string Run; // empty: the last run
+    std::string In;  // where the run's folder is now, when it was moved (a card mounted elsewhere)
     bool DryRun = false;
     bool Json = false;
     bool List = false;

@@ -1,12 +1,13 @@
 // The journal's reader takes any bytes, holding no more than their lines' clips, and
 // never finds a clip outside a whole folder; and every run the writer writes, made here
-// from the same bytes, reads back as that very run.
+// from the same bytes, reads back as that very run, but for the clips it left.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/PathRules.h"
 #include "fuzz/FuzzSupport.h"
@@ -122,14 +123,25 @@ void checkRoundTrip(std::string_view bytes)
     JournalWriter writer;
     writer.start(run.Id, run.Started, run.Source);
     const std::string folders[] = {"/" + nameFrom(pieces, "clips") + "/", "/card/" + nameFrom(pieces, "DCIM") + "/"};
+    std::vector<JournalClip> written;
+    std::vector<bool> left;
     for (int batches = pieces.byte() % 4; batches > 0; --batches) {
         for (int clips = 1 + pieces.byte() % 4; clips > 0; --clips) {
-            run.Clips.push_back(clipFrom(pieces, folders[pieces.byte() % 2]));
-            writer.clip(PathRules::host().directoryPart(run.Clips.back().ListedPath), run.Clips.back());
+            written.push_back(clipFrom(pieces, folders[pieces.byte() % 2]));
+            left.push_back(false);
+            writer.clip(PathRules::host().directoryPart(written.back().ListedPath), written.back());
         }
         writer.closeBatch();
+        // Between batches, a clip of those written may be left as it was, once.
+        if (const std::size_t clip = pieces.byte(); clip < written.size() && !left[clip]) {
+            writer.left(clip, 1);
+            left[clip] = true;
+        }
     }
     writer.end();
+    for (std::size_t i = 0; i < written.size(); ++i)
+        if (!left[i])
+            run.Clips.push_back(written[i]);
     if (const std::uint8_t undone = pieces.byte(); undone % 3 != 0)
         writer.undone(static_cast<std::int64_t>(pieces.number()), undone % 3 == 1);
 

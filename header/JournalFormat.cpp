@@ -524,12 +524,14 @@ bool JournalReader::takeClip(const std::vector<std::string_view>& f)
     clip.ZavPath = f[2] == "r" ? rules.zavNameOf(clip.ListedPath) : clip.ListedPath;
     clip.HeaderPath = rules.headerPathOf(clip.ZavPath);
     clip.FolderIdentity = folderIdentity_;
-    // A volume number of 0 is none (an earlier run wrote down what Wine gave it): the
-    // clip is known by its size and time, and its header, as where identities do not last.
+    // A volume number of 0 is none (a run of an earlier version wrote down what Wine gave
+    // it; runs now write such a clip down as known by its size and time): the clip is
+    // known by its size and time, and its header, as where identities do not last.
     const auto volumeUnknown = [](const platform::FileIdentity& identity) {
         return identity.Node != 0 && identity.Device == 0;
     };
-    if (clip.IdentityLasts && (volumeUnknown(clip.FolderIdentity) || volumeUnknown(clip.ClipIdentity))) {
+    if (version_ < 3 && clip.IdentityLasts &&
+        (volumeUnknown(clip.FolderIdentity) || volumeUnknown(clip.ClipIdentity))) {
         clip.IdentityLasts = false;
         clip.FolderIdentity = {};
     }

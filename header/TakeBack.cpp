@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/PathRules.h"
+
 namespace zav {
 namespace {
 
@@ -51,6 +53,49 @@ RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id)
     chosen.Run = std::move(reading.Run);
     chosen.Problem = std::move(reading.Problem);
     return chosen;
+}
+
+std::vector<std::string> missingFoldersOf(const JournalSummary& run, platform::FileServices& files)
+{
+    std::vector<std::string> missing;
+    for (const std::string& folder : run.Folders)
+        if (files.statusOf(folder, platform::Links::Follow).Kind == platform::PathKind::Missing)
+            missing.push_back(folder);
+    return missing;
+}
+
+std::string topFolderOf(const JournalSummary& run)
+{
+    if (run.Folders.empty())
+        return {};
+    const PathRules rules = PathRules::host();
+    std::string top = run.Folders.front();
+    for (const std::string& folder : run.Folders)
+        while (!top.empty() && !folder.starts_with(top))
+            top = rules.directoryPart(top.substr(0, top.size() - 1));
+    return top;
+}
+
+bool moveRunTo(JournalRun& run, const std::string& folder, platform::FileServices& files)
+{
+    if (files.statusOf(folder, platform::Links::Follow).Kind != platform::PathKind::Directory)
+        return false;
+    const PathRules rules = PathRules::host();
+    const std::string from = topFolderOf(run);
+    const std::string to = rules.withSeparator(platform::wholePathOf(folder));
+    const auto moved = [&](std::string& path) { path.replace(0, from.size(), to); };
+    for (std::string& each : run.Folders)
+        moved(each);
+    for (JournalClip& clip : run.Clips) {
+        moved(clip.ListedPath);
+        moved(clip.ZavPath);
+        moved(clip.HeaderPath);
+        // Another mount's numbers say nothing here: the clip is known as on a remounted card
+        // (one whose size was not written down, by the header the run wrote).
+        clip.IdentityLasts = false;
+        clip.FolderIdentity = {};
+    }
+    return true;
 }
 
 TakenBack takeBack(const JournalRun& run, UndoMode mode, const UndoEvents& events, platform::FileServices& files)

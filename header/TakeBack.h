@@ -26,6 +26,21 @@ struct RunToUndo {
 // (a run going on is chosen too, to say so).
 RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id = {});
 
+// The folders the run worked in that are no longer there (a card mounted elsewhere, or
+// taken out), in the order the run came to them.
+std::vector<std::string> missingFoldersOf(const JournalSummary& run, platform::FileServices& files);
+
+// The folder the run's folders have in common: the one it was made in, or the top of the
+// folders a run through subfolders came to.
+std::string topFolderOf(const JournalSummary& run);
+
+// Takes the run as made where `folder` is now: the run's top folder (topFolderOf) stands
+// for `folder` in every path. The user says it is the same folder at another place (a
+// card mounted elsewhere, under another drive letter), so its clips are recognised as on
+// a card taken out and put back: by their sizes and times and the headers the run wrote,
+// not by numbers that belong to the other mount. False when `folder` is not a folder.
+bool moveRunTo(JournalRun& run, const std::string& folder, platform::FileServices& files);
+
 struct TakenBack {
     std::vector<ClipUndo> Clips; // newest first
     bool Stopped = false;        // a stop came before every clip was seen to

@@ -343,25 +343,20 @@ TEST(JournalFormat, ClipsLeftAreNoneOfTheRunsChanges)
     }
 }
 
-// A volume number of 0 is no identity (Wine gave one, and another later): the clip is
-// then known by its size and time, as on a card whose numbers do not last.
+// A volume number of 0 is no identity (Wine gave one, and another later): a clip an
+// earlier version wrote down so is known by its size and time, as on a card whose
+// numbers do not last.
 TEST(JournalFormat, AnIdentityOfAnUnknownVolumeIsNone)
 {
-    JournalClip clip = clipIn(clipsFolder(), "a.mp4", true);
-    clip.IdentityLasts = true;
-    clip.Measured = true;
-    clip.ClipIdentity = {0, 77};
-    clip.FolderIdentity = {0, 78};
-    JournalWriter writer;
-    writer.start("000001-20240131-120000", 1706702400, "window");
-    writer.clip(clipsFolder(), clip);
-    writer.closeBatch();
-    writer.end();
-    const Read read = readText(writer.lines());
+    const std::string text =
+        signedLine("ZavHdrInfo run journal\t2") + signedLine("run\t000001-20240131-120000\t5\twindow") +
+        signedLine("folder\t" + clipsFolder() + "\t0\t78") +
+        signedLine("clip\ta.mp4\tr\tl\t0\t77\t12345\t1700000000\tnew") + signedLine("batch\t1") + signedLine("end\t1");
+    const Read read = readText(text);
     ASSERT_EQ(read.Run.Clips.size(), 1u) << read.Problem;
     EXPECT_FALSE(read.Run.Clips[0].IdentityLasts);
     EXPECT_EQ(read.Run.Clips[0].FolderIdentity, platform::FileIdentity{});
-    EXPECT_EQ(read.Run.Clips[0].ClipSize, clip.ClipSize);
+    EXPECT_EQ(read.Run.Clips[0].ClipSize, 12345u);
 }
 
 } // namespace

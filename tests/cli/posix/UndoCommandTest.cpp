@@ -276,5 +276,32 @@ TEST(Undo, TwoRunsAtOnceEachTakeBackWhatTheyChanged)
     }
 }
 
+// The run's folder found at another place (a card mounted elsewhere): undo says how to
+// reach it and takes nothing back; told where it is now, it takes the run back there.
+TEST(Undo, ARunsFolderAtAnotherPlaceIsReachedWhereItIsNow)
+{
+    testing::TempFolder folder;
+    makeClips(folder);
+    folder.makeFolder("clips/sub");
+    folder.write("clips/sub/d.k3g", "dd");
+    ASSERT_EQ(runZavhdr({"make", "-r", "clips"}, folder.root()).Status, 0);
+    std::filesystem::rename(folder.path("clips"), folder.path("elsewhere/card"));
+    const auto moved = snapshotOf(folder.root());
+
+    const auto refused = runZavhdr({"undo"}, folder.root());
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_NE(refused.Err.find("clips/: the run's folder is not there"), std::string::npos) << refused.Err;
+    EXPECT_NE(refused.Err.find(" --in FOLDER"), std::string::npos) << refused.Err;
+    EXPECT_EQ(snapshotOf(folder.root()), moved);
+
+    EXPECT_EQ(runZavhdr({"undo", "--in", "nowhere"}, folder.root()).Status, 1);
+    const auto undone = runZavhdr({"undo", "--in", "elsewhere/card"}, folder.root());
+    EXPECT_EQ(undone.Status, 0) << undone.Err;
+    EXPECT_NE(undone.Out.find("4 clips taken back, 0 skipped"), std::string::npos) << undone.Out;
+    EXPECT_EQ(folder.read("elsewhere/card/a.mp4"), std::string(1000, 'a'));
+    EXPECT_EQ(folder.read("elsewhere/card/sub/d.k3g"), "dd");
+    EXPECT_EQ(folder.read("elsewhere/card/b.zav_hdr"), std::string(100, 'o'));
+}
+
 } // namespace
 } // namespace zav
