@@ -6,6 +6,7 @@
 #include "app/InfoOptions.h"
 #include "app/fmMain.h"
 #include "platform/ProcessMemory.h"
+#include "platform/StopSignals.h"
 #include "widgets/Application.h"
 
 int main(int argc, char** argv)
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
     zav::platform::returnLargeBlocksWhenFreed();
     if (const auto status = zav::answerInfoOption(argc, argv, stdout))
         return *status;
+    // A session logging out, or a system going down, asks the program to end: the run
+    // in hand stops as its Cancel stops it, and the program then ends.
+    zav::platform::watchStopSignals();
     zav::widgets::TApplication application(argc, argv);
     zav::TForm1 Form1;
     Form1.FormPathsGiven(application.StartArguments());

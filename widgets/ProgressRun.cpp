@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "platform/StopSignals.h"
 #include "widgets/Application.h"
 
 namespace zav::widgets {
@@ -34,6 +35,10 @@ bool ProgressRun::advance(std::size_t done)
         application.ProgressDialog().Show(application.Title(), text_, shownCount(done), shownCount(count_));
         shown_ = true;
     }
+    // A request to end the program (a session logging out, a system going down) is the
+    // user's Cancel: the work in hand ends between two steps, and nothing is left half done.
+    if (platform::stopSignal() != 0)
+        return false;
     return !shown_ || application.ProgressDialog().Update(shownCount(done));
 }
 

@@ -20,7 +20,7 @@ class ProgressRun {
     ProgressRun(const ProgressRun&) = delete;
     ProgressRun& operator=(const ProgressRun&) = delete;
 
-    // After `done` steps: false when the user asked to stop.
+    // After `done` steps: false when the user asked to stop, or the program was asked to end.
     bool advance(std::size_t done);
     // Says what the work is doing now, at once and whatever the delay (a wait, say).
     void say(std::string text);

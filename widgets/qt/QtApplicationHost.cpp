@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFont>
 #include <QIcon>
+#include <QTimer>
 
+#include "platform/StopSignals.h"
 #include "widgets/ApplicationHost.h"
 #include "widgets/Form.h"
 #include "widgets/qt/QtFileChooser.h"
@@ -30,9 +32,17 @@ class QtApplicationHost : public TApplicationHost {
         translations_.use(QLocale::system());
     }
 
+    // A request to end the program ends it once the work in hand has stopped (work looks
+    // at the request between two steps); a message box still open then goes with it.
     int Run(TForm& mainForm) override
     {
         mainForm.Show();
+        QTimer endRequested;
+        QObject::connect(&endRequested, &QTimer::timeout, [] {
+            if (platform::stopSignal() != 0)
+                QApplication::quit();
+        });
+        endRequested.start(200);
         return QApplication::exec();
     }
 
