@@ -320,56 +320,71 @@ void TForm1::UndoLastRunClick()
         ShowMessage("작업 기록을 읽을 수 없어서 아무것도 되돌리지 않았어요.", chosen.Problem);
         return;
     }
-    const JournalRun& run = *chosen.Run;
+    const JournalForUndo& journal = *chosen.Run;
+    const JournalSummary& run = journal.Run;
     if (run.Undone && run.UndoneCompletely) {
         ShowMessage("마지막 작업은 이미 되돌렸어요.");
         return;
     }
     const BusyWhile busy(busy_);
-    const TakenBack foreseen = undoWithProgress(run, UndoMode::DryRun);
+    const TakenBack foreseen = undoWithProgress(journal, UndoMode::DryRun);
     if (foreseen.Stopped)
         return; // the user stopped the look before the question
-    const std::size_t changing = countsOf(foreseen.Clips).TakenBack;
+    const std::size_t changing = foreseen.Counts.TakenBack;
     std::string question = undoQuestion(run, changing);
     if (run.Recorded == JournalRun::Record::Damaged)
         question += "\n작업 기록이 일부 손상되어서 손상되기 전까지만 되돌려요.";
     if (!Confirm(question))
         return;
-    const TakenBack taken = undoWithProgress(run, UndoMode::Write);
-    unmarkTakenBack(taken.Clips);
-    std::string message = undoMessage(taken.Clips);
-    if (taken.Stopped)
+    // Only the rows' clips are kept of what was taken back: a run may be far longer than the list.
+    const std::unordered_set<std::string> rows = rowPaths();
+    std::unordered_set<std::string> takenBack;
+    const TakenBack taken = undoWithProgress(journal, UndoMode::Write, [&](const ClipUndo& clip) {
+        if (clip.skipped())
+            return;
+        for (const std::string* path : {&clip.ListedPath, &clip.ZavPath})
+            if (rows.count(*path) != 0)
+                takenBack.insert(*path);
+    });
+    unmarkTakenBack(takenBack);
+    std::string message = undoMessage(taken.Counts, taken.Skipped);
+    if (taken.Stopped || taken.ReadError)
         message.append("\n")
-            .append(std::to_string(run.Clips.size() - taken.Clips.size()))
+            .append(std::to_string(run.ClipCount > taken.Seen ? run.ClipCount - taken.Seen : 0))
             .append("개는 하지 않았어요.");
     if (taken.MarkError)
         message += "\n작업을 되돌렸다는 기록을 남기지 못했어요.";
-    ShowMessage(message, undoSkipList(taken.Clips));
+    ShowMessage(message, undoSkipList(taken.Skipped));
 }
 
 // Taking back (or, in a dry run, foreseeing) with the progress dialog, which can stop it.
-TakenBack TForm1::undoWithProgress(const JournalRun& run, UndoMode mode)
+TakenBack TForm1::undoWithProgress(const JournalForUndo& journal, UndoMode mode,
+                                   const std::function<void(const ClipUndo&)>& done)
 {
-    ProgressRun progress(run.Clips.size(), ProgressDelay,
+    ProgressRun progress(journal.Run.ClipCount, ProgressDelay,
                          mode == UndoMode::DryRun ? "되돌릴 클립을 살펴보고 있어요" : "작업을 되돌리고 있어요");
     UndoEvents events;
     events.GoOn = [&progress](std::size_t done) { return progress.advance(done); };
     events.Waiting = [&progress](const std::string& folder) {
         progress.say("다른 작업이 폴더를 쓰고 있어서 기다리고 있어요: " + folder);
     };
-    return takeBack(run, mode, events, platform::hostFileServices());
+    events.Done = done;
+    return takeBack(journal, mode, events, platform::hostFileServices());
+}
+
+// The paths of the rows a run has marked.
+std::unordered_set<std::string> TForm1::rowPaths() const
+{
+    std::unordered_set<std::string> paths;
+    for (const TMediaEntry& entry : MediaList.entries())
+        if (entry.State != TEntryState::Listed)
+            paths.insert(entry.Path);
+    return paths;
 }
 
 // Rows whose clips were taken back are listed as they were before the run.
-void TForm1::unmarkTakenBack(const std::vector<ClipUndo>& clips)
+void TForm1::unmarkTakenBack(const std::unordered_set<std::string>& takenBack)
 {
-    std::unordered_set<std::string> takenBack;
-    for (const ClipUndo& clip : clips) {
-        if (!clip.skipped()) {
-            takenBack.insert(clip.ListedPath);
-            takenBack.insert(clip.ZavPath);
-        }
-    }
     const std::vector<TMediaEntry>& entries = MediaList.entries();
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (entries[i].State != TEntryState::Listed && takenBack.count(entries[i].Path) != 0)

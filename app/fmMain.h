@@ -5,6 +5,7 @@
 // user can take rows back out, long work shows its progress, and each row tells what
 // the last run of header generation did with its clip.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,10 @@ class TForm1 : public widgets::TForm {
     void addPaths(const std::vector<std::string>& paths);
     void addClips(const std::vector<std::string>& paths);
     void markRows(const std::vector<HeaderResult>& results);
-    TakenBack undoWithProgress(const JournalRun& run, UndoMode mode);
-    void unmarkTakenBack(const std::vector<ClipUndo>& clips);
+    TakenBack undoWithProgress(const JournalForUndo& journal, UndoMode mode,
+                               const std::function<void(const ClipUndo&)>& done = {});
+    std::unordered_set<std::string> rowPaths() const;
+    void unmarkTakenBack(const std::unordered_set<std::string>& takenBack);
     void rememberFolderOf(const std::string& path);
 
     std::string thousandsSeparator_;

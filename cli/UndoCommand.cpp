@@ -251,7 +251,7 @@ std::optional<int> nothingToTakeBack(const RunToUndo& chosen, const UndoOptions&
         console.Err << "zavhdr: " << escapeControls(chosen.Problem) << "; nothing was taken back\n";
         return SomethingFailed;
     }
-    const JournalRun& run = *chosen.Run;
+    const JournalSummary& run = chosen.Run->Run;
     // A journal damaged part way: what it records before the damage is taken back.
     if (!chosen.Problem.empty())
         console.Err << "zavhdr: " << escapeControls(chosen.Problem)
@@ -270,11 +270,11 @@ std::optional<int> nothingToTakeBack(const RunToUndo& chosen, const UndoOptions&
 
 // The run taken where its folder is now (--in), or, where its folders are gone, how to
 // say where they are: the exit status when nothing can be taken back.
-std::optional<int> placeOfTheRun(JournalRun& run, const UndoOptions& options, const Console& console,
-                                 FileServices& files)
+std::optional<int> placeOfTheRun(const JournalSummary& run, std::optional<FolderMove>& move, const UndoOptions& options,
+                                 const Console& console, FileServices& files)
 {
     if (!options.In.empty()) {
-        if (moveRunTo(run, options.In, files))
+        if ((move = moveOf(run, options.In, files)))
             return std::nullopt;
         console.Err << "zavhdr: " << escapeControls(options.In) << ": not a folder; nothing was taken back\n";
         return SomethingFailed;
@@ -296,26 +296,65 @@ std::optional<int> placeOfTheRun(JournalRun& run, const UndoOptions& options, co
     return SomethingFailed;
 }
 
-// Each clip's result and the counts, or the list of results; the exit status.
-int reportTakenBack(const JournalRun& run, const TakenBack& taken, const UndoOptions& options, const Console& console,
-                    FileServices& files)
-{
-    const UndoCounts counts = countsOf(taken.Clips);
-    if (options.Json) {
-        JsonArrayWriter json(console.Out);
-        for (const ClipUndo& clip : taken.Clips)
-            json.add(clipJson(clip));
-    } else {
-        for (const ClipUndo& clip : taken.Clips)
-            console.Out << resultLine(clip, options.DryRun);
-        console.Out << summaryOf(counts, options.DryRun);
+// Each clip's result as undo settles it, a line or a JSON object, with progress on a
+// terminal between them; then the counts.
+class UndoReport {
+  public:
+    UndoReport(const JournalSummary& run, const UndoOptions& options, const Console& console)
+        : options_(options), console_(console), progress_(console), waiting_(console, progress_)
+    {
+        progress_.begin(options.DryRun ? "looking at clips" : "taking clips back", run.ClipCount);
+        if (options.Json)
+            json_.emplace(console.Out);
     }
-    if (taken.MarkError)
-        reportError(console, journalFolder(files),
-                    "cannot write down that run " + run.Id + " was undone: " + taken.MarkError.message());
-    const bool damaged = run.Recorded == JournalRun::Record::Damaged;
-    return counts.Skipped != 0 || taken.MarkError || damaged ? SomethingFailed : AllSucceeded;
-}
+
+    UndoEvents events(const StopRequests& stop)
+    {
+        UndoEvents events;
+        events.GoOn = [&stop](std::size_t) { return !stop.requested(); };
+        events.Waiting = [this](const std::string& folder) { waiting_.say(folder); };
+        events.Done = [this](const ClipUndo& clip) { report(clip); };
+        return events;
+    }
+
+    // The exit status.
+    int finish(const JournalSummary& run, const TakenBack& taken, FileServices& files)
+    {
+        progress_.finish();
+        if (json_)
+            json_->finish();
+        else
+            console_.Out << summaryOf(taken.Counts, options_.DryRun);
+        if (taken.ReadError)
+            reportError(console_, journalFolder(files),
+                        "cannot read the journal of run " + run.Id + " again: " + taken.ReadError.message() +
+                            "; the clips before were not taken back");
+        if (taken.MarkError)
+            reportError(console_, journalFolder(files),
+                        "cannot write down that run " + run.Id + " was undone: " + taken.MarkError.message());
+        const bool damaged = run.Recorded == JournalRun::Record::Damaged;
+        return taken.Counts.Skipped != 0 || taken.ReadError || taken.MarkError || damaged ? SomethingFailed
+                                                                                          : AllSucceeded;
+    }
+
+  private:
+    void report(const ClipUndo& clip)
+    {
+        progress_.advance();
+        if (json_) {
+            json_->add(clipJson(clip));
+            return;
+        }
+        progress_.beforeOutput();
+        console_.Out << resultLine(clip, options_.DryRun);
+    }
+
+    const UndoOptions& options_;
+    const Console& console_;
+    Progress progress_;
+    WaitingNotice waiting_;
+    std::optional<JsonArrayWriter> json_;
+};
 
 } // namespace
 
@@ -327,17 +366,16 @@ int runUndo(const UndoOptions& options, const Console& console)
     RunToUndo chosen = chooseRunToUndo(files, options.Run);
     if (const std::optional<int> status = nothingToTakeBack(chosen, options, console))
         return *status;
-    if (const std::optional<int> status = placeOfTheRun(*chosen.Run, options, console, files))
+    const JournalForUndo& journal = *chosen.Run;
+    std::optional<FolderMove> move;
+    if (const std::optional<int> status = placeOfTheRun(journal.Run, move, options, console, files))
         return *status;
 
     const StopRequests stop;
-    Progress progress(console);
-    WaitingNotice waiting(console, progress);
-    UndoEvents events;
-    events.GoOn = [&stop](std::size_t) { return !stop.requested(); };
-    events.Waiting = [&waiting](const std::string& folder) { waiting.say(folder); };
-    const TakenBack taken = takeBack(*chosen.Run, options.DryRun ? UndoMode::DryRun : UndoMode::Write, events, files);
-    const int status = reportTakenBack(*chosen.Run, taken, options, console, files);
+    UndoReport report(journal.Run, options, console);
+    const TakenBack taken =
+        takeBack(journal, options.DryRun ? UndoMode::DryRun : UndoMode::Write, report.events(stop), files, move);
+    const int status = report.finish(journal.Run, taken, files);
     if (const int stopped = stop.exitStatus())
         return stopped;
     return status;

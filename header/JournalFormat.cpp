@@ -385,9 +385,20 @@ void JournalWriter::undone(std::int64_t when, bool completely)
     appendLine(lines_, line);
 }
 
-void JournalReader::take(std::string_view whole)
+JournalReader JournalReader::ofOneBatch(int version)
+{
+    JournalReader reader(true);
+    reader.oneBatch_ = true;
+    reader.version_ = version;
+    reader.named_ = true;
+    reader.state_ = State::Clips;
+    return reader;
+}
+
+void JournalReader::take(std::string_view whole, std::uint64_t at)
 {
     ++lineNumber_;
+    lineAt_ = at;
     const std::optional<std::string_view> line = whole.size() <= LongestJournalLine ? checkedLine(whole) : std::nullopt;
     if (state_ == State::Damaged) {
         // What an undo appended after the damage still says when the run was undone.
@@ -499,8 +510,10 @@ bool JournalReader::takeFolder(const std::vector<std::string_view>& f)
         damaged("a folder that is not a whole path", lineNumber_);
         return false;
     }
-    if (batchClips_ == 0 && batchFolders_.empty())
+    if (batchClips_ == 0 && batchFolders_.empty()) {
         batchStart_ = lineNumber_;
+        batchOffset_ = lineAt_;
+    }
     folder_ = PathRules::host().withSeparator(*folder);
     folderIdentity_ = *identity;
     batchFolders_.push_back(folder_);
@@ -604,6 +617,9 @@ void JournalReader::damaged(std::string why, std::size_t line)
 
 void JournalReader::commitBatch()
 {
+    if (version_ >= 2)
+        batches_.push_back({batchOffset_, clipLines_, batchClips_});
+    ++batchesRead_;
     for (std::string& folder : batchFolders_)
         addFolder(folder);
     batchFolders_.clear();

@@ -125,20 +125,36 @@ class JournalWriter {
     std::size_t clips_ = 0;
 };
 
+// Where a sound batch of a journal begins: undo reads the batches back one at a time.
+struct JournalBatch {
+    std::uint64_t Offset = 0;  // of its first line, in bytes from the journal's start
+    std::size_t FirstClip = 0; // the run's clip its first line names, counted from 0
+    std::size_t Clips = 0;
+};
+
 // Reads a journal's lines in order, each once, and keeps what they say: the whole run, or
-// only its summary.
+// only its summary (with where each batch begins, and which clips were left).
 class JournalReader {
   public:
     explicit JournalReader(bool keepClips) : keepClips_(keepClips) {}
+    // A reader of the one batch that begins where it is started, in a journal of `version`.
+    static JournalReader ofOneBatch(int version);
 
-    // The next line, without its line end.
-    void take(std::string_view line);
+    // The next line, without its line end; `at` is where it begins in the journal.
+    void take(std::string_view line, std::uint64_t at = 0);
     // The journal is over; `cutShort` when bytes follow the last line end.
     void finish(bool cutShort);
 
     // Whether the journal named its run: nothing is known of it otherwise.
     bool namesRun() const { return named_; }
     JournalRun& run() { return run_; }
+    int version() const { return version_; }
+    // The sound batches, in the order written (none in a version 1 journal), and which of
+    // the run's clips it left as they were (counted as JournalBatch counts).
+    const std::vector<JournalBatch>& batches() const { return batches_; }
+    const std::vector<bool>& leftClips() const { return left_; }
+    // A reader of one batch has read it whole.
+    bool batchRead() const { return oneBatch_ && batchesRead_ != 0; }
     // Why the record is not complete (empty when it is), to follow "the journal of run X":
     // "is damaged at line 7 (its checksum does not hold)".
     const std::string& problem() const { return problem_; }
@@ -176,6 +192,11 @@ class JournalReader {
     // Every clip line of the sound batches, and which of them the run left as they were.
     std::size_t clipLines_ = 0;
     std::vector<bool> left_;
+    std::vector<JournalBatch> batches_;
+    std::uint64_t lineAt_ = 0;
+    std::uint64_t batchOffset_ = 0;
+    bool oneBatch_ = false;
+    std::size_t batchesRead_ = 0;
 };
 
 } // namespace zav

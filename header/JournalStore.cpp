@@ -35,6 +35,8 @@ class JournalCategory final : public std::error_category {
             return "it is not a plain file";
         case JournalError::TooLarge:
             return "it is larger than any journal undo reads";
+        case JournalError::ChangedWhileRead:
+            return "it changed while undo read it";
         }
         return "journal error";
     }
@@ -128,13 +130,16 @@ struct LinesRead {
     bool CutShort = false; // bytes follow the last line end
 };
 
-// Hands out every line of the file in turn, holding no more than one line (a line too
-// long is handed out in part, longer than any sound one).
-LinesRead forEachLine(OpenFile& file, const std::function<void(std::string_view)>& each)
+// Hands out every line of the file from `from` on in turn, with where it begins, holding
+// no more than one line (a line too long is handed out in part, longer than any sound
+// one), until `each` says it has had enough.
+using EachLine = std::function<bool(std::string_view line, std::uint64_t at)>;
+LinesRead forEachLine(OpenFile& file, const EachLine& each, std::uint64_t from = 0)
 {
     LinesRead read;
     std::string pending;
-    bool skipping = false; // the rest of a line too long
+    std::uint64_t pendingAt = from; // where pending begins in the file
+    bool skipping = false;          // the rest of a line too long
     char chunk[1 << 16];
     for (std::size_t got = sizeof chunk; got == sizeof chunk;) {
         got = file.read(chunk, sizeof chunk, read.Error);
@@ -143,15 +148,17 @@ LinesRead forEachLine(OpenFile& file, const std::function<void(std::string_view)
         pending.append(chunk, got);
         std::size_t start = 0;
         for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-            if (!skipping)
-                each(std::string_view(pending).substr(start, end - start));
+            if (!skipping && !each(std::string_view(pending).substr(start, end - start), pendingAt + start))
+                return read;
             skipping = false;
         }
         pending.erase(0, start);
+        pendingAt += start;
         if (pending.size() > LongestJournalLine) {
             if (!skipping)
-                each(pending);
+                each(pending, pendingAt);
             skipping = true;
+            pendingAt += pending.size();
             pending.clear();
         }
     }
@@ -170,7 +177,10 @@ LinesRead readInto(FileServices& files, const std::string& id, JournalReader& re
         return {error};
     if (status.Size > largest)
         return {JournalError::TooLarge};
-    const LinesRead read = forEachLine(file, [&reader](std::string_view line) { reader.take(line); });
+    const LinesRead read = forEachLine(file, [&reader](std::string_view line, std::uint64_t at) {
+        reader.take(line, at);
+        return true;
+    });
     if (!read.Error)
         reader.finish(read.CutShort);
     return read;
@@ -386,6 +396,82 @@ JournalSummaryReading readJournalSummary(FileServices& files, const std::string&
         reading.Summary->Going = runIsGoing(files, id);
     }
     return reading;
+}
+
+JournalForUndoReading readJournalForUndo(FileServices& files, const std::string& id)
+{
+    JournalForUndoReading reading;
+    JournalReader reader(false);
+    if (!readWith(files, id, reader, anySize, reading))
+        return reading;
+    JournalForUndo& journal = reading.Journal.emplace();
+    journal.Run = std::move(static_cast<JournalSummary&>(reader.run()));
+    journal.Version = reader.version();
+    journal.Batches = reader.batches();
+    journal.Left = reader.leftClips();
+    return reading;
+}
+
+ClipsNewestFirst::ClipsNewestFirst(FileServices& files, const JournalForUndo& journal)
+    : files_(files), journal_(journal), batch_(journal.Batches.size()), readWhole_(journal.Version < 2)
+{
+}
+
+bool ClipsNewestFirst::next(JournalClip& clip)
+{
+    while (inHand_ == 0) {
+        if (error_ || (batch_ == 0 && !readWhole_) || !readBatch())
+            return false;
+    }
+    --inHand_;
+    clip = std::move(clips_[inHand_]);
+    return true;
+}
+
+// The batch before the last one read (a version 1 journal: all of it), the clips the run
+// left taken out; false when there is none, or it could not be read.
+bool ClipsNewestFirst::readBatch()
+{
+    if (readWhole_) {
+        readWhole_ = false;
+        JournalReading reading = readJournal(files_, journal_.Run.Id);
+        if (!reading.Run) {
+            error_ = JournalError::ChangedWhileRead;
+            return false;
+        }
+        clips_ = std::move(reading.Run->Clips);
+        inHand_ = clips_.size();
+        return true;
+    }
+    const JournalBatch& batch = journal_.Batches[--batch_];
+    if (!file_.isOpen()) {
+        FileStatus status;
+        if ((error_ = openToRead(files_, journalPathOf(files_, journal_.Run.Id), file_, status)))
+            return false;
+    }
+    if ((error_ = file_.seek(batch.Offset)))
+        return false;
+    JournalReader reader = JournalReader::ofOneBatch(journal_.Version);
+    const LinesRead read = forEachLine(
+        file_,
+        [&reader](std::string_view line, std::uint64_t at) {
+            reader.take(line, at);
+            return !reader.batchRead();
+        },
+        batch.Offset);
+    if ((error_ = read.Error))
+        return false;
+    std::vector<JournalClip>& clips = reader.run().Clips;
+    if (!reader.batchRead() || clips.size() != batch.Clips) {
+        error_ = JournalError::ChangedWhileRead;
+        return false;
+    }
+    clips_.clear();
+    for (std::size_t clip = 0; clip < clips.size(); ++clip)
+        if (!(batch.FirstClip + clip < journal_.Left.size() && journal_.Left[batch.FirstClip + clip]))
+            clips_.push_back(std::move(clips[clip]));
+    inHand_ = clips_.size();
+    return true;
 }
 
 std::error_code markUndone(FileServices& files, const std::string& id, bool completely)

@@ -30,6 +30,7 @@ enum class JournalError {
     IsALink,          // the journal's name leads elsewhere
     NotAFile,         // a folder, a pipe or a device stands at the journal's name
     TooLarge,         // larger than LargestJournal
+    ChangedWhileRead, // what was read of it once is not there when read again
 };
 std::error_code make_error_code(JournalError error);
 
@@ -83,6 +84,42 @@ struct JournalSummaryReading {
 };
 // What the run was, without its clips, in little memory however large the journal.
 JournalSummaryReading readJournalSummary(platform::FileServices& files, const std::string& id);
+
+// A run as undo reads it: its summary, and where its batches are, so that its clips can be
+// read back newest first, a batch at a time, however long the run.
+struct JournalForUndo {
+    JournalSummary Run;
+    int Version = 0;
+    std::vector<JournalBatch> Batches; // none in a version 1 journal, which is read whole
+    std::vector<bool> Left;            // the clips the run left as they were
+};
+struct JournalForUndoReading {
+    std::optional<JournalForUndo> Journal;
+    std::string Problem; // as for readJournal
+};
+JournalForUndoReading readJournalForUndo(platform::FileServices& files, const std::string& id);
+
+// Hands out the clips of a run so read, newest first, holding one batch of them.
+class ClipsNewestFirst {
+  public:
+    ClipsNewestFirst(platform::FileServices& files, const JournalForUndo& journal);
+    // The next clip; false when none is left, or the journal could not be read (error()).
+    bool next(JournalClip& clip);
+    const std::error_code& error() const { return error_; }
+
+  private:
+    bool readBatch();
+
+    platform::FileServices& files_;
+    const JournalForUndo& journal_;
+    platform::OpenFile file_;
+    std::size_t batch_;              // the batches before it are still to be read
+    std::vector<JournalClip> clips_; // of the batch in hand
+    std::size_t inHand_ = 0;         // clips of it still to hand out
+    std::size_t first_ = 0;          // the run's clip its first is
+    bool readWhole_ = false;
+    std::error_code error_;
+};
 
 // Writes down that the run was undone now, taking back every clip or only some; the
 // journal's line is added at its end, so that two undos at once each leave theirs.

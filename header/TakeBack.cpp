@@ -49,8 +49,8 @@ RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id)
                          " is still going (a make in another window or terminal); take it back once it has ended";
         return chosen;
     }
-    JournalReading reading = readJournal(files, chosenId);
-    chosen.Run = std::move(reading.Run);
+    JournalForUndoReading reading = readJournalForUndo(files, chosenId);
+    chosen.Run = std::move(reading.Journal);
     chosen.Problem = std::move(reading.Problem);
     return chosen;
 }
@@ -76,39 +76,57 @@ std::string topFolderOf(const JournalSummary& run)
     return top;
 }
 
-bool moveRunTo(JournalRun& run, const std::string& folder, platform::FileServices& files)
+std::optional<FolderMove> moveOf(const JournalSummary& run, const std::string& folder, platform::FileServices& files)
 {
     if (files.statusOf(folder, platform::Links::Follow).Kind != platform::PathKind::Directory)
-        return false;
-    const PathRules rules = PathRules::host();
-    const std::string from = topFolderOf(run);
-    const std::string to = rules.withSeparator(platform::wholePathOf(folder));
-    const auto moved = [&](std::string& path) { path.replace(0, from.size(), to); };
-    for (std::string& each : run.Folders)
-        moved(each);
-    for (JournalClip& clip : run.Clips) {
-        moved(clip.ListedPath);
-        moved(clip.ZavPath);
-        moved(clip.HeaderPath);
-        // Another mount's numbers say nothing here: the clip is known as on a remounted card
-        // (one whose size was not written down, by the header the run wrote).
-        clip.IdentityLasts = false;
-        clip.FolderIdentity = {};
-    }
-    return true;
+        return std::nullopt;
+    return FolderMove{topFolderOf(run), PathRules::host().withSeparator(platform::wholePathOf(folder))};
 }
 
-TakenBack takeBack(const JournalRun& run, UndoMode mode, const UndoEvents& events, platform::FileServices& files)
+void FolderMove::apply(JournalClip& clip) const
+{
+    const auto moved = [this](std::string& path) { path.replace(0, From.size(), To); };
+    moved(clip.ListedPath);
+    moved(clip.ZavPath);
+    moved(clip.HeaderPath);
+    // Another mount's numbers say nothing here: the clip is known as on a remounted card
+    // (one whose size was not written down, by the header the run wrote).
+    clip.IdentityLasts = false;
+    clip.FolderIdentity = {};
+}
+
+TakenBack takeBack(const JournalForUndo& journal, UndoMode mode, const UndoEvents& events,
+                   platform::FileServices& files, const std::optional<FolderMove>& move)
 {
     TakenBack taken;
-    taken.Clips = undoRun(run, mode, files, events);
-    taken.Stopped = taken.Clips.size() < run.Clips.size();
+    UndoEvents counting = events;
+    counting.Done = [&](const ClipUndo& clip) {
+        count(taken.Counts, clip);
+        if (clip.skipped())
+            taken.Skipped.push_back(clip);
+        if (events.Done)
+            events.Done(clip);
+    };
+    ClipsNewestFirst clips(files, journal);
+    const UndoPass pass = undoClips(
+        journal.Run,
+        [&](JournalClip& clip) {
+            if (!clips.next(clip))
+                return false;
+            if (move)
+                move->apply(clip);
+            return true;
+        },
+        mode, files, counting);
+    taken.Seen = pass.Seen;
+    taken.Stopped = pass.Stopped;
+    taken.ReadError = clips.error();
     if (mode == UndoMode::DryRun)
         return taken;
     // A run whose journal is damaged may hold clips past the damage: it is never undone whole.
-    const bool whole =
-        !taken.Stopped && countsOf(taken.Clips).Skipped == 0 && run.Recorded != JournalRun::Record::Damaged;
-    taken.MarkError = markUndone(files, run.Id, whole);
+    const bool whole = !taken.Stopped && !taken.ReadError && taken.Counts.Skipped == 0 &&
+                       journal.Run.Recorded != JournalRun::Record::Damaged;
+    taken.MarkError = markUndone(files, journal.Run.Id, whole);
     return taken;
 }
 

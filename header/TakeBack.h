@@ -15,7 +15,7 @@
 namespace zav {
 
 struct RunToUndo {
-    std::optional<JournalRun> Run;
+    std::optional<JournalForUndo> Run;
     std::string Problem;   // why there is none, or what is amiss with the journal of the one there is
     bool NoneKept = false; // no run is kept at all
     bool Unknown = false;  // no kept run has the id named
@@ -34,19 +34,30 @@ std::vector<std::string> missingFoldersOf(const JournalSummary& run, platform::F
 // folders a run through subfolders came to.
 std::string topFolderOf(const JournalSummary& run);
 
-// Takes the run as made where `folder` is now: the run's top folder (topFolderOf) stands
-// for `folder` in every path. The user says it is the same folder at another place (a
-// card mounted elsewhere, under another drive letter), so its clips are recognised as on
-// a card taken out and put back: by their sizes and times and the headers the run wrote,
-// not by numbers that belong to the other mount. False when `folder` is not a folder.
-bool moveRunTo(JournalRun& run, const std::string& folder, platform::FileServices& files);
+// The run's top folder (topFolderOf) standing for `folder`, where that folder is now (a
+// card mounted elsewhere, under another drive letter). The user says it is the same
+// folder, so its clips are recognised as on a card taken out and put back: by their sizes
+// and times and the headers the run wrote, not by numbers that belong to the other mount.
+struct FolderMove {
+    std::string From; // whole, with its separator
+    std::string To;
+    void apply(JournalClip& clip) const;
+};
+// None when `folder` is not a folder.
+std::optional<FolderMove> moveOf(const JournalSummary& run, const std::string& folder, platform::FileServices& files);
 
 struct TakenBack {
-    std::vector<ClipUndo> Clips; // newest first
-    bool Stopped = false;        // a stop came before every clip was seen to
-    std::error_code MarkError;   // the journal could not say that the run was undone
+    UndoCounts Counts;
+    std::vector<ClipUndo> Skipped; // every clip skipped, newest first
+    std::size_t Seen = 0;          // clips seen to
+    bool Stopped = false;          // a stop came before every clip was seen to
+    std::error_code ReadError;     // the journal could not be read to its start again
+    std::error_code MarkError;     // the journal could not say that the run was undone
 };
 
-TakenBack takeBack(const JournalRun& run, UndoMode mode, const UndoEvents& events, platform::FileServices& files);
+// Takes back the run's clips, newest first, each result handed to events.Done as it is
+// settled; the journal then says the run was undone, wholly or in part.
+TakenBack takeBack(const JournalForUndo& journal, UndoMode mode, const UndoEvents& events,
+                   platform::FileServices& files, const std::optional<FolderMove>& move = std::nullopt);
 
 } // namespace zav

@@ -62,9 +62,8 @@ std::string undoSkipDescription(const ClipUndo& clip)
     return "되돌렸지만 카드(디스크)에 다 기록됐는지 확인하지 못했음" + (why.empty() ? std::string() : " (" + why + ")");
 }
 
-std::string undoMessage(const std::vector<ClipUndo>& clips)
+std::string undoMessage(const UndoCounts& counts, const std::vector<ClipUndo>& skipped)
 {
-    const UndoCounts counts = countsOf(clips);
     if (counts.Skipped == 0)
         return "잘 되돌렸어요";
     std::string message = counts.TakenBack == 0 ? std::string("하나도 되돌리지 못했네요.")
@@ -73,18 +72,16 @@ std::string undoMessage(const std::vector<ClipUndo>& clips)
         message.append(" ").append(std::to_string(counts.Skipped)).append("개는 되돌리지 못했어요.");
     return message +
            namedFailures(
-               clips, [](const ClipUndo& clip) { return clip.skipped(); },
+               skipped, [](const ClipUndo& clip) { return clip.skipped(); },
                [](const ClipUndo& clip) { return shortenedPath(clip.ZavPath) + " : " + undoSkipDescription(clip); });
 }
 
-std::string undoQuestion(const JournalRun& run, std::size_t changing)
+std::string undoQuestion(const JournalSummary& run, std::size_t changing)
 {
     const auto started = static_cast<std::time_t>(run.Started);
     char when[32];
     const std::size_t length = std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&started));
-    std::set<std::string> folders;
-    for (const JournalClip& clip : run.Clips)
-        folders.insert(PathRules::host().directoryPart(clip.ZavPath));
+    const std::set<std::string> folders(run.Folders.begin(), run.Folders.end());
     std::string question = std::string(when, length) + "에 " +
                            (run.Source == "window" ? "만든 작업" : "명령줄(" + run.Source + ")에서 만든 작업") +
                            "을 되돌릴까요?\n";
@@ -95,10 +92,10 @@ std::string undoQuestion(const JournalRun& run, std::size_t changing)
     return question + "바뀌는 클립: " + std::to_string(changing) + "개";
 }
 
-std::string undoSkipList(const std::vector<ClipUndo>& clips)
+std::string undoSkipList(const std::vector<ClipUndo>& skipped)
 {
     std::string list;
-    for (const ClipUndo& clip : clips) {
+    for (const ClipUndo& clip : skipped) {
         if (clip.skipped()) {
             if (!list.empty())
                 list += '\n';

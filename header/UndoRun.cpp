@@ -275,12 +275,12 @@ bool theRunsClipIsThere(FileServices& files, const JournalClip& clip, const Clip
 
 // A folder's steps are taken in the folder's turn, as a run takes each clip's steps, so
 // that undo and a run never act on one clip at once; when undo moves on to another folder,
-// or lets in a run that waits for this one, what it changed there is synced, and a failed
-// sync marks the folder's clips.
+// lets in a run that waits for this one, or has many results in hand, what it changed is
+// synced, a failed sync marks the clips it changed, and their results are handed out.
 class UndoTurns {
   public:
-    UndoTurns(FileServices& files, std::vector<ClipUndo>& results, platform::FolderWait wait)
-        : turn_(files), results_(results), wait_(std::move(wait))
+    UndoTurns(FileServices& files, const std::function<void(const ClipUndo&)>& done, platform::FolderWait wait)
+        : turn_(files), done_(done), wait_(std::move(wait))
     {
     }
 
@@ -288,27 +288,34 @@ class UndoTurns {
     bool enter(const std::string& folder)
     {
         // Another run waiting for this folder goes first, and undo comes back after it.
-        if (folder != folder_ || turn_.othersWait()) {
+        if (folder != folder_ || turn_.othersWait() || pending_.size() >= settleBatch)
             settle();
-            folder_ = folder;
-            first_ = results_.size();
-        }
+        folder_ = folder;
         return turn_.take(folder, wait_);
     }
+
+    // A result is handed out once what undo did for it is on the medium.
+    ClipUndo& add(ClipUndo result) { return pending_.emplace_back(std::move(result)); }
 
     void settle()
     {
         for (const auto& [folder, synced] : turn_.settle())
-            for (std::size_t i = first_; i < results_.size(); ++i)
-                if (results_[i].Header.Step == UndoStep::Taken || results_[i].Rename.Step == UndoStep::Taken)
-                    results_[i].SyncError = synced;
+            for (ClipUndo& result : pending_)
+                if (result.Header.Step == UndoStep::Taken || result.Rename.Step == UndoStep::Taken)
+                    result.SyncError = synced;
+        for (const ClipUndo& result : pending_)
+            if (done_)
+                done_(result);
+        pending_.clear();
     }
 
   private:
+    // As make settles: often enough that results come and memory stays small.
+    static constexpr std::size_t settleBatch = 2048;
     FolderTurn turn_;
-    std::vector<ClipUndo>& results_;
+    const std::function<void(const ClipUndo&)>& done_;
+    std::vector<ClipUndo> pending_;
     std::string folder_;
-    std::size_t first_ = 0; // the folder's first result
     platform::FolderWait wait_;
 };
 
@@ -372,43 +379,70 @@ class LaterLines {
 
 } // namespace
 
-std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices& files, const UndoEvents& events)
+UndoPass undoClips(const JournalSummary& run, const NextClip& next, UndoMode mode, FileServices& files,
+                   const UndoEvents& events)
 {
     std::set<std::string> folderChecked; // folders found to be the run's
-    std::vector<ClipUndo> results;
-    results.reserve(run.Clips.size());
-    bool stopped = false;
+    UndoPass pass;
     const auto goesOn = [&] {
-        stopped = stopped || (events.GoOn && !events.GoOn(results.size()));
-        return !stopped;
+        pass.Stopped = pass.Stopped || (events.GoOn && !events.GoOn(pass.Seen));
+        return !pass.Stopped;
     };
-    // Backwards: the last change first, as each was made on what the earlier ones left.
-    UndoTurns turns(files, results, {events.Waiting, goesOn});
+    UndoTurns turns(files, events.Done, {events.Waiting, goesOn});
     LaterLines later;
-    for (auto clip = run.Clips.rbegin(); clip != run.Clips.rend(); later.passed(*clip), ++clip) {
-        if (!goesOn())
+    // Backwards: the last change first, as each was made on what the earlier ones left.
+    for (JournalClip clip; goesOn() && next(clip); later.passed(clip)) {
+        const std::string folder = PathRules::host().directoryPart(clip.ZavPath);
+        if (mode == UndoMode::Write && !turns.enter(folder)) {
+            pass.Stopped = true;
             break;
-        const std::string folder = PathRules::host().directoryPart(clip->ZavPath);
-        if (mode == UndoMode::Write && !turns.enter(folder))
-            break;
-        ClipUndo& result = results.emplace_back(undoOf(*clip));
-        if (!folderChecked.count(folder) && !isTheRunsFolder(files, *clip, folder)) {
+        }
+        ++pass.Seen;
+        ClipUndo& result = turns.add(undoOf(clip));
+        if (!folderChecked.count(folder) && !isTheRunsFolder(files, clip, folder)) {
             result.Header = skipped(UndoSkip::FolderReplaced);
-            result.Rename = clip->renames() ? skipped(UndoSkip::FolderReplaced) : UndoStepResult{};
+            result.Rename = clip.renames() ? skipped(UndoSkip::FolderReplaced) : UndoStepResult{};
             continue;
         }
         folderChecked.insert(folder);
-        takeBackClip(*clip, later.foundAnothersHeader(*clip), run.Started, mode, files, result);
+        takeBackClip(clip, later.foundAnothersHeader(clip), run.Started, mode, files, result);
     }
     turns.settle();
+    return pass;
+}
+
+std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, FileServices& files, const UndoEvents& events)
+{
+    std::vector<ClipUndo> results;
+    UndoEvents collecting = events;
+    collecting.Done = [&](const ClipUndo& result) {
+        results.push_back(result);
+        if (events.Done)
+            events.Done(result);
+    };
+    auto clip = run.Clips.rbegin();
+    undoClips(
+        run,
+        [&](JournalClip& next) {
+            if (clip == run.Clips.rend())
+                return false;
+            next = *clip++;
+            return true;
+        },
+        mode, files, collecting);
     return results;
+}
+
+void count(UndoCounts& counts, const ClipUndo& clip)
+{
+    ++(clip.skipped() ? counts.Skipped : clip.takenBack() ? counts.TakenBack : counts.NothingToDo);
 }
 
 UndoCounts countsOf(const std::vector<ClipUndo>& clips)
 {
     UndoCounts counts;
     for (const ClipUndo& clip : clips)
-        ++(clip.skipped() ? counts.Skipped : clip.takenBack() ? counts.TakenBack : counts.NothingToDo);
+        count(counts, clip);
     return counts;
 }
 

@@ -68,30 +68,47 @@ struct UndoCounts {
 enum class UndoMode { Write, DryRun };
 
 struct UndoEvents {
-    // Asked before each clip with how many were taken so far: false stops there.
+    // Asked before each clip with how many were seen to so far: false stops there.
     std::function<bool(std::size_t done)> GoOn;
+    // Each clip's result, newest first, once what undo did for it is on the medium.
+    std::function<void(const ClipUndo&)> Done;
     // Undo waits for another run to give `folder` back (said once a wait begins).
     platform::FolderWaiting Waiting;
 };
 
-// One result per clip of the run taken, newest first; fewer than the run's clips when
-// it was stopped. Each folder's steps take turns with any run working in it (a run
-// waiting for the folder is let in between two clips), and are synced to the medium
-// before they are reported.
+// Hands out the run's clips newest first, into the clip given; false when none is left.
+using NextClip = std::function<bool(JournalClip& clip)>;
+
+struct UndoPass {
+    std::size_t Seen = 0; // clips seen to, whatever came of them
+    bool Stopped = false; // a stop came before every clip was seen to
+};
+
+// Takes back the clips `next` hands out, each result handed to events.Done: however long
+// the run, undo holds no more than a batch of results. Each folder's steps take turns with
+// any run working in it (a run waiting for the folder is let in between two clips), and
+// are synced to the medium before they are reported.
+UndoPass undoClips(const JournalSummary& run, const NextClip& next, UndoMode mode, platform::FileServices& files,
+                   const UndoEvents& events);
+
+// The same for a run held whole: one result per clip taken, newest first; fewer than the
+// run's clips when it was stopped.
 std::vector<ClipUndo> undoRun(const JournalRun& run, UndoMode mode, platform::FileServices& files,
                               const UndoEvents& events = {});
 
 UndoCounts countsOf(const std::vector<ClipUndo>& clips);
+// Counts one more clip's result.
+void count(UndoCounts& counts, const ClipUndo& clip);
 
 // "잘 되돌렸어요" when nothing was skipped; otherwise how many clips were taken back and
 // the first skipped clips with their reasons, as the message after writing headers says it.
-std::string undoMessage(const std::vector<ClipUndo>& clips);
+std::string undoMessage(const UndoCounts& counts, const std::vector<ClipUndo>& skipped);
 // What the window asks before taking back `run`: when it was made and where (and that it
 // was made on the command line, when it was), and how many clips will change.
-std::string undoQuestion(const JournalRun& run, std::size_t changing);
+std::string undoQuestion(const JournalSummary& run, std::size_t changing);
 // Every skipped clip with its full path and reason, one a line: the whole list behind
 // that message; empty when none was skipped.
-std::string undoSkipList(const std::vector<ClipUndo>& clips);
+std::string undoSkipList(const std::vector<ClipUndo>& skipped);
 // Why a skipped clip was left, in that message's words.
 std::string undoSkipDescription(const ClipUndo& clip);
 

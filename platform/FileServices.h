@@ -80,6 +80,8 @@ class FileServices {
     // Both go on until `count` bytes are done, the end of the file or an error.
     virtual std::size_t read(FileHandle file, void* buffer, std::size_t count, std::error_code& error) = 0;
     virtual std::size_t write(FileHandle file, const void* buffer, std::size_t count, std::error_code& error) = 0;
+    // The next read or write starts `offset` bytes into the file.
+    virtual std::error_code seek(FileHandle file, std::uint64_t offset) = 0;
     // Makes what was written durable.
     virtual std::error_code flush(FileHandle file) = 0;
     // Reports the error of a late write-back too.
@@ -229,6 +231,7 @@ class OpenFile {
     {
         return files_->write(handle_, buffer, count, error);
     }
+    std::error_code seek(std::uint64_t offset) { return files_->seek(handle_, offset); }
     std::error_code flush() { return files_->flush(handle_); }
     std::error_code close();
 

@@ -116,6 +116,11 @@ FileStatus PosixFileServices::statusOf(FileHandle file)
     return statusFrom(info);
 }
 
+std::error_code PosixFileServices::seek(FileHandle file, std::uint64_t offset)
+{
+    return ::lseek(static_cast<int>(file), static_cast<off_t>(offset), SEEK_SET) < 0 ? lastError() : std::error_code{};
+}
+
 std::size_t PosixFileServices::read(FileHandle file, void* buffer, std::size_t count, std::error_code& error)
 {
     error.clear();

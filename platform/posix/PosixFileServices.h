@@ -19,6 +19,7 @@ class PosixFileServices : public FileServices {
     FileHandle open(const std::string& path, OpenMode mode, std::error_code& error) override;
     FileStatus statusOf(FileHandle file) override;
     std::size_t read(FileHandle file, void* buffer, std::size_t count, std::error_code& error) override;
+    std::error_code seek(FileHandle file, std::uint64_t offset) override;
     std::size_t write(FileHandle file, const void* buffer, std::size_t count, std::error_code& error) override;
     std::error_code flush(FileHandle file) override;
     std::error_code close(FileHandle file) override;

@@ -273,6 +273,13 @@ class Win32FileServices final : public FileServices {
 
     FileStatus statusOf(FileHandle file) override { return statusOfHandle(handleOf(file), true); }
 
+    std::error_code seek(FileHandle file, std::uint64_t offset) override
+    {
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        return ::SetFilePointerEx(handleOf(file), at, nullptr, FILE_BEGIN) ? std::error_code{} : lastWindowsError();
+    }
+
     std::size_t read(FileHandle file, void* buffer, std::size_t count, std::error_code& error) override
     {
         error.clear();

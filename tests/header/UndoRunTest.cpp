@@ -709,9 +709,9 @@ TEST(UndoLiveRun, ARunStillGoingIsRefusedUntilItEnds)
     EXPECT_FALSE(ended.Going);
     ASSERT_TRUE(ended.Run) << ended.Problem;
     EXPECT_EQ(ended.Problem, "");
-    EXPECT_EQ(ended.Run->Clips.size(), 2u);
+    EXPECT_EQ(ended.Run->Run.ClipCount, 2u);
     const TakenBack taken = takeBack(*ended.Run, UndoMode::Write, {}, platform::hostFileServices());
-    EXPECT_EQ(countsOf(taken.Clips).TakenBack, 2u);
+    EXPECT_EQ(taken.Counts.TakenBack, 2u);
     EXPECT_EQ(contentsOf(folder), before);
 }
 

@@ -52,6 +52,11 @@ FileStatus FaultyFileServices::statusOf(FileHandle file)
     return status;
 }
 
+std::error_code FaultyFileServices::seek(FileHandle file, std::uint64_t offset)
+{
+    return fails("seek") ? error_ : host_.seek(file, offset);
+}
+
 std::size_t FaultyFileServices::read(FileHandle file, void* buffer, std::size_t count, std::error_code& error)
 {
     if (!fails("read"))

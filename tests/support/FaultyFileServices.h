@@ -47,6 +47,7 @@ class FaultyFileServices final : public platform::FileServices {
     platform::FileHandle open(const std::string& path, platform::OpenMode mode, std::error_code& error) override;
     platform::FileStatus statusOf(platform::FileHandle file) override;
     std::size_t read(platform::FileHandle file, void* buffer, std::size_t count, std::error_code& error) override;
+    std::error_code seek(platform::FileHandle file, std::uint64_t offset) override;
     std::size_t write(platform::FileHandle file, const void* buffer, std::size_t count,
                       std::error_code& error) override;
     std::error_code flush(platform::FileHandle file) override;
