@@ -264,5 +264,48 @@ TEST(JournalPlan, ClipsAreMeasuredWhereIdentitiesDoNotLast)
     EXPECT_EQ(clip.FolderIdentity.Node, 0u);
 }
 
+// Undo reads a run back a batch at a time, newest clip first, without the clips the run
+// left; a journal changed under it meanwhile is said to have changed, never misread.
+TEST(JournalStore, ARunIsReadBackNewestFirstABatchAtATime)
+{
+    testing::TempFolder folder;
+    const std::string id = "000001-20240131-120000";
+    JournalWriter writer;
+    writer.start(id, 1, "test");
+    const std::string where = PathRules::host().withSeparator(folder.root());
+    for (int batch = 0; batch < 3; ++batch) {
+        for (int clip = 0; clip < 4; ++clip) {
+            JournalClip each;
+            each.ListedPath = where + "c" + std::to_string(batch * 4 + clip) + ".mp4";
+            each.ZavPath = each.ListedPath;
+            writer.clip(where, each);
+        }
+        writer.closeBatch();
+    }
+    writer.left(5, 2);
+    writer.end();
+    fs::create_directories(journalPathOf(id).parent_path());
+    std::ofstream(journalPathOf(id), std::ios::binary) << writer.lines();
+
+    const JournalForUndoReading reading = readJournalForUndo(files(), id);
+    ASSERT_TRUE(reading.Journal) << reading.Problem;
+    EXPECT_EQ(reading.Journal->Run.ClipCount, 10u);
+    EXPECT_EQ(reading.Journal->Batches.size(), 3u);
+    ClipsNewestFirst clips(files(), *reading.Journal);
+    std::vector<std::string> order;
+    for (JournalClip clip; clips.next(clip);)
+        order.push_back(PathRules::host().fileName(clip.ListedPath));
+    EXPECT_FALSE(clips.error());
+    EXPECT_EQ(order, (std::vector<std::string>{"c11.mp4", "c10.mp4", "c9.mp4", "c8.mp4", "c7.mp4", "c4.mp4", "c3.mp4",
+                                               "c2.mp4", "c1.mp4", "c0.mp4"}));
+
+    // The same journal cut short after it was first read: its first batches are not there.
+    std::ofstream(journalPathOf(id), std::ios::binary) << writer.lines().substr(0, 40);
+    ClipsNewestFirst cut(files(), *reading.Journal);
+    JournalClip clip;
+    EXPECT_FALSE(cut.next(clip));
+    EXPECT_EQ(cut.error(), make_error_code(JournalError::ChangedWhileRead));
+}
+
 } // namespace
 } // namespace zav
