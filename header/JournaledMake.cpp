@@ -202,7 +202,10 @@ bool JournaledMake::planNext(std::span<const ListedClip> clips, bool measureFirs
         }
         std::size_t& line = lines_.emplace_back(notWrittenDown);
         if (dryRun()) {
-            generation_.plan(plan, {}, listedFile);
+            // The dry run refuses what the real run's journal would.
+            generation_.plan(
+                plan, [this](ClipPlan& planned) { refuseWhereUndoCannotReach(planned, wholeFolderSizeOf(planned)); },
+                listedFile);
             continue;
         }
         ++progress_.Looked;
@@ -260,6 +263,18 @@ JournaledMake::Acting JournaledMake::actOn()
         }
     }
     return acting;
+}
+
+// The length of the whole path of the planned clip's folder, as the journal would spell it.
+std::size_t JournaledMake::wholeFolderSizeOf(const ClipPlan& plan)
+{
+    const std::string_view zav = plan.Result.ZavPath;
+    const std::string_view folder = zav.substr(0, PathRules::host().fileNameStart(zav));
+    if (folder != wholeFolderOf_.first || wholeFolderOf_.second == 0) {
+        wholeFolderOf_.first.assign(folder);
+        wholeFolderOf_.second = PathRules::host().withSeparator(platform::wholePathOf(std::string(folder))).size();
+    }
+    return wholeFolderOf_.second;
 }
 
 // The plans from `plan` on were written down but not acted on.

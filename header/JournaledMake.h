@@ -95,6 +95,7 @@ class JournaledMake {
     };
     Acting actOn();
     void leaveFrom(std::size_t plan);
+    std::size_t wholeFolderSizeOf(const ClipPlan& plan);
     enum class Settling { Often, ToLetOthersIn };
     void settleMade(Settling settling = Settling::Often);
     void giveRoom(HeaderResult& result);
@@ -111,7 +112,8 @@ class JournaledMake {
     std::vector<ClipPlan> plans_;
     // Each plan's clip in the journal; none where the plan was not written down.
     std::vector<std::size_t> lines_;
-    std::vector<HeaderResult> made_; // since the run last settled
+    std::pair<std::string, std::size_t> wholeFolderOf_; // a dry run's last folder, and its whole path's length
+    std::vector<HeaderResult> made_;                    // since the run last settled
     // Results handed out, kept for the room of their paths: a plan builds three for each
     // clip, and takes them from here instead of from the heap.
     std::vector<HeaderResult> spent_;

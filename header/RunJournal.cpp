@@ -28,6 +28,18 @@ bool identitiesEndureIn(FileServices& files, const std::string& folder, platform
     return true;
 }
 
+bool refuseWhereUndoCannotReach(ClipPlan& plan, std::size_t wholeFolder)
+{
+    const HeaderResult& result = plan.Result;
+    const std::string& listed = plan.Renaming ? result.ClipPath : result.ZavPath;
+    const std::size_t longestName =
+        std::max(result.HeaderPath.size(), listed.size()) - PathRules::host().fileNameStart(result.ZavPath);
+    if (wholeFolder + longestName <= platform::longestPath())
+        return false;
+    plan.refuse(HeaderOutcome::FolderTooDeep, std::make_error_code(std::errc::filename_too_long));
+    return true;
+}
+
 RunJournal::RunJournal(FileServices& files) : files_(files) {}
 
 std::error_code RunJournal::start(const std::string& source)
@@ -166,14 +178,8 @@ bool RunJournal::clipOf(ClipPlan& plan, const platform::FileIdentity& listed, Jo
         plan.refuse(HeaderOutcome::ClipUnmeasurable, error);
         return false;
     }
-    // Undo reaches each file by its whole path, as the journal holds it: a run that undo
-    // could not reach is not made.
-    const std::size_t longestName =
-        std::max(result.HeaderPath.size(), clip.ListedPath.size()) - PathRules::host().fileNameStart(result.ZavPath);
-    if (wholeFolder_.size() + longestName > platform::longestPath()) {
-        plan.refuse(HeaderOutcome::FolderTooDeep, std::make_error_code(std::errc::filename_too_long));
+    if (refuseWhereUndoCannotReach(plan, wholeFolder_.size()))
         return false;
-    }
     clip.IdentityLasts = identitiesLast_;
     clip.FolderIdentity = folderIdentity_;
     return clipItself(plan, listed, clip) && oldHeader(plan, clip);

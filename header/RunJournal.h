@@ -24,6 +24,11 @@ namespace zav {
 bool identitiesEndureIn(platform::FileServices& files, const std::string& folder,
                         platform::FileIdentity& folderIdentity, std::error_code& error);
 
+// Whether undo, which reaches each file by its whole path as the journal holds it, could
+// reach the clip and header of `result` in a folder whose whole path is `wholeFolder` bytes
+// long; a plan it could not reach is refused (HeaderOutcome::FolderTooDeep), in a dry run too.
+bool refuseWhereUndoCannotReach(ClipPlan& plan, std::size_t wholeFolder);
+
 // Writes one run's journal.
 class RunJournal {
   public:
