@@ -63,13 +63,17 @@ class LinuxFileServices final : public PosixFileServices {
   public:
     std::error_code renameNoReplace(const std::string& from, const std::string& to) override
     {
+        // A file system without RENAME_NOREPLACE takes the POSIX way.
+        thread_local RefusedBefore noReplaceRefused;
+        if (noReplaceRefused.in(to))
+            return PosixFileServices::renameNoReplace(from, to);
         const Place source = placeOf(from);
         const Place target = placeOf(to);
         if (::renameat2(source.Folder, source.Name, target.Folder, target.Name, RENAME_NOREPLACE) == 0)
             return {};
         if (errno != EINVAL && errno != ENOSYS)
             return lastError();
-        // A file system without RENAME_NOREPLACE takes the POSIX way.
+        noReplaceRefused.note(to);
         return PosixFileServices::renameNoReplace(from, to);
     }
 

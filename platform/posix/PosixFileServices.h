@@ -11,6 +11,20 @@
 
 namespace zav::platform {
 
+// The folder where a file system last refused a call that every clip there would make
+// (a rename that refuses by itself, a hard link): it is not asked again for each clip. A
+// call skipped so takes the way that any file system allows, so a folder wrongly taken
+// for such a one costs time, never a file.
+class RefusedBefore {
+  public:
+    bool in(const std::string& path) const;
+    void note(const std::string& path);
+
+  private:
+    std::string folder_;
+    bool known_ = false;
+};
+
 class PosixFileServices : public FileServices {
   public:
     FileStatus statusOf(const std::string& path, Links links) override;

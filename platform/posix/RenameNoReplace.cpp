@@ -45,13 +45,30 @@ std::error_code renameOntoReservation(const Place& source, const Place& target)
 
 } // namespace
 
+bool RefusedBefore::in(const std::string& path) const
+{
+    const std::string_view folder = std::string_view(path).substr(0, path.find_last_of('/') + 1);
+    return known_ && folder == folder_;
+}
+
+void RefusedBefore::note(const std::string& path)
+{
+    folder_.assign(path, 0, path.find_last_of('/') + 1);
+    known_ = true;
+}
+
 std::error_code PosixFileServices::renameNoReplace(const std::string& from, const std::string& to)
 {
+    // A folder whose file system refused hard links once is not asked again for each clip.
+    thread_local RefusedBefore noLinks;
     const Place source = placeOf(from);
     const Place target = placeOf(to);
+    if (noLinks.in(to))
+        return renameOntoReservation(source, target);
     if (::linkat(source.Folder, source.Name, target.Folder, target.Name, 0) != 0) {
         if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
             return lastError();
+        noLinks.note(to);
         return renameOntoReservation(source, target);
     }
     if (::unlinkat(source.Folder, source.Name, 0) != 0) {
