@@ -117,7 +117,7 @@ class FileServices {
     // since its handle was had (or last synced), and says whether any of it failed.
     virtual std::error_code syncFileSystem(FileHandle folder) = 0;
     // Whether syncFileSystem alone puts the files written there on the medium; where it
-    // does not (FUSE, Windows), each file is flushed before its close as well.
+    // does not (Windows), each file is flushed before its close as well.
     virtual bool syncsWholeFileSystem(FileHandle folder) = 0;
     // The room left for new files on the folder's file system, as this program may use it.
     struct SpaceLeft {

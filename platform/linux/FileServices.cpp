@@ -91,11 +91,14 @@ class LinuxFileServices final : public PosixFileServices {
     // A FUSE daemon hears nothing of it unless it asks to: the folder's own fsync reaches
     // it first, so that it writes out what it holds (a FAT's maps) onto its device; that
     // device, which the daemon opened itself, is not the file system's own, so only a
-    // sync of everything then puts the device's cache on the medium.
+    // sync of everything then puts the device's cache on the medium. The daemon has each
+    // file's bytes as they are written, so that this puts them on the medium too: a card
+    // pulled at once then holds every header (exFAT and FAT through FUSE, tried so, hold
+    // them with no file flushed on its own).
     std::error_code syncFileSystem(FileHandle folder) override
     {
         const int fd = static_cast<int>(folder);
-        if (!syncsWholeFileSystem(folder)) {
+        if (onFuse(fd)) {
             if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS)
                 return lastError();
             ::sync();
@@ -103,7 +106,7 @@ class LinuxFileServices final : public PosixFileServices {
         return ::syncfs(fd) == 0 ? std::error_code{} : lastError();
     }
 
-    bool syncsWholeFileSystem(FileHandle folder) override { return !onFuse(static_cast<int>(folder)); }
+    bool syncsWholeFileSystem(FileHandle) override { return true; }
 
     bool identitiesLast(const std::string& folder) override { return numbersLastOn(folder); }
 
