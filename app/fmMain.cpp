@@ -398,6 +398,8 @@ void TForm1::addClips(const std::vector<std::string>& paths)
     MediaList.reserve(paths.size());
     runWithProgress(paths.size(), ProgressDelay, "리스트에 추가하고 있어요",
                     [&](std::size_t i) { MediaList.AddMediaFile(paths[i]); });
+    // The rows gathered for the list to show later are shown as the add ends.
+    ListView1.ShowAppendedRows();
 }
 
 // The folder of the last file chosen or added, where the open dialog starts next time.

@@ -58,6 +58,8 @@ class TListView : public TControl {
     void SetSource(const TListSource& source);
     // Rows were appended to the source. Cheap: a toolkit may gather many before it shows them.
     void RowsAppended();
+    // The appending is over: every row appended is shown now, none left for later.
+    void ShowAppendedRows();
     // Rows were removed, or their cells, warnings or hints changed.
     void RowsChanged();
 

@@ -338,5 +338,24 @@ TEST_F(QtWindowList, TheContextMenuIsOfferedOnRowsAndActsOnTheRowUnderIt)
         << "a row in the selection takes the selection with it";
 }
 
+// Rows gathered to be shown together are all shown when an add ends, without waiting for
+// the event loop to come back to them.
+TEST_F(QtWindowList, EveryRowIsShownWhenAnAddEnds)
+{
+    std::vector<std::string> clips;
+    for (int i = 0; i < 300; ++i)
+        clips.push_back(folder.write("in/c" + std::to_string(i) + ".mp4", "x"));
+    TForm1 form(",");
+    form.ProgressDelay = std::chrono::milliseconds(0);
+    willChoose(clips);
+    form.Button3.Click();
+    QTreeView* list = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = widget->findChild<QTreeView*>("ListView1"))
+            list = found;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 300);
+}
+
 } // namespace
 } // namespace zav

@@ -395,6 +395,11 @@ void TListView::RowsAppended()
     listOf(*this).model().appendLater();
 }
 
+void TListView::ShowAppendedRows()
+{
+    listOf(*this).model().showAppended();
+}
+
 void TListView::RowsChanged()
 {
     listOf(*this).model().showChanged();

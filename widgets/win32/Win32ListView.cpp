@@ -322,6 +322,9 @@ void TListView::RowsAppended()
     recount(impl(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
+// Each append is shown as it comes: nothing waits.
+void TListView::ShowAppendedRows() {}
+
 void TListView::RowsChanged()
 {
     // The rows have moved: what was selected may now be another clip, so nothing is.
