@@ -4,15 +4,16 @@
 #include "platform/win32/WindowsApi.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "widgets/Application.h"
 #include "widgets/ScreenPlace.h"
+#include "widgets/win32/Win32Drop.h"
 #include "widgets/win32/Win32Font.h"
 #include "widgets/win32/Win32Peers.h"
 #include "platform/win32/WideText.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr const wchar_t* FormClassName = L"ZavHdrInfoForm";
 // The program's icon, when the program carries one among its resources.
 constexpr const wchar_t* MainIconName = L"MAINICON";
+constexpr const char* UnreadableDropText =
+    "끌어다 놓은 것을 읽을 수 없어서 아무것도 넣지 않았어요. \"리스트에 추가\"로 넣어 주세요.";
 
 TForm::Impl* formOf(HWND window)
 {
@@ -69,30 +72,19 @@ void onContextMenu(WPARAM wParam, LPARAM lParam)
         control->contextMenu(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
 }
 
-std::vector<std::string> droppedFiles(HDROP drop)
-{
-    std::vector<std::string> paths;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-        path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-        paths.push_back(platform::utf8FromWide(path));
-    }
-    return paths;
-}
-
 // Files dropped on the form go to the control under the point where they were dropped.
+// A drop that cannot be read is refused, and the user told how else to add the clips.
 void onDropFiles(HWND window, WPARAM wParam)
 {
-    auto drop = reinterpret_cast<HDROP>(wParam);
-    POINT at;
-    DragQueryPoint(drop, &at);
-    const std::vector<std::string> paths = droppedFiles(drop);
-    DragFinish(drop);
-    HWND target = ChildWindowFromPointEx(window, at, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    const std::optional<DroppedFiles> dropped = takeDroppedFiles(window, reinterpret_cast<HDROP>(wParam));
+    if (!dropped) {
+        ShowMessage(UnreadableDropText);
+        return;
+    }
+    HWND target = ChildWindowFromPointEx(window, dropped->at, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
     const TControl::Impl* control = target ? controlOf(target) : nullptr;
-    if (control && control->filesDropped && !paths.empty())
-        control->filesDropped(paths);
+    if (control && control->filesDropped && !dropped->paths.empty())
+        control->filesDropped(dropped->paths);
 }
 
 LRESULT onEraseBackground(const TForm::Impl& form, HWND window, WPARAM wParam)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -185,6 +186,69 @@ class Win32WindowList : public testing::WindowTest {
 
     TForm1 form{","};
 };
+
+// A drop handed on by another program can carry a handle that means nothing here:
+// memory of that program (so nothing of this one, or whatever this one keeps at that
+// address), a drop already finished, or one laid out wrong. None of them may crash the
+// window: each is refused with the message, and the list stays as it was.
+TEST_F(Win32WindowList, DropsThatCannotBeReadAreRefusedWithAMessage)
+{
+    const std::string clip = folder.write("a.mp4", "a");
+    // A block of this program laid out as a drop, then spoilt by `spoil`.
+    const auto madeDrop = [&clip](const std::function<void(DROPFILES&, std::size_t&)>& spoil) {
+        const std::wstring names = platform::wideFromUtf8(clip) + L'\0' + L'\0';
+        std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+        DROPFILES header{};
+        header.pFiles = sizeof(DROPFILES);
+        header.pt = {50, 150};
+        header.fWide = TRUE;
+        spoil(header, size);
+        HGLOBAL memory = GlobalAlloc(GHND, size);
+        auto* bytes = static_cast<char*>(GlobalLock(memory));
+        std::memcpy(bytes, &header, std::min(size, sizeof header));
+        if (size > sizeof header)
+            std::memcpy(bytes + sizeof header, names.data(),
+                        std::min(size - sizeof header, names.size() * sizeof(wchar_t)));
+        GlobalUnlock(memory);
+        return memory;
+    };
+    // Memory that nothing of this program holds: reserved and given back.
+    void* unmapped = VirtualAlloc(nullptr, 1 << 16, MEM_RESERVE, PAGE_NOACCESS);
+    ASSERT_TRUE(unmapped);
+    VirtualFree(unmapped, 0, MEM_RELEASE);
+    static const DROPFILES notABlock{sizeof(DROPFILES), {50, 150}, FALSE, TRUE};
+    const auto spoilt = [&madeDrop](const std::function<void(DROPFILES&, std::size_t&)>& spoil) {
+        return reinterpret_cast<WPARAM>(madeDrop(spoil));
+    };
+    const struct {
+        const char* what;
+        WPARAM handle;
+    } drops[] = {
+        {"no handle", 0},
+        {"memory nothing holds", reinterpret_cast<WPARAM>(unmapped)},
+        {"readable memory that is no block", reinterpret_cast<WPARAM>(&notABlock)},
+        {"a block too short for its header",
+         spoilt([](DROPFILES&, std::size_t& size) { size = sizeof(DROPFILES) - 4; })},
+        {"names that start past the block's end",
+         spoilt([](DROPFILES& header, std::size_t&) { header.pFiles = 1 << 20; })},
+        {"names that do not end in the block",
+         spoilt([](DROPFILES&, std::size_t& size) { size -= 2 * sizeof(wchar_t); })},
+        // Made last, so that no block made after it takes its handle.
+        {"a drop already finished", spoilt([](DROPFILES&, std::size_t&) {})},
+    };
+    GlobalFree(reinterpret_cast<HGLOBAL>(drops[std::size(drops) - 1].handle));
+    for (const auto& bad : drops) {
+        const std::size_t before = messages().size();
+        SendMessageW(form.impl().window, WM_DROPFILES, bad.handle, 0);
+        EXPECT_EQ(rows(), std::vector<TListItem>{}) << bad.what;
+        ASSERT_EQ(messages().size(), before + 1) << bad.what;
+        EXPECT_EQ(messages().back(), plain("끌어다 놓은 것을 읽을 수 없어서 아무것도 넣지 않았어요. "
+                                           "\"리스트에 추가\"로 넣어 주세요."))
+            << bad.what;
+    }
+    drop({clip}, {50, 150});
+    EXPECT_EQ(rows(), (std::vector<TListItem>{{clip, {"1"}}})) << "a sound drop after them is taken";
+}
 
 TEST_F(Win32WindowList, DroppedClipsAndFoldersJoinTheListWhereTheListIs)
 {

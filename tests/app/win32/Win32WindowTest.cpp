@@ -111,8 +111,15 @@ TEST_F(Win32Window, TheForm)
 
     const auto font = reinterpret_cast<HFONT>(SendMessageW(windowOf(form.Button1), WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
-    EXPECT_TRUE(widgets::drawsCharacter(font, L'\uD55C'))
+    EXPECT_TRUE(widgets::showsCharacter(font, L'\uD55C'))
         << "drawn with " << platform::utf8FromWide(widgets::faceOf(font));
+    // Paths read as their readers write them: with a won sign in a Korean locale (in the
+    // Korean face), with a backslash in any other.
+    if (widgets::readerOfUserLocale() == widgets::TFontReader::Other)
+        EXPECT_FALSE(widgets::drawsWonForBackslash(font))
+            << "drawn with " << platform::utf8FromWide(widgets::faceOf(font));
+    else
+        EXPECT_TRUE(widgets::drawsCharacter(font, L'\uD55C')) << "Hangul from the face itself";
     LOGFONTW described{};
     GetObjectW(font, sizeof described, &described);
     EXPECT_EQ(described.lfHeight, -11);
