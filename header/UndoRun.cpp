@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -290,6 +291,8 @@ class UndoTurns {
         // Another run waiting for this folder goes first, and undo comes back after it.
         if (folder != folder_ || turn_.othersWait() || pending_.size() >= settleBatch)
             settle();
+        if (folder != folder_)
+            anchorIn(folder);
         folder_ = folder;
         return turn_.take(folder, wait_);
     }
@@ -310,8 +313,21 @@ class UndoTurns {
     }
 
   private:
+    // The folder's files are reached through the folder held open, as make reaches them,
+    // not by walking each whole path again.
+    void anchorIn(const std::string& folder)
+    {
+        anchor_.reset();
+        std::error_code error;
+        opened_ = std::make_unique<platform::OpenFolder>(folder, error);
+        if (!error)
+            anchor_ = std::make_unique<platform::FolderAnchor>(folder, *opened_);
+    }
+
     // As make settles: often enough that results come and memory stays small.
     static constexpr std::size_t settleBatch = 2048;
+    std::unique_ptr<platform::OpenFolder> opened_;
+    std::unique_ptr<platform::FolderAnchor> anchor_;
     FolderTurn turn_;
     const std::function<void(const ClipUndo&)>& done_;
     std::vector<ClipUndo> pending_;
