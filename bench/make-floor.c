@@ -77,8 +77,7 @@ static int makeOne(const char* path, int folder, const char* name, iconv_t toNar
     if (error == 0) {
         unsigned char header[HeaderSize];
         buildHeader(header, size, zavName, toNarrow);
-        error = writeHeader(folder, withExtension(headerName, sizeof headerName, zavName, ".zav_hdr"), header,
-                            onFuse);
+        error = writeHeader(folder, withExtension(headerName, sizeof headerName, zavName, ".zav_hdr"), header, onFuse);
     }
     if (error != 0) {
         // Nothing half done: the clip goes back to its name.
