@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 long long probeSize(int folder, const char* name)
@@ -37,6 +38,65 @@ long long probeSize(int folder, const char* name)
         size = info.st_size;
     close(fd);
     return size;
+}
+
+// How far down the ways of renaming without replacing the file system has sent us.
+enum RenameWay { RenameAtomic, RenameByLink, RenameOntoReservation };
+static enum RenameWay renameWay = RenameAtomic;
+
+static int refusedHere(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP;
+}
+
+int renameNoReplace(int folder, const char* from, const char* to)
+{
+    if (renameWay == RenameAtomic) {
+        if (renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        renameWay = RenameByLink;
+    }
+    if (renameWay == RenameByLink) {
+        if (linkat(folder, from, folder, to, 0) == 0) {
+            if (unlinkat(folder, from, 0) == 0)
+                return 0;
+            const int error = errno;
+            unlinkat(folder, to, 0);
+            return error;
+        }
+        if (!refusedHere(errno))
+            return errno;
+        renameWay = RenameOntoReservation;
+    }
+    // The exclusive create refuses a name that is taken; the rename then replaces only
+    // the empty file just made for it.
+    const int reservation = openat(folder, to, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (reservation < 0)
+        return errno;
+    close(reservation);
+    if (renameat(folder, from, folder, to) == 0)
+        return 0;
+    const int error = errno;
+    unlinkat(folder, to, 0);
+    return error;
+}
+
+int isOnFuse(int folder)
+{
+    struct statfs info;
+    return fstatfs(folder, &info) == 0 && info.f_type == 0x65735546;
+}
+
+int syncFileSystem(int folder, int onFuse)
+{
+    if (onFuse) {
+        if (fsync(folder) != 0 && errno != EINVAL && errno != ENOSYS)
+            return errno;
+        sync();
+    }
+    return syncfs(folder) == 0 ? 0 : errno;
 }
 
 static char foldAscii(char c)

@@ -21,6 +21,20 @@ typedef int (*WantedName)(const char* name);
 char** listFolder(int folder, WantedName wanted, size_t* count);
 void sortNames(char** names, size_t count);
 
+// A rename that never replaces an existing file at `to`, in one folder: renameat2 with
+// RENAME_NOREPLACE, or where the file system refuses that (FUSE), a hard link and an
+// unlink, or where it refuses links too (exFAT and FAT through FUSE), an empty file made
+// exclusively at `to` and the rename onto it. What the file system refused once is not
+// asked again. 0, or the errno.
+int renameNoReplace(int folder, const char* from, const char* to);
+
+// Whether the folder is on FUSE, whose daemon a sync of the file system does not reach.
+int isOnFuse(int folder);
+// Puts what was written in the folder's file system on the medium: a syncfs, and on FUSE
+// first the folder's own fsync (the daemon writes out what it holds) and a sync of
+// everything (the daemon's device is not the file system's own). 0, or the errno.
+int syncFileSystem(int folder, int onFuse);
+
 struct dirent;
 int isRegularEntry(int folder, const struct dirent* entry);
 

@@ -2,7 +2,10 @@
 // of the folder; for each clip in name order a rename that replaces nothing, the
 // held-open probe of the clip under its ZAV name, a header created new and written in
 // one call; one line of output per clip, written in large blocks, each only after a
-// sync of the file system has put its clips' headers and names on the medium.
+// sync of the file system has put its clips' headers and names on the medium. On FUSE
+// (a card), where the sync of the file system does not reach the daemon, each header is
+// also synced on its own, as zavhdr does there; and the rename takes the way the card
+// allows, found once.
 #define _GNU_SOURCE
 #include "floor.h"
 
@@ -23,7 +26,7 @@ static int isMediaClip(const char* name)
 
 // Creates the header; a header already there (a re-run) is written over, but never
 // through a link.
-static int writeHeader(int folder, const char* name, const unsigned char header[HeaderSize])
+static int writeHeader(int folder, const char* name, const unsigned char header[HeaderSize], int onFuse)
 {
     int fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0 && errno == EEXIST)
@@ -31,7 +34,9 @@ static int writeHeader(int folder, const char* name, const unsigned char header[
     if (fd < 0)
         return errno;
     const ssize_t written = write(fd, header, HeaderSize);
-    const int error = written == HeaderSize ? 0 : written < 0 ? errno : ENOSPC;
+    int error = written == HeaderSize ? 0 : written < 0 ? errno : ENOSPC;
+    if (error == 0 && onFuse && fsync(fd) != 0)
+        error = errno;
     return close(fd) != 0 && error == 0 ? errno : error;
 }
 
@@ -51,15 +56,16 @@ static int failed(const char* folder, const char* name, const char* reason, cons
 }
 
 // One clip's whole job; 1 when its header was written.
-static int makeOne(const char* path, int folder, const char* name, iconv_t toNarrow)
+static int makeOne(const char* path, int folder, const char* name, iconv_t toNarrow, int onFuse)
 {
     char zavName[NAME_MAX + 8];
     char headerName[NAME_MAX + 8];
     const int renamed = !extensionIs(extensionOf(name), ".zav");
     if (renamed) {
         withExtension(zavName, sizeof zavName, name, ".zav");
-        if (renameat2(folder, name, folder, zavName, RENAME_NOREPLACE) != 0)
-            return failed(path, name, errno == EEXIST ? "another file is already called " : "cannot rename it to ",
+        const int error = renameNoReplace(folder, name, zavName);
+        if (error != 0)
+            return failed(path, name, error == EEXIST ? "another file is already called " : "cannot rename it to ",
                           zavName);
     } else {
         strcpy(zavName, name);
@@ -71,12 +77,12 @@ static int makeOne(const char* path, int folder, const char* name, iconv_t toNar
     if (error == 0) {
         unsigned char header[HeaderSize];
         buildHeader(header, size, zavName, toNarrow);
-        error = writeHeader(folder, withExtension(headerName, sizeof headerName, zavName, ".zav_hdr"), header);
+        error = writeHeader(folder, withExtension(headerName, sizeof headerName, zavName, ".zav_hdr"), header, onFuse);
     }
     if (error != 0) {
         // Nothing half done: the clip goes back to its name.
         if (renamed)
-            renameat2(folder, zavName, folder, name, RENAME_NOREPLACE);
+            renameNoReplace(folder, zavName, name);
         if (size < 0)
             return failed(path, name, "the clip could not be measured", "");
         if (size >= FIRST_UNRECORDABLE_SIZE)
@@ -98,10 +104,11 @@ static int makeOne(const char* path, int folder, const char* name, iconv_t toNar
 // As zavhdr does: what a batch of clips did is on the medium before it is reported.
 enum { BatchSize = 4096 };
 
-static void syncThenReport(int folder)
+static void syncThenReport(int folder, int onFuse)
 {
-    if (syncfs(folder) != 0) {
-        fprintf(stderr, "make-floor: sync: %s\n", strerror(errno));
+    const int error = syncFileSystem(folder, onFuse);
+    if (error != 0) {
+        fprintf(stderr, "make-floor: sync: %s\n", strerror(error));
         exit(1);
     }
     fflush(stdout);
@@ -124,11 +131,12 @@ int main(int argc, char** argv)
     static char output[BatchSize * (PATH_MAX + 3 * NAME_MAX)];
     setvbuf(stdout, output, _IOFBF, sizeof output);
     const iconv_t toNarrow = iconv_open("CP949", "UTF-8");
+    const int onFuse = isOnFuse(folder);
     size_t written = 0;
     for (size_t i = 0; i < count; ++i) {
-        written += (size_t)makeOne(argv[1], folder, names[i], toNarrow);
+        written += (size_t)makeOne(argv[1], folder, names[i], toNarrow, onFuse);
         if ((i + 1) % BatchSize == 0 || i + 1 == count)
-            syncThenReport(folder);
+            syncThenReport(folder, onFuse);
     }
     printf("%zu header%s written, %zu failed\n", written, written == 1 ? "" : "s", count - written);
     return written == count ? 0 : 1;
