@@ -25,8 +25,9 @@ static int isMediaClip(const char* name)
 }
 
 // Creates the header; a header already there (a re-run) is written over, but never
-// through a link.
-static int writeHeader(int folder, const char* name, const unsigned char header[HeaderSize], int onFuse)
+// through a link. No header is flushed on its own, on a card either: the sync of each
+// batch puts them all on the card, as zavhdr's does.
+static int writeHeader(int folder, const char* name, const unsigned char header[HeaderSize])
 {
     int fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0 && errno == EEXIST)
@@ -34,9 +35,7 @@ static int writeHeader(int folder, const char* name, const unsigned char header[
     if (fd < 0)
         return errno;
     const ssize_t written = write(fd, header, HeaderSize);
-    int error = written == HeaderSize ? 0 : written < 0 ? errno : ENOSPC;
-    if (error == 0 && onFuse && fsync(fd) != 0)
-        error = errno;
+    const int error = written == HeaderSize ? 0 : written < 0 ? errno : ENOSPC;
     return close(fd) != 0 && error == 0 ? errno : error;
 }
 
@@ -56,7 +55,7 @@ static int failed(const char* folder, const char* name, const char* reason, cons
 }
 
 // One clip's whole job; 1 when its header was written.
-static int makeOne(const char* path, int folder, const char* name, iconv_t toNarrow, int onFuse)
+static int makeOne(const char* path, int folder, const char* name, iconv_t toNarrow)
 {
     char zavName[NAME_MAX + 8];
     char headerName[NAME_MAX + 8];
@@ -77,7 +76,7 @@ static int makeOne(const char* path, int folder, const char* name, iconv_t toNar
     if (error == 0) {
         unsigned char header[HeaderSize];
         buildHeader(header, size, zavName, toNarrow);
-        error = writeHeader(folder, withExtension(headerName, sizeof headerName, zavName, ".zav_hdr"), header, onFuse);
+        error = writeHeader(folder, withExtension(headerName, sizeof headerName, zavName, ".zav_hdr"), header);
     }
     if (error != 0) {
         // Nothing half done: the clip goes back to its name.
@@ -134,7 +133,7 @@ int main(int argc, char** argv)
     const int onFuse = isOnFuse(folder);
     size_t written = 0;
     for (size_t i = 0; i < count; ++i) {
-        written += (size_t)makeOne(argv[1], folder, names[i], toNarrow, onFuse);
+        written += (size_t)makeOne(argv[1], folder, names[i], toNarrow);
         if ((i + 1) % BatchSize == 0 || i + 1 == count)
             syncThenReport(folder, onFuse);
     }
