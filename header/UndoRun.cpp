@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 #include "base/PathRules.h"
 #include "header/FolderTurn.h"
@@ -51,37 +52,68 @@ std::optional<UndoStepResult> notAPlainHeader(const FileStatus& header)
     return std::nullopt;
 }
 
-// What stands at a clip's names and at its header's, each looked at once before the
-// clip's steps and handed to each of them: the header step changes only the header, so
-// the clip's names are still as looked at when the clip is renamed back.
+// What stands at a clip's names and at its header's, each looked at once, when a step first
+// needs it, and handed to each step after.
 struct ClipLook {
-    FileStatus Listed; // at the clip's old name (its ZAV name, when the run did not rename it)
     FileStatus Zav;
+    std::optional<FileStatus> Listed; // at the clip's old name (its ZAV name, when the run did not rename it)
     FileStatus Header;
     struct HeaderRead {
         std::error_code Error;
         std::string Bytes;
     };
-    std::optional<HeaderRead> HeaderStart; // read when a step first needs it
+    HeaderRead HeaderStart; // of a plain file at the header's name
 };
+
+// The header is looked at through the file itself, opened where it stands (never through
+// a link), and its first bytes read at once: every step that touches it needs them.
+void lookAtHeader(const JournalClip& clip, ClipLook& look, FileServices& files)
+{
+    std::error_code error;
+    platform::OpenFile header(files, clip.HeaderPath, OpenMode::ReadItself, error);
+    if (error == std::errc::no_such_file_or_directory) {
+        look.Header.Kind = PathKind::Missing;
+        return;
+    }
+    if (error == std::errc::too_many_symbolic_link_levels || error == std::errc::is_a_directory) {
+        // A link, or a folder where folders cannot be read: what stands there, as a look says it.
+        look.Header = files.statusOf(clip.HeaderPath, Links::DontFollow);
+        return;
+    }
+    if (error) {
+        look.Header.Error = error;
+        return;
+    }
+    look.Header = header.status();
+    if (look.Header.Error || look.Header.Kind != PathKind::File)
+        return;
+    std::string& bytes = look.HeaderStart.Bytes;
+    bytes.assign(THeaderRecord::Size, '\0');
+    bytes.resize(header.read(bytes.data(), bytes.size(), look.HeaderStart.Error));
+}
 
 ClipLook lookAt(const JournalClip& clip, FileServices& files)
 {
     ClipLook look;
     look.Zav = files.statusOf(clip.ZavPath, Links::DontFollow);
-    look.Listed = clip.renames() ? files.statusOf(clip.ListedPath, Links::DontFollow) : look.Zav;
-    look.Header = files.statusOf(clip.HeaderPath, Links::DontFollow);
+    if (!clip.renames())
+        look.Listed = look.Zav;
+    lookAtHeader(clip, look, files);
     return look;
 }
 
-// The first bytes of the header that was looked at, read once.
-const ClipLook::HeaderRead& headerStartOf(const JournalClip& clip, ClipLook& look, FileServices& files)
+// The clip's old name, looked at once when a step needs it.
+const FileStatus& listedOf(const JournalClip& clip, ClipLook& look, FileServices& files)
 {
-    if (!look.HeaderStart) {
-        ClipLook::HeaderRead& read = look.HeaderStart.emplace();
-        read.Error = readHeaderStart(files, clip.HeaderPath, look.Header, read.Bytes);
-    }
-    return *look.HeaderStart;
+    if (!look.Listed)
+        look.Listed = files.statusOf(clip.ListedPath, Links::DontFollow);
+    return *look.Listed;
+}
+
+// The first bytes of the header that was looked at.
+const ClipLook::HeaderRead& headerStartOf(const JournalClip&, ClipLook& look, FileServices&)
+{
+    return look.HeaderStart;
 }
 
 // A header the run created goes when it holds what the run wrote, or the start of it (a
@@ -209,7 +241,8 @@ JournalClip withTheSizeTheRunMeasured(JournalClip clip, ClipLook& look, FileServ
         }
     }
     clip.ClipSize = std::numeric_limits<std::uint64_t>::max();
-    for (const FileStatus* status : {&look.Zav, &look.Listed}) {
+    const FileStatus& listed = listedOf(clip, look, files);
+    for (const FileStatus* status : {&std::as_const(look.Zav), &listed}) {
         if (status->Kind == PathKind::File && status->Identity == clip.ClipIdentity) {
             clip.ClipSize = status->Size;
             break;
@@ -226,29 +259,21 @@ UndoStepResult removeReservation(const std::string& path, UndoMode mode, FileSer
     return error ? skipped(UndoSkip::SystemError, error) : taken();
 }
 
-UndoStepResult renameBack(const JournalClip& clip, const ClipLook& look, std::int64_t runStarted, UndoMode mode,
-                          FileServices& files)
+// The clip is under its ZAV name, and its old name is taken (in a dry run, may be): by the
+// clip itself (a rename killed half way left it both names: it never moved), by an empty
+// file an earlier undo reserved it with and was killed, which goes, or by another file.
+UndoStepResult whereTheOldNameIsTaken(const JournalClip& clip, ClipLook& look, std::int64_t runStarted, UndoMode mode,
+                                      FileServices& files)
 {
-    if (!clip.renames())
-        return {};
-    const FileStatus& atListed = look.Listed;
-    const FileStatus& atZav = look.Zav;
-    // Still under its old name: the run never renamed it, but may have reserved its ZAV name.
+    const FileStatus& atListed = listedOf(clip, look, files);
     if (isTheClip(files, clip.ListedPath, atListed, clip))
-        return isAReservation(atZav, runStarted) ? removeReservation(clip.ZavPath, mode, files) : UndoStepResult{};
-    if (atZav.Error)
-        return skipped(UndoSkip::SystemError, atZav.Error);
-    if (atZav.Kind == PathKind::Missing)
-        return skipped(UndoSkip::ClipGone);
-    if (!isTheClip(files, clip.ZavPath, atZav, clip))
-        return skipped(UndoSkip::ClipChanged);
+        return {};
     if (atListed.Error)
         return skipped(UndoSkip::SystemError, atListed.Error);
     if (atListed.Kind != PathKind::Missing && !isAReservation(atListed, runStarted))
         return skipped(UndoSkip::OldNameTaken);
     if (mode == UndoMode::DryRun)
         return taken();
-    // An earlier undo's reservation of the old name, left when it was killed, goes first.
     if (atListed.Kind != PathKind::Missing)
         if (const std::error_code error = files.remove(clip.ListedPath))
             return skipped(UndoSkip::SystemError, error);
@@ -256,6 +281,35 @@ UndoStepResult renameBack(const JournalClip& clip, const ClipLook& look, std::in
         return error == std::errc::file_exists ? skipped(UndoSkip::OldNameTaken)
                                                : skipped(UndoSkip::SystemError, error);
     return taken();
+}
+
+// A clip found under its ZAV name gets its old name back by a rename that never replaces,
+// which says at once whether the old name is taken: only then (and in a dry run, which
+// renames nothing) is the old name looked at.
+UndoStepResult renameBack(const JournalClip& clip, ClipLook& look, std::int64_t runStarted, UndoMode mode,
+                          FileServices& files)
+{
+    if (!clip.renames())
+        return {};
+    const FileStatus& atZav = look.Zav;
+    if (isTheClip(files, clip.ZavPath, atZav, clip)) {
+        if (mode == UndoMode::Write) {
+            const std::error_code error = files.renameNoReplace(clip.ZavPath, clip.ListedPath);
+            if (!error)
+                return taken();
+            if (error != std::errc::file_exists)
+                return skipped(UndoSkip::SystemError, error);
+        }
+        return whereTheOldNameIsTaken(clip, look, runStarted, mode, files);
+    }
+    // Still under its old name: the run never renamed it, but may have reserved its ZAV name.
+    if (isTheClip(files, clip.ListedPath, listedOf(clip, look, files), clip))
+        return isAReservation(atZav, runStarted) ? removeReservation(clip.ZavPath, mode, files) : UndoStepResult{};
+    if (atZav.Error)
+        return skipped(UndoSkip::SystemError, atZav.Error);
+    if (atZav.Kind == PathKind::Missing)
+        return skipped(UndoSkip::ClipGone);
+    return skipped(UndoSkip::ClipChanged);
 }
 
 // The clip's `folder`, at the run's path, is the one the run worked in: its identity,
@@ -269,9 +323,10 @@ bool isTheRunsFolder(FileServices& files, const JournalClip& clip, const std::st
 }
 
 // A header is acted on only beside the run's own clip, under either of its names.
-bool theRunsClipIsThere(FileServices& files, const JournalClip& clip, const ClipLook& look)
+bool theRunsClipIsThere(FileServices& files, const JournalClip& clip, ClipLook& look)
 {
-    return isTheClip(files, clip.ZavPath, look.Zav, clip) || isTheClip(files, clip.ListedPath, look.Listed, clip);
+    return isTheClip(files, clip.ZavPath, look.Zav, clip) ||
+           isTheClip(files, clip.ListedPath, listedOf(clip, look, files), clip);
 }
 
 // A folder's steps are taken in the folder's turn, as a run takes each clip's steps, so
@@ -335,13 +390,9 @@ class UndoTurns {
     platform::FolderWait wait_;
 };
 
-// The header goes first, as make wrote it last; but a clip that stays a ZAV clip keeps
-// its header, and a header is touched only beside the run's own clip.
-UndoStepResult headerStep(const JournalClip& clip, ClipLook& look, std::int64_t runStarted, UndoMode mode,
-                          FileServices& files)
+// A header is touched only beside the run's own clip, under either of its names.
+UndoStepResult headerStep(const JournalClip& clip, ClipLook& look, UndoMode mode, FileServices& files)
 {
-    if (renameBack(clip, look, runStarted, UndoMode::DryRun, files).Step == UndoStep::Skipped)
-        return skipped(UndoSkip::ClipStaysRenamed);
     if (look.Header.Kind != PathKind::Missing && !theRunsClipIsThere(files, clip, look))
         return skipped(UndoSkip::ClipChanged);
     return clip.HeaderExisted ? restoreOldHeader(clip, look, mode, files) : removeNewHeader(clip, look, mode, files);
@@ -357,7 +408,7 @@ ClipUndo undoOf(const JournalClip& clip)
     return undo;
 }
 
-// A clip's steps, on one look at its names. `headerNotMade`: the header this line would
+// A clip's steps, each name looked at once. `headerNotMade`: the header this line would
 // have made was not made by it, and stays.
 void takeBackClip(const JournalClip& journaled, bool headerNotMade, std::int64_t runStarted, UndoMode mode,
                   FileServices& files, ClipUndo& result)
@@ -367,9 +418,14 @@ void takeBackClip(const JournalClip& journaled, bool headerNotMade, std::int64_t
     if (!journaled.Measured)
         measured = withTheSizeTheRunMeasured(journaled, look, files);
     const JournalClip& clip = measured ? *measured : journaled;
-    if (!headerNotMade)
-        result.Header = headerStep(clip, look, runStarted, mode, files);
+    // The name goes back first: a clip that cannot have it keeps its ZAV name, and so keeps
+    // its header. Stopped between the two, undo again finds the clip under its old name
+    // beside the header, and takes the header then.
     result.Rename = renameBack(clip, look, runStarted, mode, files);
+    if (headerNotMade)
+        return;
+    result.Header = result.Rename.Step == UndoStep::Skipped ? skipped(UndoSkip::ClipStaysRenamed)
+                                                            : headerStep(clip, look, mode, files);
 }
 
 // The run meets a header made where it planned a new one only by another program, after

@@ -54,7 +54,9 @@ struct FolderWait {
 inline constexpr FileHandle InvalidHandle = -1;
 
 enum class OpenMode {
-    SharedRead,       // reading, granting others read and write sharing; never waits on a pipe
+    SharedRead, // reading, granting others read and write sharing; never waits on a pipe
+    ReadItself, // as SharedRead, what stands at the path itself: a link is refused (too_many_symbolic_link_levels),
+                // and where folders cannot be read as files (Windows) a folder too (is_a_directory)
     ExistingForWrite, // writing an existing file in place from its start, not shortened; a link is refused
     CreateNew,        // a new file with read and write access; fails when anything is at the path, a link included
     Rewrite,          // creates the file or empties the one there, for a temporary file only its writer uses

@@ -22,6 +22,8 @@ int openFlagsFor(OpenMode mode)
     case OpenMode::SharedRead:
         // O_NONBLOCK: a FIFO or device named by mistake must not hang the program.
         return O_RDONLY | O_NONBLOCK;
+    case OpenMode::ReadItself:
+        return O_RDONLY | O_NONBLOCK | O_NOFOLLOW;
     case OpenMode::ExistingForWrite:
         // O_NOFOLLOW: a planted link must not lead the write to another file.
         return O_WRONLY | O_NOFOLLOW | O_NONBLOCK;

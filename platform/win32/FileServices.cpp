@@ -235,6 +235,10 @@ class Win32FileServices final : public FileServices {
             // A folder opens too, as on POSIX hosts; reading it then fails with is_a_directory.
             handle = openHandle(path, GENERIC_READ, shareReadWrite, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
             break;
+        case OpenMode::ReadItself:
+            handle = openHandle(path, GENERIC_READ, shareReadWrite, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+            break;
         case OpenMode::ExistingForWrite:
             // OPEN_EXISTING never shortens the file: a header's tail beyond its record stays.
             handle = openHandle(path, GENERIC_WRITE, shareReadWrite, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
