@@ -16,6 +16,9 @@ namespace zav::cli {
 // True when standard output goes to a terminal.
 bool standardOutputIsTerminal();
 
+// What --help says of the output on this host, in a line or two.
+const char* outputNote();
+
 enum class StandardStream { Output, Error };
 
 // Writes the UTF-8 text given to it, in pieces that may cut a character in two.
