@@ -311,11 +311,16 @@ int runUndo(const UndoOptions& options, const Console& console)
 
     const StopRequests stop;
     Progress progress(console);
+    progress.begin(options.DryRun ? "checking clips" : "taking back clips", chosen.Run->Clips.size());
     WaitingNotice waiting(console, progress);
     UndoEvents events;
-    events.GoOn = [&stop](std::size_t) { return !stop.requested(); };
+    events.GoOn = [&stop, &progress, &options](std::size_t done) {
+        progress.at(options.DryRun ? "checking clips" : "taking back clips", done);
+        return !stop.requested();
+    };
     events.Waiting = [&waiting](const std::string& folder) { waiting.say(folder); };
     const TakenBack taken = takeBack(*chosen.Run, options.DryRun ? UndoMode::DryRun : UndoMode::Write, events, files);
+    progress.finish();
     const int status = reportTakenBack(*chosen.Run, taken, options, console, files);
     if (const int stopped = stop.exitStatus())
         return stopped;
