@@ -24,15 +24,13 @@
 namespace zav::cli {
 namespace {
 
-constexpr std::string_view NeverFilled = "REST";
-
 // The parser gives up "--" after a command's first path (`make a.mp4 -- -r.mp4`) to
 // the program, which then knows no "-r.mp4": a positional after the paths that is never
 // filled keeps "--" with the command. The paths take every word, so it stays empty.
 void keepDashDashAfterPaths(CLI::App& command)
 {
     static std::string neverFilled;
-    command.add_option(std::string(NeverFilled), neverFilled)->group("");
+    command.add_option("REST", neverFilled)->group("");
 }
 
 // The help of the parser, but for the positional that is never filled.
