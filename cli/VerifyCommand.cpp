@@ -98,12 +98,12 @@ class VerifyRun final : public ReportingRun {
         const std::string key = sameFileKey(path);
         if (walkedFolders_.count(folderKeyOf(key)) != 0 || !namedClips_.insert(key).second)
             return;
-        if (namedFolders_.holdsAnyCaseOf(rules_.zavNameOf(path)))
-            ReportingRun::error(path, "not a .zav clip: its ZAV clip " +
-                                          escapeControls(rules_.fileName(rules_.zavNameOf(path))) +
-                                          " is the one to check");
-        else
+        const std::vector<std::string> zavClips = namedFolders_.casesOf(rules_.zavNameOf(path));
+        if (zavClips.empty())
             unmade(path);
+        else
+            ReportingRun::error(path, "not a .zav clip: its ZAV clip " +
+                                          escapeControls(rules_.fileName(zavClips.front())) + " is the one to check");
     }
 
     void folder(const FolderFiles& files) override
