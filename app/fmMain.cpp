@@ -91,6 +91,8 @@ void TForm1::setUpListView()
     // Undo reaches the whole window: it is about the last run, not about the rows.
     ListView1.AddMenuItem("마지막 작업 되돌리기", TShortCut::CtrlZ, [this] { UndoLastRunClick(); });
     AddShortCut(TShortCut::CtrlZ, [this] { UndoLastRunClick(); });
+    ListView1.AddMenuItem("지난 작업 보기...", TShortCut::None, [this] { ShowRunsClick(); });
+    RunsForm.OnTakeBack = [this](const std::string& id) { TakeBackRun(id); };
     ListView1.OnFilesDropped = [this](const std::vector<std::string>& paths) { ListView1FilesDropped(paths); };
 }
 
@@ -203,6 +205,8 @@ void TForm1::Button2Click()
     }
     markRows(results);
     ListView1.RowsChanged();
+    if (RunsForm.Visible())
+        RunsForm.Refresh();
     if (journalError && results.empty()) {
         ShowMessage("작업 기록을 남길 수 없어서 아무것도 바꾸지 않았어요. (" + platform::systemErrorText(journalError) +
                     ")");
@@ -306,8 +310,31 @@ void TForm1::UndoLastRunClick()
 {
     if (busy_)
         return;
-    platform::FileServices& files = platform::hostFileServices();
-    const RunToUndo chosen = chooseRunToUndo(files);
+    takeBackAsking(chooseRunToUndo(platform::hostFileServices()), "마지막 작업은 이미 되돌렸어요.");
+}
+
+void TForm1::ShowRunsClick()
+{
+    if (!busy_)
+        RunsForm.ShowRuns();
+}
+
+void TForm1::TakeBackRun(const std::string& id)
+{
+    if (busy_)
+        return;
+    const RunToUndo chosen = chooseRunToUndo(platform::hostFileServices(), id);
+    if (chosen.Unknown)
+        ShowMessage("이 작업의 기록이 이제 없어요.");
+    else
+        takeBackAsking(chosen, "이 작업은 이미 되돌렸어요.");
+    RunsForm.Refresh();
+}
+
+// Foreseen first, so that the question says how many clips will change; then taken back
+// as the user answers, and the rows of its clips listed as they were before the run.
+void TForm1::takeBackAsking(const RunToUndo& chosen, const std::string& alreadyUndone)
+{
     if (chosen.NoneKept) {
         ShowMessage("되돌릴 작업이 없어요.");
         return;
@@ -323,7 +350,7 @@ void TForm1::UndoLastRunClick()
     const JournalForUndo& journal = *chosen.Run;
     const JournalSummary& run = journal.Run;
     if (run.Undone && run.UndoneCompletely) {
-        ShowMessage("마지막 작업은 이미 되돌렸어요.");
+        ShowMessage(alreadyUndone);
         return;
     }
     const BusyWhile busy(busy_);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fmRuns.h"
 #include "header/MakeHeaders.h"
 #include "header/TakeBack.h"
 #include "medialist/MediaList.h"
@@ -51,6 +52,12 @@ class TForm1 : public widgets::TForm {
     void FormPathsGiven(const std::vector<std::string>& paths);
     void RemoveFromListClick(); // take the selected rows out of the list (also the Delete key)
     void UndoLastRunClick();    // take back the last run of header generation (also Ctrl+Z)
+    void ShowRunsClick();       // show the kept runs, to take back any of them
+    // Takes back the kept run of this id, after asking, as the last run is taken back.
+    void TakeBackRun(const std::string& id);
+
+    // The kept runs, shown from the row menu.
+    TRunsForm RunsForm;
 
   private:
     // The Media list as ListView1 shows it.
@@ -79,6 +86,7 @@ class TForm1 : public widgets::TForm {
                                const std::function<void(const ClipUndo&)>& done = {});
     std::unordered_set<std::string> rowPaths() const;
     void unmarkTakenBack(const std::unordered_set<std::string>& takenBack);
+    void takeBackAsking(const RunToUndo& chosen, const std::string& alreadyUndone);
     void rememberFolderOf(const std::string& path);
 
     std::string thousandsSeparator_;

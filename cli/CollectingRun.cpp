@@ -13,7 +13,7 @@ ReportingRun::ReportingRun(const Console& console, bool json, std::string step, 
 void ReportingRun::error(const std::string& path, const std::string& reason)
 {
     ++pathsFailed_;
-    progress_.beforeOutput();
+    const auto hold = progress_.forErrors();
     reportError(console_, path, reason);
     if (json_)
         json_->add({{"path", path}, {"outcome", "error"}, {"error", reason}});

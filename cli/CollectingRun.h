@@ -25,6 +25,7 @@ class ReportingRun : public CollectedFiles {
     ReportingRun(const Console& console, bool json, std::string step, std::string gaveNothing);
 
     void error(const std::string& path, const std::string& reason) override;
+    void listing(const std::string& folder) override { progress_.listing(folder); }
 
   protected:
     // Ends the output: the JSON array closed, or else the summary line printed, with the

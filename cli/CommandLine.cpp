@@ -1,8 +1,10 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
@@ -10,15 +12,38 @@
 #include "base/PathRules.h"
 #include "cli/InspectCommand.h"
 #include "cli/MakeCommand.h"
+#include "cli/NearestWord.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextOutput.h"
 #include "cli/UndoCommand.h"
 #include "cli/VerifyCommand.h"
+#include "platform/FileServices.h"
 #include "platform/Locale.h"
 #include "platform/Terminal.h"
 
 namespace zav::cli {
 namespace {
+
+// The parser gives up "--" after a command's first path (`make a.mp4 -- -r.mp4`) to
+// the program, which then knows no "-r.mp4": a positional after the paths that is never
+// filled keeps "--" with the command. The paths take every word, so it stays empty.
+void keepDashDashAfterPaths(CLI::App& command)
+{
+    static std::string neverFilled;
+    command.add_option("REST", neverFilled)->group("");
+}
+
+// The help of the parser, but for the positional that is never filled.
+class HelpFormatter final : public CLI::Formatter {
+  public:
+    std::string make_usage(const CLI::App* app, std::string name) const override
+    {
+        std::string usage = CLI::Formatter::make_usage(app, std::move(name));
+        if (const std::size_t at = usage.find(" []"); at != std::string::npos)
+            usage.erase(at, 3);
+        return usage;
+    }
+};
 
 void addJsonFlag(CLI::App& command, bool& json)
 {
@@ -29,6 +54,7 @@ void addJsonFlag(CLI::App& command, bool& json)
 void addPaths(CLI::App& command, std::vector<std::string>& paths, PathList& list, const std::string& pathHelp)
 {
     command.add_option("PATH", paths, pathHelp);
+    keepDashDashAfterPaths(command);
     CLI::Option* filesFrom = command.add_option(
         "--files-from", list.File, "Take more paths from LIST (- for standard input), one a line, after any PATH");
     filesFrom->type_name("LIST");
@@ -53,6 +79,7 @@ ParsedCommand defineInspect(CLI::App& command)
 {
     auto options = std::make_shared<InspectOptions>();
     command.add_option("HEADER", options->Headers, "A .zav_hdr header file")->required();
+    keepDashDashAfterPaths(command);
     addJsonFlag(command, options->Json);
     return [options](const Console& console) { return runInspect(*options, console); };
 }
@@ -157,16 +184,91 @@ void reportParseError(const CLI::App& app, const CLI::Error& error, const Consol
         console.Err << escapeControls(line) << '\n';
 }
 
+std::vector<std::string> commandNameList()
+{
+    std::vector<std::string> names;
+    for (const Command& command : commands())
+        names.push_back(command.Name);
+    return names;
+}
+
+// "; did you mean make?", where a known word is near what was typed.
+std::string didYouMean(std::string_view typed, const std::vector<std::string>& known)
+{
+    const std::optional<std::string> meant = nearestWord(typed, known);
+    return meant ? "; did you mean " + escapeControls(*meant) + "?" : std::string();
+}
+
+// The options a command (or the program, before any command) takes, spelled with their dashes.
+std::vector<std::string> optionNamesOf(const CLI::App& part)
+{
+    std::vector<std::string> names;
+    for (const CLI::Option* option : part.get_options()) {
+        for (const std::string& name : option->get_lnames())
+            names.push_back("--" + name);
+        for (const std::string& name : option->get_snames())
+            names.push_back("-" + name);
+    }
+    return names;
+}
+
+bool isKnownOption(const std::string& word, const std::vector<std::string>& known)
+{
+    const std::string name = word.substr(0, word.find('='));
+    if (std::find(known.begin(), known.end(), name) != known.end())
+        return true;
+    // Short flags written together ("-r0") are known when each is.
+    if (word.size() < 3 || word[1] == '-')
+        return false;
+    return std::all_of(word.begin() + 1, word.end(), [&known](char letter) {
+        return std::find(known.begin(), known.end(), std::string{'-', letter}) != known.end();
+    });
+}
+
 // Said plainly rather than "a subcommand is required", which is what the parser finds
 // first: an option before any command is one zavhdr does not know, any other word a
 // command it does not know.
-int reportUnknownCommand(const std::string& word, const Console& console)
+int reportUnknownCommand(const CLI::App& app, const std::string& word, const Console& console)
 {
     if (word.size() > 1 && word.front() == '-')
-        console.Err << "zavhdr: unknown option: " << escapeControls(word) << '\n';
+        console.Err << "zavhdr: unknown option: " << escapeControls(word) << didYouMean(word, optionNamesOf(app))
+                    << '\n';
     else
-        console.Err << "zavhdr: unknown command: " << escapeControls(word) << " (" << commandNames() << ")\n";
+        console.Err << "zavhdr: unknown command: " << escapeControls(word) << " (" << commandNames() << ")"
+                    << didYouMean(word, commandNameList()) << '\n';
     console.Err << "Run with --help for more information.\n";
+    return UsageError;
+}
+
+// The first word after the command that looks like an option the command does not take;
+// none after "--", which ends the options.
+std::optional<std::string> unknownOptionIn(const CLI::App& command, const std::vector<std::string>& words)
+{
+    const std::vector<std::string> known = optionNamesOf(command);
+    for (auto word = std::find(words.begin(), words.end(), command.get_name()); word != words.end(); ++word) {
+        if (*word == "--")
+            break;
+        if (word->size() > 1 && word->front() == '-' && !isKnownOption(*word, known))
+            return *word;
+    }
+    return std::nullopt;
+}
+
+// The parser names what it could not place in its own way ("-.mp4" for "-r.mp4", read as
+// -r and more): the word the user typed is quoted instead, with the nearest option, or,
+// where it may be a file's name, how to name a file that begins with a dash.
+int reportUnknownOption(const CLI::App& command, const std::string& word, const Console& console)
+{
+    console.Err << "zavhdr: " << command.get_name() << ": unknown option '" << escapeControls(word) << "'";
+    const std::string meant = word.starts_with("--") ? didYouMean(word, optionNamesOf(command)) : std::string();
+    const bool mayBeAFile = word.find_first_of("./") != std::string::npos ||
+                            platform::hostFileServices().kindOf(word) != platform::PathKind::Missing;
+    if (!meant.empty())
+        console.Err << meant;
+    else if (mayBeAFile)
+        console.Err << "; to name a file that begins with a dash, write ./" << escapeControls(word)
+                    << " or put -- before it";
+    console.Err << "\nRun with --help for more information.\n";
     return UsageError;
 }
 
@@ -175,10 +277,10 @@ int reportUnknownCommand(const std::string& word, const Console& console)
 int runZavhdr(int argc, char** argv, const Console& console)
 {
     CLI::App app("Inspect, make, undo and verify the headers of ZAV clips.", "zavhdr");
+    app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("--version", "zavhdr " ZAV_VERSION);
     app.require_subcommand(1);
-    app.footer("Output is UTF-8 when redirected to a file or a pipe; a Windows console is given its\n"
-               "characters through the console itself, so any name shows whatever its code page.");
+    app.footer(outputNote());
     std::vector<std::pair<CLI::App*, ParsedCommand>> defined;
     for (const Command& command : commands()) {
         CLI::App* part = app.add_subcommand(command.Name, command.Summary);
@@ -191,7 +293,13 @@ int runZavhdr(int argc, char** argv, const Console& console)
         if (error.get_exit_code() == 0)
             return app.exit(error, console.Out, console.Err) == 0 ? AllSucceeded : UsageError;
         if (app.get_subcommands().empty() && !app.remaining().empty())
-            return reportUnknownCommand(app.remaining().front(), console);
+            return reportUnknownCommand(app, app.remaining().front(), console);
+        if (dynamic_cast<const CLI::ExtrasError*>(&error) && !app.get_subcommands().empty()) {
+            const std::vector<std::string> words(argv + 1, argv + argc);
+            const CLI::App& command = *app.get_subcommands().front();
+            if (const std::optional<std::string> word = unknownOptionIn(command, words))
+                return reportUnknownOption(command, *word, console);
+        }
         reportParseError(app, error, console);
         return UsageError;
     }

@@ -84,6 +84,32 @@ nlohmann::ordered_json jsonOf(const std::string& path, const InspectionResult& r
     return object;
 }
 
+// The header's lines, or its JSON, and what is amiss with it; false when something is.
+bool reportHeader(const std::string& header, const InspectionResult& result, const Console& console,
+                  std::optional<JsonArrayWriter>& json, bool& first)
+{
+    if (json)
+        json->add(jsonOf(header, result, console));
+    if (!result.Inspected) {
+        reportError(console, header, failureText(result));
+        return false;
+    }
+    if (!json) {
+        if (!first)
+            console.Out << '\n';
+        first = false;
+        for (const std::string& line : informationLinesOf(*result.Inspected, console.Separator))
+            console.Out << escapeControls(line) << '\n';
+    }
+    // Its fields are shown all the same: what the file holds where a header's would be.
+    const std::string problem = problemText(*result.Inspected);
+    if (problem.empty())
+        return true;
+    console.Out.flush();
+    reportError(console, header, problem);
+    return false;
+}
+
 } // namespace
 
 int runInspect(const InspectOptions& options, const Console& console)
@@ -97,26 +123,9 @@ int runInspect(const InspectOptions& options, const Console& console)
     bool first = true;
     for (const std::string& header : options.Headers) {
         const InspectionResult result = inspectHeaderFile(header);
-        progress.beforeOutput();
-        if (json)
-            json->add(jsonOf(header, result, console));
-        if (!result.Inspected) {
-            allHeaders = false;
-            reportError(console, header, failureText(result));
-        } else {
-            if (!json) {
-                if (!first)
-                    console.Out << '\n';
-                first = false;
-                for (const std::string& line : informationLinesOf(*result.Inspected, console.Separator))
-                    console.Out << escapeControls(line) << '\n';
-            }
-            // Its fields are shown all the same: what the file holds where a header's would be.
-            if (const std::string problem = problemText(*result.Inspected); !problem.empty()) {
-                allHeaders = false;
-                console.Out.flush();
-                reportError(console, header, problem);
-            }
+        {
+            const auto hold = progress.forErrors();
+            allHeaders = reportHeader(header, result, console, json, first) && allHeaders;
         }
         progress.advance();
     }

@@ -82,9 +82,28 @@ class MakeRun final : public ReportingRun {
     {
         MakeRunEvents events;
         events.Made = [this](const HeaderResult& result) { report(result); };
-        events.GoOn = [this](const MakeProgress&) { return !stop_.requested(); };
+        events.GoOn = [this](const MakeProgress& made) {
+            showProgress(made);
+            return !stop_.requested();
+        };
         events.Waiting = [this](const std::string& folder) { waiting_.say(folder); };
         return events;
+    }
+
+    // A real run looks at a batch of clips for its journal, then makes them: the line
+    // says which it is doing, by what moved since it was last asked.
+    void showProgress(const MakeProgress& made)
+    {
+        if (options_.DryRun) {
+            progress_.at("checking clips", made.Made);
+            return;
+        }
+        if (made.Made > shown_.Made)
+            looking_ = false;
+        else if (made.Looked > shown_.Looked)
+            looking_ = true;
+        shown_ = made;
+        progress_.at(looking_ ? "looking at clips" : "writing headers", looking_ ? made.Looked : made.Made);
     }
 
     void report(const HeaderResult& result)
@@ -92,13 +111,11 @@ class MakeRun final : public ReportingRun {
         ++(result.Outcome == HeaderOutcome::Written        ? counts_.Written
            : result.Outcome == HeaderOutcome::AlreadyRight ? counts_.AlreadyRight
                                                            : counts_.Failed);
-        progress_.advance();
-        if (json_) {
+        const auto hold = progress_.forResults();
+        if (json_)
             json_->add(jsonOf(result, options_.DryRun, console_));
-        } else {
-            progress_.beforeOutput();
+        else
             writeResultLine(console_.Out, result, options_.DryRun, console_);
-        }
     }
 
     // Said once, after what came before it.
@@ -107,7 +124,7 @@ class MakeRun final : public ReportingRun {
         if (journalReported_)
             return;
         journalReported_ = true;
-        progress_.beforeOutput();
+        const auto hold = progress_.forErrors();
         reportError(console_, journalFolder(platform::hostFileServices()),
                     "cannot write the journal of this run (" + run_.journalError().message() +
                         "); the run stops here, and no more clips are changed");
@@ -119,6 +136,8 @@ class MakeRun final : public ReportingRun {
     JournaledMake run_;
     MakeCounts counts_;
     std::size_t listed_ = 0;
+    MakeProgress shown_;
+    bool looking_ = true;
     bool journalReported_ = false;
 };
 

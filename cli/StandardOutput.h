@@ -21,6 +21,9 @@ bool standardOutputIsPipe();
 // report of the work, not the work.
 void keepGoingWhenOutputCloses();
 
+// What --help says of the output on this host, in a line or two.
+const char* outputNote();
+
 enum class StandardStream { Output, Error };
 
 // Writes the UTF-8 text given to it, in pieces that may cut a character in two.

@@ -25,7 +25,7 @@ void WaitingNotice::say(const std::string& folder)
 {
     if (!said_.insert(folder).second)
         return;
-    progress_.finish();
+    const auto hold = progress_.forErrors();
     reportError(console_, folder.empty() ? "." : folder,
                 "waiting for another run working in this folder (Ctrl+C stops)");
 }

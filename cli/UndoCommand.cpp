@@ -19,12 +19,24 @@ namespace {
 
 using platform::FileServices;
 
-std::string localTimeOf(std::int64_t seconds)
+// Times are given in UTC, the clock a run's id is named in, so that the two agree.
+std::string utcTimeOf(std::int64_t seconds, const char* format)
 {
     const auto when = static_cast<std::time_t>(seconds);
     char text[32];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&when));
+    const std::size_t length = std::strftime(text, sizeof text, format, std::gmtime(&when));
     return std::string(text, length);
+}
+
+std::string timeOf(std::int64_t seconds)
+{
+    return utcTimeOf(seconds, "%Y-%m-%d %H:%M:%S UTC");
+}
+
+// ISO 8601, its zone said.
+std::string jsonTimeOf(std::int64_t seconds)
+{
+    return utcTimeOf(seconds, "%Y-%m-%dT%H:%M:%SZ");
 }
 
 std::string nameOf(const std::string& path)
@@ -55,7 +67,7 @@ std::string stateOf(const JournalSummary& run)
     else if (run.Recorded == JournalSummary::Record::Damaged)
         state += "  (journal damaged)";
     if (run.Undone)
-        state += (run.UndoneCompletely ? "  (undone " : "  (partly undone ") + localTimeOf(*run.Undone) + ")";
+        state += (run.UndoneCompletely ? "  (undone " : "  (partly undone ") + timeOf(*run.Undone) + ")";
     return state;
 }
 
@@ -191,17 +203,17 @@ void listRun(const JournalSummary& run, const Console& console, std::optional<Js
     if (json) {
         nlohmann::ordered_json item = {
             {"run", run.Id},
-            {"started", localTimeOf(run.Started)},
+            {"started", jsonTimeOf(run.Started)},
             {"source", run.Source},
             {"folders", folders},
             {"clips", run.ClipCount},
             {"going", run.Going},
-            {"undone", run.Undone ? nlohmann::ordered_json(localTimeOf(*run.Undone)) : nlohmann::ordered_json(nullptr)},
+            {"undone", run.Undone ? nlohmann::ordered_json(jsonTimeOf(*run.Undone)) : nlohmann::ordered_json(nullptr)},
             {"undone_completely", run.Undone && run.UndoneCompletely}};
         json->add(withExactBytes(item));
         return;
     }
-    std::string line = run.Id + "  " + localTimeOf(run.Started) + "  " + counted(run.ClipCount, "clip", "clips") + "  ";
+    std::string line = run.Id + "  " + timeOf(run.Started) + "  " + counted(run.ClipCount, "clip", "clips") + "  ";
     for (std::size_t i = 0; i < folders.size(); ++i)
         line += (i ? ", " : "") + escapeControls(folders[i]);
     console.Out << line << stateOf(run) << '\n';
@@ -259,7 +271,7 @@ std::optional<int> nothingToTakeBack(const RunToUndo& chosen, const UndoOptions&
                             ? "; only the clips recorded before the damage are taken back\n"
                             : "; what it did is taken back\n");
     if (run.Undone && run.UndoneCompletely) {
-        console.Err << "zavhdr: run " << run.Id << " was already undone (" << localTimeOf(*run.Undone)
+        console.Err << "zavhdr: run " << run.Id << " was already undone (" << timeOf(*run.Undone)
                     << "); nothing to do\n";
         if (options.Json)
             JsonArrayWriter(console.Out).finish();
@@ -303,7 +315,7 @@ class UndoReport {
     UndoReport(const JournalSummary& run, const UndoOptions& options, const Console& console)
         : options_(options), console_(console), progress_(console), waiting_(console, progress_)
     {
-        progress_.begin(options.DryRun ? "looking at clips" : "taking clips back", run.ClipCount);
+        progress_.begin(stepName(), run.ClipCount);
         if (options.Json)
             json_.emplace(console.Out);
     }
@@ -311,7 +323,10 @@ class UndoReport {
     UndoEvents events(const StopRequests& stop)
     {
         UndoEvents events;
-        events.GoOn = [&stop](std::size_t) { return !stop.requested(); };
+        events.GoOn = [this, &stop](std::size_t done) {
+            progress_.at(stepName(), done);
+            return !stop.requested();
+        };
         events.Waiting = [this](const std::string& folder) { waiting_.say(folder); };
         events.Done = [this](const ClipUndo& clip) { report(clip); };
         return events;
@@ -338,15 +353,15 @@ class UndoReport {
     }
 
   private:
+    const char* stepName() const { return options_.DryRun ? "checking clips" : "taking back clips"; }
+
     void report(const ClipUndo& clip)
     {
-        progress_.advance();
-        if (json_) {
+        const auto hold = progress_.forResults();
+        if (json_)
             json_->add(clipJson(clip));
-            return;
-        }
-        progress_.beforeOutput();
-        console_.Out << resultLine(clip, options_.DryRun);
+        else
+            console_.Out << resultLine(clip, options_.DryRun);
     }
 
     const UndoOptions& options_;

@@ -98,12 +98,12 @@ class VerifyRun final : public ReportingRun {
         const std::string key = sameFileKey(path);
         if (walkedFolders_.count(folderKeyOf(key)) != 0 || !namedClips_.insert(key).second)
             return;
-        if (namedFolders_.holdsAnyCaseOf(rules_.zavNameOf(path)))
-            ReportingRun::error(path, "not a .zav clip: its ZAV clip " +
-                                          escapeControls(rules_.fileName(rules_.zavNameOf(path))) +
-                                          " is the one to check");
-        else
+        const std::vector<std::string> zavClips = namedFolders_.casesOf(rules_.zavNameOf(path));
+        if (zavClips.empty())
             unmade(path);
+        else
+            ReportingRun::error(path, "not a .zav clip: its ZAV clip " +
+                                          escapeControls(rules_.fileName(zavClips.front())) + " is the one to check");
     }
 
     void folder(const FolderFiles& files) override
@@ -144,12 +144,13 @@ class VerifyRun final : public ReportingRun {
         ++clips_;
         problems_ += verification.Problems.size();
         allMatch_ = allMatch_ && verification.matches();
-        if (json_) {
-            json_->add(jsonOf(verification));
-        } else if (!verification.matches()) {
-            progress_.beforeOutput();
-            for (const std::string& line : problemLines(verification, console_))
-                console_.Out << line << '\n';
+        {
+            const auto hold = progress_.forResults();
+            if (json_)
+                json_->add(jsonOf(verification));
+            else if (!verification.matches())
+                for (const std::string& line : problemLines(verification, console_))
+                    console_.Out << line << '\n';
         }
         progress_.advance();
     }
@@ -159,24 +160,22 @@ class VerifyRun final : public ReportingRun {
         ++clips_;
         ++problems_;
         allMatch_ = false;
-        if (json_) {
+        const auto hold = progress_.forResults();
+        if (json_)
             json_->add(unmadeJson(clip));
-        } else {
-            progress_.beforeOutput();
+        else
             console_.Out << unmadeLine(clip) << '\n';
-        }
     }
 
     void orphan(const std::string& header)
     {
         ++problems_;
         allMatch_ = false;
-        if (json_) {
+        const auto hold = progress_.forResults();
+        if (json_)
             json_->add(orphanJson(header));
-        } else {
-            progress_.beforeOutput();
+        else
             console_.Out << orphanLine(header) << '\n';
-        }
     }
 
     const PathRules rules_ = PathRules::host();

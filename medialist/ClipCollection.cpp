@@ -266,6 +266,7 @@ void ClipCollector::addFolder(const std::string& path, const platform::OpenFolde
         FolderFiles files;
         files.Prefix = prefix;
         std::vector<FolderNames::Ref> subfolders;
+        collected_.listing(path);
         if (const std::error_code error = list(folder, files, subfolders)) {
             collected_.error(path, "cannot list the folder: " + error.message());
             return;

@@ -131,6 +131,8 @@ class CollectedFiles {
     // no ZAV clip yet (".mp4"): by default, a path that gives nothing.
     virtual void namedUnmadeClip(const std::string& path) { error(path, "neither a .zav clip nor a .zav_hdr header"); }
     virtual void folder(const FolderFiles& files) = 0;
+    // A folder is about to be listed (which on a card can take a while).
+    virtual void listing(const std::string&) {}
     // A path that gives nothing to work on, with the reason.
     virtual void error(const std::string& path, const std::string& reason) = 0;
     // False once the work has stopped: the walk hands out nothing more.

@@ -20,4 +20,12 @@ TScreenPoint placeOnScreen(const TScreenRect& available, TScreenPoint wanted, in
             placeAlong(available.Top, available.Height, wanted.Y, height)};
 }
 
+TScreenRect fitOnScreen(const TScreenRect& available, TScreenPoint wanted, int width, int height)
+{
+    const int fittedWidth = std::min(width, available.Width);
+    const int fittedHeight = std::min(height, available.Height);
+    const TScreenPoint place = placeOnScreen(available, wanted, fittedWidth, fittedHeight);
+    return {place.X, place.Y, fittedWidth, fittedHeight};
+}
+
 } // namespace zav::widgets

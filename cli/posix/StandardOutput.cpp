@@ -7,6 +7,12 @@
 
 namespace zav::cli {
 
+const char* outputNote()
+{
+    return "Results go to standard output, errors and progress to standard error. Names are\n"
+           "written as the file system spells them, their control characters escaped.";
+}
+
 bool standardOutputIsTerminal()
 {
     return ::isatty(STDOUT_FILENO) == 1;

@@ -69,6 +69,12 @@ class ConsoleWriter final : public StreamWriter {
 
 } // namespace
 
+const char* outputNote()
+{
+    return "Output is UTF-8 when redirected to a file or a pipe; a Windows console is given its\n"
+           "characters through the console itself, so any name shows whatever its code page.";
+}
+
 bool standardOutputIsTerminal()
 {
     return isConsole(handleOf(StandardStream::Output));

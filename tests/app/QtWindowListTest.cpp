@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QPushButton>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -27,9 +28,15 @@ class QtWindowList : public testing::WindowTest {
     QTreeView& view(const TForm1& form) const
     {
         (void)form.ListView1.ItemCount(); // rows appended so far are in the view
+        return viewIn("Form1");
+    }
+    // The list of the form of this name (the main form, or the kept runs' "Form2").
+    static QTreeView& viewIn(const char* formName)
+    {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* list = widget->findChild<QTreeView*>("ListView1"))
-                return *list;
+            if (widget->objectName() == formName)
+                if (auto* list = widget->findChild<QTreeView*>("ListView1"))
+                    return *list;
         throw std::runtime_error("no list");
     }
     std::vector<TListItem> rows(const TForm1& form) const
@@ -175,9 +182,10 @@ TEST_F(QtWindowList, DeleteAndTheContextMenuTakeTheSelectedRowsOut)
 
     QMenu* menu = view(form).findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 2);
+    ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(menu->actions()[0]->text(), "목록에서 빼기");
     EXPECT_EQ(menu->actions()[1]->text(), "마지막 작업 되돌리기");
+    EXPECT_EQ(menu->actions()[2]->text(), "지난 작업 보기...");
     for (const auto& [action, keys] : {std::pair{menu->actions()[0], QKeySequence(Qt::Key_Delete)},
                                        std::pair{menu->actions()[1], QKeySequence(Qt::CTRL | Qt::Key_Z)}}) {
         EXPECT_EQ(action->shortcut(), keys) << action->text().toStdString() << ": its keys beside it";
@@ -277,6 +285,39 @@ TEST_F(QtWindowList, ARowWhoseTitleIsCutSaysSoInItsTooltip)
     EXPECT_EQ(tooltip(form, 1), folder.path("clips/짧은 제목.zav"));
 }
 
+// The row menu opens the kept runs; the one selected there is taken back by its button.
+TEST_F(QtWindowList, TheKeptRunsWindowTakesBackTheSelectedRun)
+{
+    const std::string first = folder.write("clips/first.mp4", "1");
+    const std::string second = folder.write("clips/second.mp4", "2");
+    TForm1 form(",");
+    for (const std::string& clip : {first, second}) {
+        willChoose({clip});
+        form.Button3.Click();
+        select(form, {0});
+        form.Button2.Click();
+        form.RemoveFromListClick();
+    }
+    willChoose({folder.path("clips/first.zav")});
+    form.Button3.Click();
+    QMenu* menu = view(form).findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    menu->actions().back()->trigger();
+    QTreeView& runs = viewIn("Form2");
+    ASSERT_TRUE(runs.window()->isVisible());
+    ASSERT_EQ(runs.model()->rowCount(), 2);
+    EXPECT_EQ(runs.model()->data(runs.model()->index(1, 3)).toString().toStdString(), "창");
+
+    runs.selectionModel()->select(runs.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    willAnswer(true);
+    QPushButton* button = runs.window()->findChild<QPushButton*>("Button1");
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(messages().back(), plain("잘 되돌렸어요"));
+    EXPECT_EQ(folder.list("clips"), (std::vector<std::string>{"first.mp4", "second.zav", "second.zav_hdr"}));
+    EXPECT_EQ(rows(form), (std::vector<TListItem>{{folder.path("clips/first.zav"), {"1"}}}));
+}
+
 TEST_F(QtWindowList, AHeldClipKeepsItsSizeTextAndItsTooltipSaysWhy)
 {
     const std::string clip = folder.write("clips/busy.mp4", "12345");
@@ -349,10 +390,11 @@ TEST_F(QtWindowList, EveryRowIsShownWhenAnAddEnds)
     form.ProgressDelay = std::chrono::milliseconds(0);
     willChoose(clips);
     form.Button3.Click();
+    // The main window's list, looked at without asking the form (which shows the rows first).
     QTreeView* list = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = widget->findChild<QTreeView*>("ListView1"))
-            list = found;
+        if (widget->windowTitle() == QString::fromUtf8(form.Caption().c_str()))
+            list = widget->findChild<QTreeView*>("ListView1");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->model()->rowCount(), 300);
 }

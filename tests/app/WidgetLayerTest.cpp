@@ -79,6 +79,27 @@ TEST(ScreenPlace, KeepsTheWantedPlaceWhereTheWindowFitsAndMovesItJustEnoughWhere
         EXPECT_EQ(placeOnScreen(c.available, c.wanted, c.width, c.height), c.place) << c.name;
 }
 
+TEST(ScreenPlace, AWindowLargerThanTheAreaIsMadeAsLargeAsTheArea)
+{
+    struct Case {
+        const char* name;
+        TScreenRect available;
+        int width, height;
+        TScreenRect fitted;
+    };
+    const Case cases[] = {
+        {"fits: kept as asked", {0, 0, 1366, 728}, 314, 381, {288, 175, 314, 381}},
+        {"twice the scale under a panel above, in Qt's coordinates", {0, 13, 683, 371}, 314, 381, {288, 13, 314, 371}},
+        {"larger both ways", {0, 0, 800, 600}, 1000, 700, {0, 0, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        const TScreenRect got = fitOnScreen(c.available, {288, 175}, c.width, c.height);
+        EXPECT_EQ((std::vector<int>{got.Left, got.Top, got.Width, got.Height}),
+                  (std::vector<int>{c.fitted.Left, c.fitted.Top, c.fitted.Width, c.fitted.Height}))
+            << c.name;
+    }
+}
+
 class WithStandIns : public testing::WindowTest {};
 
 TEST_F(WithStandIns, TheOpenDialogKeepsTheFirstChosenFileAcrossCancelledUses)

@@ -43,18 +43,38 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownOptionBeforeCommand", {"--bogus"}, 2, "", "zavhdr: unknown option: --bogus\nRun with --help"},
         UsageCase{"NoPath", {"verify", "--json"}, 2, "", "zavhdr: PATH is required (or --files-from LIST)\nRun with"},
         UsageCase{"MakeNoPath", {"make"}, 2, "", "zavhdr: PATH is required (or --files-from LIST)\nRun with"},
-        // The parser quotes what it stumbles on; a name with an escape sequence is shown escaped.
+        // What was typed is quoted; a name with an escape sequence is shown escaped.
         UsageCase{"ArgumentWithControls",
                   {"make", "--\x1B]0;owned\x07", "a.mp4"},
                   2,
                   "",
-                  "zavhdr: the following argument was not expected: --\\x1b]0;owned\\x07\n"},
-        UsageCase{"UnknownOption",
-                  {"make", "--force", "a.mp4"},
+                  "zavhdr: make: unknown option '--\\x1b]0;owned\\x07'\n"},
+        UsageCase{
+            "UnknownOption", {"make", "--force", "a.mp4"}, 2, "", "zavhdr: make: unknown option '--force'\nRun with"},
+        UsageCase{
+            "DryRunIsForMakeOnly", {"verify", "--dry-run", "."}, 2, "", "zavhdr: verify: unknown option '--dry-run'"},
+        // A clip whose name begins with a dash is read as options: said as typed, with the way to name it.
+        UsageCase{"ClipNamedLikeAnOption",
+                  {"make", "-r.mp4"},
                   2,
                   "",
-                  "zavhdr: the following argument was not expected: --force\nRun with"},
-        UsageCase{"DryRunIsForMakeOnly", {"verify", "--dry-run", "."}, 2, "", "zavhdr: the following argument"},
+                  "zavhdr: make: unknown option '-r.mp4'; to name a file that begins with a dash, write ./-r.mp4 or "
+                  "put -- before it\nRun with --help"},
+        UsageCase{"NearestOption",
+                  {"make", "a.mp4", "--dryrun"},
+                  2,
+                  "",
+                  "zavhdr: make: unknown option '--dryrun'; did you mean --dry-run?\n"},
+        UsageCase{"NearestCommand",
+                  {"mkae", "a.mp4"},
+                  2,
+                  "",
+                  "zavhdr: unknown command: mkae (inspect, make, undo or verify); did you mean make?\n"},
+        UsageCase{"NearestOptionBeforeCommand",
+                  {"--verison"},
+                  2,
+                  "",
+                  "zavhdr: unknown option: --verison; did you mean --version?\n"},
         UsageCase{"NothingToUndo", {"undo"}, 1, "", "zavhdr: no run to undo"},
         UsageCase{
             "UndoUnknownRun", {"undo", "20200101-000000"}, 2, "", "zavhdr: no kept run is called 20200101-000000"},
@@ -125,6 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "nothing checked: no .zav clip or .zav_hdr header found; 2 paths gave nothing to check\n",
                     "zavhdr: notes.txt: neither a .zav clip nor a .zav_hdr header\n"
                     "zavhdr: gone: no such file or folder\n"},
+        // "--" names a clip that begins with a dash, after other paths too.
+        MessageCase{"DashDashAfterAPath",
+                    {"make", "--dry-run", "a.mp4", "--", "-r.mp4"},
+                    1,
+                    "a.mp4: would be renamed to a.zav, header a.zav_hdr would be written\n"
+                    "-r.mp4: would fail: no such clip\n"
+                    "1 header would be written, 1 would fail\n",
+                    ""},
         MessageCase{"DryRunSomeGaveNothing",
                     {"make", "--dry-run", "a.mp4", "gone"},
                     1,

@@ -244,7 +244,7 @@ TEST(Verify, NamedFilesAreCheckedAndOthersRefused)
     EXPECT_EQ(run.Out, "2 clips checked, no problems found; 3 paths gave nothing to check\n");
     EXPECT_EQ(run.Err, "zavhdr: notes.txt: neither a .zav clip nor a .zav_hdr header\n"
                        "zavhdr: gone.zav: no such file or folder\n"
-                       "zavhdr: A.mp4: not a .zav clip: its ZAV clip A.zav is the one to check\n");
+                       "zavhdr: A.mp4: not a .zav clip: its ZAV clip a.zav is the one to check\n");
 }
 
 TEST(Verify, ANamedClipNotMadeYetIsAProblemAndARunThatChecksNothingSaysSo)

@@ -1,5 +1,6 @@
 // The application object's host on Qt Widgets.
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFont>
 #include <QIcon>
@@ -10,12 +11,25 @@
 #include "widgets/Form.h"
 #include "widgets/qt/QtFileChooser.h"
 #include "widgets/qt/QtMessageBox.h"
+#include "widgets/qt/QtPeers.h"
 #include "widgets/qt/QtProgressDialog.h"
 #include "widgets/qt/QtText.h"
 #include "widgets/qt/QtTranslations.h"
 
 namespace zav::widgets {
 namespace {
+
+// Ends the program when the main form closes, though another form (the kept runs) is
+// still open: Qt would go on until the last one closes.
+class EndsWithMainForm : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // The program's icon, when the program carries one among its resources.
 constexpr const char* MainIconResource = ":/icons/MainIcon.png";
@@ -36,6 +50,7 @@ class QtApplicationHost : public TApplicationHost {
     // at the request between two steps); a message box still open then goes with it.
     int Run(TForm& mainForm) override
     {
+        mainForm.impl().window.installEventFilter(&endsWithMainForm_);
         mainForm.Show();
         QTimer endRequested;
         QObject::connect(&endRequested, &QTimer::timeout, [] {
@@ -54,6 +69,7 @@ class QtApplicationHost : public TApplicationHost {
   private:
     QApplication application_;
     QtTranslations translations_;
+    EndsWithMainForm endsWithMainForm_;
 };
 
 } // namespace

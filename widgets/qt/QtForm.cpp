@@ -26,18 +26,18 @@ double screenScale()
 }
 
 // Where a window of `outer` size that asks for `wanted` goes on the screen that holds
-// that place, or on the main screen when none does.
-QPoint placeFor(QPoint wanted, QSize outer)
+// that place, or on the main screen when none does, and how large it can be there.
+QRect fitFor(QPoint wanted, QSize outer)
 {
     const QScreen* screen = QGuiApplication::screenAt(wanted);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return wanted;
+        return {wanted, outer};
     const QRect area = screen->availableGeometry();
-    const TScreenPoint place = placeOnScreen({area.x(), area.y(), area.width(), area.height()},
-                                             {wanted.x(), wanted.y()}, outer.width(), outer.height());
-    return {place.X, place.Y};
+    const TScreenRect fitted = fitOnScreen({area.x(), area.y(), area.width(), area.height()}, {wanted.x(), wanted.y()},
+                                           outer.width(), outer.height());
+    return {fitted.Left, fitted.Top, fitted.Width, fitted.Height};
 }
 
 } // namespace
@@ -109,9 +109,9 @@ std::string TForm::Caption() const
 void TForm::SetBounds(int left, int top, int width, int height)
 {
     // The place on the screen is the frame's corner; only the size follows the screen's setting.
-    const QSize outer(impl_->scaled(width), impl_->scaled(height));
-    impl_->window.move(placeFor({left, top}, outer));
-    impl_->window.setOuterSize(outer);
+    const QRect fitted = fitFor({left, top}, QSize(impl_->scaled(width), impl_->scaled(height)));
+    impl_->window.move(fitted.topLeft());
+    impl_->window.setOuterSize(fitted.size());
 }
 
 void TForm::SetColor(TColor color)

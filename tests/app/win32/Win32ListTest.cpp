@@ -350,7 +350,8 @@ TEST_F(Win32WindowList, ShiftF10OpensTheMenuWhichNamesTheKeysOfItsCommands)
 
     select({0});
     EXPECT_TRUE(menuComesUpWhen([this] { pressShiftF10(); }));
-    EXPECT_EQ(shownMenuItems, (std::vector<std::string>{"목록에서 빼기\tDel", "마지막 작업 되돌리기\tCtrl+Z"}));
+    EXPECT_EQ(shownMenuItems,
+              (std::vector<std::string>{"목록에서 빼기\tDel", "마지막 작업 되돌리기\tCtrl+Z", "지난 작업 보기..."}));
     select({});
     EXPECT_FALSE(menuComesUpWhen([this] { pressShiftF10(); })) << "with no row selected";
 }

@@ -303,5 +303,32 @@ TEST(Undo, ARunsFolderAtAnotherPlaceIsReachedWhereItIsNow)
     EXPECT_EQ(folder.read("elsewhere/card/b.zav_hdr"), std::string(100, 'o'));
 }
 
+// A run's id is named in UTC: the list gives its times in the same clock, whatever the
+// user's zone, and says so; the JSON's times carry their zone.
+TEST(Undo, ListsIdsAndTimesInOneClock)
+{
+    testing::TempFolder folder;
+    folder.write("a.mp4", "a");
+    const char* zone = std::getenv("TZ");
+    const std::string previous = zone ? zone : "";
+    ::setenv("TZ", "KST-9", 1);
+    ASSERT_EQ(runZavhdr({"make", "a.mp4"}, folder.root()).Status, 0);
+    const auto list = runZavhdr({"undo", "--list"}, folder.root());
+    const auto json = runZavhdr({"undo", "--list", "--json"}, folder.root());
+    if (zone)
+        ::setenv("TZ", previous.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+
+    // "000001-20270104-135500  2027-01-04 13:55:00 UTC  1 clip  /..."
+    ASSERT_GE(list.Out.size(), 22u) << list.Out;
+    const std::string day = list.Out.substr(7, 8);
+    const std::string time = list.Out.substr(16, 6);
+    const std::string date = day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2);
+    const std::string clock = time.substr(0, 2) + ":" + time.substr(2, 2) + ":" + time.substr(4, 2);
+    EXPECT_EQ(list.Out.substr(22, 33), "  " + date + " " + clock + " UTC  1 clip") << list.Out;
+    EXPECT_EQ(testing::parsedJson(json.Out).at(0).at("started"), date + "T" + clock + "Z");
+}
+
 } // namespace
 } // namespace zav
