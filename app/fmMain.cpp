@@ -353,8 +353,11 @@ void TForm1::takeBackAsking(const RunToUndo& chosen, const std::string& alreadyU
         ShowMessage(alreadyUndone);
         return;
     }
+    std::optional<FolderMove> move;
+    if (!findMovedFolder(run, move))
+        return;
     const BusyWhile busy(busy_);
-    const TakenBack foreseen = undoWithProgress(journal, UndoMode::DryRun);
+    const TakenBack foreseen = undoWithProgress(journal, UndoMode::DryRun, {}, move);
     if (foreseen.Stopped)
         return; // the user stopped the look before the question
     const std::size_t changing = foreseen.Counts.TakenBack;
@@ -366,13 +369,16 @@ void TForm1::takeBackAsking(const RunToUndo& chosen, const std::string& alreadyU
     // Only the rows' clips are kept of what was taken back: a run may be far longer than the list.
     const std::unordered_set<std::string> rows = rowPaths();
     std::unordered_set<std::string> takenBack;
-    const TakenBack taken = undoWithProgress(journal, UndoMode::Write, [&](const ClipUndo& clip) {
-        if (clip.skipped())
-            return;
-        for (const std::string* path : {&clip.ListedPath, &clip.ZavPath})
-            if (rows.count(*path) != 0)
-                takenBack.insert(*path);
-    });
+    const TakenBack taken = undoWithProgress(
+        journal, UndoMode::Write,
+        [&](const ClipUndo& clip) {
+            if (clip.skipped())
+                return;
+            for (const std::string* path : {&clip.ListedPath, &clip.ZavPath})
+                if (rows.count(*path) != 0)
+                    takenBack.insert(*path);
+        },
+        move);
     unmarkTakenBack(takenBack);
     std::string message = undoMessage(taken.Counts, taken.Skipped);
     if (taken.Stopped || taken.ReadError)
@@ -385,8 +391,32 @@ void TForm1::takeBackAsking(const RunToUndo& chosen, const std::string& alreadyU
 }
 
 // Taking back (or, in a dry run, foreseeing) with the progress dialog, which can stop it.
+// Where the run's folder is gone (a card mounted at another place, another drive letter),
+// the user is asked to show where it is now, by a header in it; false when the user would
+// not, and nothing is taken back.
+bool TForm1::findMovedFolder(const JournalSummary& run, std::optional<FolderMove>& move)
+{
+    platform::FileServices& files = platform::hostFileServices();
+    if (missingFoldersOf(run, files).size() < run.Folders.size())
+        return true;
+    if (!Confirm("작업한 폴더가 그 자리에 없어요: " + topFolderOf(run) +
+                 "\n카드를 다른 곳에 연결했다면, 지금 그 폴더에 있는 헤더 파일(.zav_hdr)을 하나 골라 주세요."
+                 " 고를까요?"))
+        return false;
+    OpenDialog1.Filter = "ZAV_HDR Files (*.zav_hdr)|*.zav_hdr";
+    OpenDialog1.Options = {ofHideReadOnly, ofEnableSizing};
+    OpenDialog1.FileName.clear();
+    if (!OpenDialog1.Execute())
+        return false;
+    move = moveOf(run, PathRules::host().directoryPart(OpenDialog1.FileName), files);
+    if (!move)
+        ShowMessage("고른 파일의 폴더를 찾을 수 없어서 아무것도 되돌리지 않았어요.");
+    return move.has_value();
+}
+
 TakenBack TForm1::undoWithProgress(const JournalForUndo& journal, UndoMode mode,
-                                   const std::function<void(const ClipUndo&)>& done)
+                                   const std::function<void(const ClipUndo&)>& done,
+                                   const std::optional<FolderMove>& move)
 {
     ProgressRun progress(journal.Run.ClipCount, ProgressDelay,
                          mode == UndoMode::DryRun ? "되돌릴 클립을 살펴보고 있어요" : "작업을 되돌리고 있어요");
@@ -396,7 +426,7 @@ TakenBack TForm1::undoWithProgress(const JournalForUndo& journal, UndoMode mode,
         progress.say("다른 작업이 폴더를 쓰고 있어서 기다리고 있어요: " + folder);
     };
     events.Done = done;
-    return takeBack(journal, mode, events, platform::hostFileServices());
+    return takeBack(journal, mode, events, platform::hostFileServices(), move);
 }
 
 // The paths of the rows a run has marked.

@@ -6,6 +6,7 @@
 // the last run of header generation did with its clip.
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,9 @@ class TForm1 : public widgets::TForm {
     void addClips(const std::vector<std::string>& paths);
     void markRows(const std::vector<HeaderResult>& results);
     TakenBack undoWithProgress(const JournalForUndo& journal, UndoMode mode,
-                               const std::function<void(const ClipUndo&)>& done = {});
+                               const std::function<void(const ClipUndo&)>& done = {},
+                               const std::optional<FolderMove>& move = std::nullopt);
+    bool findMovedFolder(const JournalSummary& run, std::optional<FolderMove>& move);
     std::unordered_set<std::string> rowPaths() const;
     void unmarkTakenBack(const std::unordered_set<std::string>& takenBack);
     void takeBackAsking(const RunToUndo& chosen, const std::string& alreadyUndone);

@@ -2,10 +2,13 @@
 // dialog, and what the window, the disk, the store and the message box show afterwards.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <map>
 
 #include "WindowTesting.h"
 #include "app/fmMain.h"
+#include "base/PathRules.h"
 #include "header/HeaderBytes.h"
 #include "header/JournaledMake.h"
 #include "header/RunJournal.h"
@@ -370,6 +373,36 @@ TEST_F(Window, AStoredValueOfTheWrongTypeIsReportedAtStartUp)
     willChoose({header});
     form.Button1.Click();
     EXPECT_EQ(storedDirectory(), folder.path("h/")) << "the next folder chosen mends the store";
+}
+
+// The run's folder gone from its place (a card mounted elsewhere): the window asks where
+// it is now, by a header in it, and takes the run back there.
+TEST_F(Window, UndoFindsTheRunsFolderWhereTheUserShowsItIsNow)
+{
+    const std::string clip = folder.write("card/a.mp4", "aa");
+    TForm1 form(",");
+    willChoose({clip});
+    form.Button3.Click();
+    form.Button2.Click();
+    const auto fsPath = [](const std::string& utf8) {
+        return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    };
+    std::filesystem::rename(fsPath(folder.path("card")), fsPath(folder.path("card-1")));
+
+    willAnswer(false);
+    form.UndoLastRunClick();
+    EXPECT_NE(messages().back().text.find("작업한 폴더가 그 자리에 없어요: " +
+                                          PathRules::host().withSeparator(folder.path("card"))),
+              std::string::npos)
+        << messages().back().text;
+    EXPECT_TRUE(folder.exists("card-1/a.zav_hdr")) << "no answer, nothing taken back";
+
+    willAnswer(true);
+    willChoose({folder.path("card-1/a.zav_hdr")});
+    willAnswer(true);
+    form.UndoLastRunClick();
+    EXPECT_EQ(messages().back(), plain("잘 되돌렸어요"));
+    EXPECT_EQ(folder.list("card-1"), std::vector<std::string>{"a.mp4"});
 }
 
 } // namespace
