@@ -99,16 +99,18 @@ TEST(CompletionMessage, EveryFailureHasItsOwnReason)
 }
 
 // Where each clip failed for the system's reason, each line gives that reason in the
-// system's words.
+// system's words (errors every host has words for).
 TEST(CompletionMessage, EachFailedWriteSaysTheSystemsWords)
 {
     HeaderResult x;
     x.ClipPath = "/card/x.zav";
     x.Outcome = O::CannotWriteHeader;
-    x.Error = std::make_error_code(std::errc::file_too_large);
+    x.Error = std::make_error_code(std::errc::permission_denied);
     HeaderResult y = x;
     y.ClipPath = "/card/y.zav";
     y.Error = std::make_error_code(std::errc::no_space_on_device);
+    ASSERT_FALSE(platform::systemErrorText(x.Error).empty());
+    ASSERT_FALSE(platform::systemErrorText(y.Error).empty());
     EXPECT_EQ(completionMessage({x, y}),
               "헤더를 하나도 만들지 못했네요.\n/card/x.zav : 헤더를 쓸 수 없음 (" + platform::systemErrorText(x.Error) +
                   ")\n/card/y.zav : 헤더를 쓸 수 없음 (" + platform::systemErrorText(y.Error) + ")");
@@ -136,6 +138,7 @@ TEST(UndoMessage, SaysWhatWasTakenBackAndWhyTheRestWasLeft)
     ClipUndo refused;
     refused.ZavPath = "/c/c.zav";
     refused.Header = {UndoStep::Skipped, UndoSkip::SystemError, std::make_error_code(std::errc::permission_denied)};
+    ASSERT_FALSE(platform::systemErrorText(refused.Header.Error).empty());
     EXPECT_EQ(undoSkipDescription(refused), platform::systemErrorText(refused.Header.Error))
         << "a refused step says the system's words";
 
@@ -153,7 +156,8 @@ TEST(UndoMessage, AnUnconfirmedClipSaysTheCardDidNotConfirmIt)
     ClipUndo clip;
     clip.ZavPath = "/c/a.zav";
     clip.Rename.Step = UndoStep::Taken;
-    clip.SyncError = std::make_error_code(std::errc::io_error);
+    clip.SyncError = std::make_error_code(std::errc::read_only_file_system);
+    ASSERT_FALSE(platform::systemErrorText(clip.SyncError).empty());
     EXPECT_EQ(undoSkipDescription(clip), "되돌렸지만 카드(디스크)에 다 기록됐는지 확인하지 못했음 (" +
                                              platform::systemErrorText(clip.SyncError) + ")");
 }
