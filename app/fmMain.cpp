@@ -2,9 +2,9 @@
 
 #include <unordered_set>
 
+#include "app/texts/WindowTexts.h"
 #include "header/ClipTitle.h"
 #include "header/InspectHeader.h"
-#include "header/CompletionMessage.h"
 #include "header/JournaledMake.h"
 #include "header/MakeHeaders.h"
 #include "header/RunJournal.h"

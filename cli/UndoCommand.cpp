@@ -9,6 +9,7 @@
 #include "cli/Progress.h"
 #include "cli/StopRequests.h"
 #include "cli/TextOutput.h"
+#include "cli/Words.h"
 #include "header/RunJournal.h"
 #include "header/TakeBack.h"
 #include "header/UndoRun.h"
@@ -39,11 +40,6 @@ std::string jsonTimeOf(std::int64_t seconds)
     return utcTimeOf(seconds, "%Y-%m-%dT%H:%M:%SZ");
 }
 
-std::string nameOf(const std::string& path)
-{
-    return escapeControls(PathRules::host().fileName(path));
-}
-
 // The folders a run worked in, in the order it met them.
 // The folders a run worked in, in the order it met them, each as its text reads it (not
 // "/card/./DCIM/../DCIM/").
@@ -71,46 +67,9 @@ std::string stateOf(const JournalSummary& run)
     return state;
 }
 
-const char* skipReason(UndoSkip why)
-{
-    switch (why) {
-    case UndoSkip::ClipChanged:
-        return "the clip changed since the run";
-    case UndoSkip::ClipGone:
-        return "the clip is under neither name";
-    case UndoSkip::OldNameTaken:
-        return "another file has its old name";
-    case UndoSkip::HeaderChanged:
-        return "it was written again since the run";
-    case UndoSkip::HeaderReplaced:
-        return "another file stands at its name";
-    case UndoSkip::HeaderGone:
-        return "it is gone";
-    case UndoSkip::HeaderIsLink:
-        return "it is now a symbolic link";
-    case UndoSkip::HeaderHasOtherLinks:
-        return "it has other names (hard links)";
-    case UndoSkip::HeaderWasShorter:
-        return "the old one was shorter than a header and cannot be put back in place";
-    case UndoSkip::ClipStaysRenamed:
-        return "the clip keeps its name";
-    case UndoSkip::FolderReplaced:
-        return "another folder stands where the run's folder was";
-    case UndoSkip::SystemError:
-    case UndoSkip::None:
-        break;
-    }
-    return "";
-}
-
-std::string reasonOf(const UndoStepResult& step)
-{
-    return step.Why == UndoSkip::SystemError ? step.Error.message() : skipReason(step.Why);
-}
-
 std::string headerStepText(const ClipUndo& clip, bool dryRun)
 {
-    const std::string header = "header " + nameOf(clip.HeaderPath);
+    const std::string header = "header " + fileNameOf(clip.HeaderPath, Display::Terminal);
     switch (clip.Header.Step) {
     case UndoStep::NotNeeded:
         return {};
@@ -126,7 +85,7 @@ std::string headerStepText(const ClipUndo& clip, bool dryRun)
 
 std::string renameStepText(const ClipUndo& clip, bool dryRun)
 {
-    const std::string listed = nameOf(clip.ListedPath);
+    const std::string listed = fileNameOf(clip.ListedPath, Display::Terminal);
     switch (clip.Rename.Step) {
     case UndoStep::NotNeeded:
         return {};
@@ -152,22 +111,9 @@ std::string resultLine(const ClipUndo& clip, bool dryRun)
     return escapeControls(where) + ": " + (steps.empty() ? "nothing to take back" : steps) + "\n";
 }
 
-const char* stepName(const UndoStepResult& step)
-{
-    switch (step.Step) {
-    case UndoStep::NotNeeded:
-        return "nothing-to-do";
-    case UndoStep::Taken:
-        return "taken-back";
-    case UndoStep::Skipped:
-        return "skipped";
-    }
-    return "";
-}
-
 nlohmann::ordered_json stepJson(const UndoStepResult& step)
 {
-    nlohmann::ordered_json json = {{"step", stepName(step)}};
+    nlohmann::ordered_json json = {{"step", stepNameOf(step.Step)}};
     if (step.Step == UndoStep::Skipped)
         json["reason"] = reasonOf(step);
     return json;

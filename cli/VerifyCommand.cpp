@@ -147,7 +147,7 @@ class VerifyRun final : public ReportingRun {
         {
             const auto hold = progress_.forResults();
             if (json_)
-                json_->add(jsonOf(verification));
+                json_->add(jsonOf(verification, console_));
             else if (!verification.matches())
                 for (const std::string& line : problemLines(verification, console_))
                     console_.Out << line << '\n';

@@ -17,7 +17,7 @@ std::string unmadeLine(const std::string& clipPath);
 // "12 clips checked, 2 problems found"; a run that met nothing to check says so.
 std::string summaryLine(std::size_t clips, std::size_t problems);
 
-nlohmann::ordered_json jsonOf(const ClipVerification& check);
+nlohmann::ordered_json jsonOf(const ClipVerification& check, const Console& console);
 nlohmann::ordered_json orphanJson(const std::string& headerPath);
 nlohmann::ordered_json unmadeJson(const std::string& clipPath);
 

@@ -100,16 +100,4 @@ UndoCounts countsOf(const std::vector<ClipUndo>& clips);
 // Counts one more clip's result.
 void count(UndoCounts& counts, const ClipUndo& clip);
 
-// "잘 되돌렸어요" when nothing was skipped; otherwise how many clips were taken back and
-// the first skipped clips with their reasons, as the message after writing headers says it.
-std::string undoMessage(const UndoCounts& counts, const std::vector<ClipUndo>& skipped);
-// What the window asks before taking back `run`: when it was made and where (and that it
-// was made on the command line, when it was), and how many clips will change.
-std::string undoQuestion(const JournalSummary& run, std::size_t changing);
-// Every skipped clip with its full path and reason, one a line: the whole list behind
-// that message; empty when none was skipped.
-std::string undoSkipList(const std::vector<ClipUndo>& skipped);
-// Why a skipped clip was left, in that message's words.
-std::string undoSkipDescription(const ClipUndo& clip);
-
 } // namespace zav

@@ -10,7 +10,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "header/CompletionMessage.h"
+#include "app/texts/WindowTexts.h"
 #include "header/MakeHeaders.h"
 #include "widgets/qt/QtMessageBox.h"
 

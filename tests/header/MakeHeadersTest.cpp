@@ -5,9 +5,7 @@
 
 #include "header/GenerationTesting.h"
 #include "header/HeaderBytes.h"
-#include "header/CompletionMessage.h"
 #include "header/MakeHeaders.h"
-#include "platform/Locale.h"
 #include "support/HeldOpen.h"
 #include "support/TempFolder.h"
 
@@ -256,91 +254,6 @@ TEST(MakeHeaders, AHeaderWithOtherNamesIsNotWrittenInPlace)
     expectResults(MakeHeaders(entries, GenerationMode::DryRun), {{O::HeaderHasOtherLinks, false}}, "dry run");
     expectResults(MakeHeaders(entries), {{O::HeaderHasOtherLinks, false}}, "real run");
     EXPECT_EQ(contentsOf(folder), before);
-}
-
-TEST(CompletionMessage, SaysWellDoneWhenEveryHeaderWasWritten)
-{
-    EXPECT_EQ(completionMessage({}), "잘 만들었네요");
-    HeaderResult written;
-    written.ClipPath = "/c/a.mp4";
-    EXPECT_EQ(completionMessage({written, written}), "잘 만들었네요");
-}
-
-TEST(CompletionMessage, CountsTheHeadersAndListsEachFailedClip)
-{
-    HeaderResult written;
-    written.ClipPath = "/c/a.mp4";
-    HeaderResult taken;
-    taken.ClipPath = "/c/b.mp4";
-    taken.Outcome = O::ZavNameTaken;
-    taken.Error = std::make_error_code(std::errc::file_exists);
-    HeaderResult missing;
-    missing.ClipPath = "/c/c.mp4";
-    missing.Outcome = O::ClipMissing;
-    HeaderResult full;
-    full.ClipPath = "/c/d.zav";
-    full.Outcome = O::CannotWriteHeader;
-    full.Error = std::make_error_code(std::errc::no_space_on_device);
-
-    EXPECT_EQ(completionMessage({written, taken, missing}), "헤더 1개를 만들었네요. 2개는 만들지 못했어요.\n"
-                                                            "/c/b.mp4 : 이미 같은 이름의 .zav 파일이 있음\n"
-                                                            "/c/c.mp4 : 파일 없음");
-    EXPECT_EQ(completionMessage({full}), "헤더를 하나도 만들지 못했네요.\n/c/d.zav : 헤더를 쓸 수 없음 (" +
-                                             platform::systemErrorText(full.Error) + ")");
-}
-
-TEST(CompletionMessage, NamesTheFirstFailuresAndCountsTheRestWhileTheListHoldsThemAll)
-{
-    std::vector<HeaderResult> results(400);
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        results[i].ClipPath = "/media/card/" + std::string(60, 'x') + "/clip" + std::to_string(1000 + i) + ".mp4";
-        results[i].Outcome = O::ClipMissing;
-    }
-    results[0].Outcome = O::Written;
-    // Each shown path keeps 16 characters of its start and 44 of its end.
-    std::string expected = "헤더 1개를 만들었네요. 399개는 만들지 못했어요. 3개는 하지 않았어요.";
-    for (int clip = 1001; clip <= 1005; ++clip)
-        expected += "\n/media/card/xxxx…" + std::string(31, 'x') + "/clip" + std::to_string(clip) + ".mp4 : 파일 없음";
-    EXPECT_EQ(completionMessage(results, 3), expected + "\n… 외 394개");
-
-    const std::string list = failureList(results);
-    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 398) << "399 lines, one a failed clip";
-    EXPECT_EQ(list.substr(0, list.find('\n')), results[1].ClipPath + " : 파일 없음") << "each path whole";
-    EXPECT_EQ(failureList({results[0]}), "");
-
-    HeaderResult hangul;
-    hangul.ClipPath = "/영상/" + std::string(80, 'y') + "/끝.mp4";
-    hangul.Outcome = O::ClipMissing;
-    EXPECT_EQ(completionMessage({hangul}), "헤더를 하나도 만들지 못했네요.\n/영상/" + std::string(12, 'y') + "…" +
-                                               std::string(38, 'y') + "/끝.mp4 : 파일 없음")
-        << "shortened by characters, never inside one";
-}
-
-TEST(CompletionMessage, AClipHeldByAnotherProgramSaysSoInKorean)
-{
-    HeaderResult held;
-    held.ClipPath = "/c/held.mp4";
-    held.Outcome = O::ClipUnmeasurable;
-    held.Error = std::make_error_code(std::errc::device_or_resource_busy);
-    EXPECT_EQ(failureDescription(held), "다른 프로그램이 쓰고 있어서 크기를 읽을 수 없음");
-    EXPECT_EQ(sizeUnreadableReason(held.Error), failureDescription(held)) << "as the window's rows say it";
-
-    const std::error_code denied = std::make_error_code(std::errc::permission_denied);
-    EXPECT_TRUE(sizeUnreadableReason(denied).starts_with("크기를 읽을 수 없음"))
-        << sizeUnreadableReason(denied) << ": another reason is not blamed on another program";
-}
-
-TEST(CompletionMessage, EveryFailureHasItsOwnReason)
-{
-    std::map<std::string, HeaderOutcome> seen;
-    for (HeaderOutcome outcome :
-         {O::ZavNameTaken, O::ClipMissing, O::ClipNotAFile, O::ClipUnmeasurable, O::ClipTooLarge, O::CannotOpenHeader,
-          O::CannotWriteHeader, O::CannotRename, O::HeaderIsLink, O::HeaderHasOtherLinks, O::CannotSync}) {
-        const std::string reason = failureReason(outcome);
-        EXPECT_FALSE(reason.empty());
-        EXPECT_TRUE(seen.emplace(reason, outcome).second) << reason;
-    }
-    EXPECT_EQ(failureReason(O::Written), "");
 }
 
 } // namespace

@@ -361,7 +361,6 @@ TEST(UndoSync, AFailedSyncIsReported)
         EXPECT_EQ(results[0].Rename.Step, UndoStep::Taken);
         EXPECT_EQ(results[0].SyncError, lost);
         EXPECT_EQ(countsOf(results).Skipped, 1u);
-        EXPECT_NE(undoSkipDescription(results[0]).find("확인하지 못했음"), std::string::npos);
         return;
     }
     FAIL() << "undo never synced the folder";

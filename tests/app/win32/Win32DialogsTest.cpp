@@ -12,7 +12,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "header/CompletionMessage.h"
+#include "app/texts/WindowTexts.h"
 #include "header/MakeHeaders.h"
 #include "platform/win32/WideText.h"
 #include "support/TempFolder.h"

@@ -9,10 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "header/CompletionMessage.h"
 #include "header/GenerationTesting.h"
 #include "header/HeaderBytes.h"
-#include "platform/Locale.h"
 
 namespace zav {
 namespace {
@@ -84,10 +82,6 @@ TEST(MakeHeaders, AFailedWriteIsReportedWithTheSystemsErrorAndTheWalkGoesOn)
                   "real run");
     EXPECT_FALSE(folder.exists("x.zav_hdr")) << "a header this run created and could not fill is removed";
     EXPECT_EQ(folder.read("y.zav_hdr").size(), 120u) << "an existing header is never shortened";
-    EXPECT_EQ(completionMessage(results), "헤더를 하나도 만들지 못했네요.\n" + folder.path("x.zav") +
-                                              " : 헤더를 쓸 수 없음 (" + platform::systemErrorText(results[0].Error) +
-                                              ")\n" + folder.path("y.zav") + " : 헤더를 쓸 수 없음 (" +
-                                              platform::systemErrorText(results[1].Error) + ")");
 }
 
 // What stops a clip is said in the system's own words where it has some.

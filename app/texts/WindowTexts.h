@@ -1,12 +1,14 @@
 #pragma once
-// The message that ends a run of header generation, in the program's Korean voice, and
-// the words for each way a clip can fail.
+// The window's words that tell how a run went, in the program's Korean voice: the message
+// that ends writing headers, the words for each way a clip can fail, and the question and
+// message of taking a run back. The core says what happened; these say it to the user.
 #include <cstddef>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "header/MakeHeaders.h"
+#include "header/UndoRun.h"
 
 namespace zav {
 
@@ -55,5 +57,17 @@ std::string sizeUnreadableReason(const std::error_code& error);
 
 // A short reason in the program's Korean voice, for a failed outcome; empty for Written.
 std::string failureReason(HeaderOutcome outcome);
+
+// "잘 되돌렸어요" when nothing was skipped; otherwise how many clips were taken back and
+// the first skipped clips with their reasons, as the message after writing headers says it.
+std::string undoMessage(const UndoCounts& counts, const std::vector<ClipUndo>& skipped);
+// What the window asks before taking back `run`: when it was made and where (and that it
+// was made on the command line, when it was), and how many clips will change.
+std::string undoQuestion(const JournalSummary& run, std::size_t changing);
+// Every skipped clip with its full path and reason, one a line: the whole list behind
+// that message; empty when none was skipped.
+std::string undoSkipList(const std::vector<ClipUndo>& skipped);
+// Why a skipped clip was left, in that message's words.
+std::string undoSkipDescription(const ClipUndo& clip);
 
 } // namespace zav
