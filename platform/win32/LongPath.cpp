@@ -1,7 +1,5 @@
 #include "platform/win32/LongPath.h"
 
-#include "platform/FileServices.h"
-
 #include "platform/win32/WideText.h"
 #include "platform/win32/WindowsApi.h"
 
@@ -77,7 +75,8 @@ std::wstring joinNormalised(std::wstring_view root, std::wstring_view rest)
     return names.empty() ? full + L'\\' : full;
 }
 
-// The process's current folder, or nothing when Windows does not say.
+} // namespace
+
 std::wstring currentFolder()
 {
     std::wstring folder(MAX_PATH, L'\0');
@@ -89,8 +88,6 @@ std::wstring currentFolder()
     folder.resize(length < folder.size() ? length : 0);
     return folder;
 }
-
-} // namespace
 
 std::wstring fullPathOf(std::wstring_view given, std::wstring_view currentFolder)
 {
@@ -135,12 +132,6 @@ std::wstring extendedLengthPathOf(std::wstring_view path, std::wstring_view curr
     if (startsWith(full, L"\\\\"))
         return std::wstring(extendedShareMark) + full.substr(2);
     return std::wstring(extendedMark) + full;
-}
-
-std::string wholePathOf(const std::string& path)
-{
-    const std::wstring current = currentFolder();
-    return current.empty() ? path : utf8FromWide(fullPathOf(wideFromUtf8(path), current));
 }
 
 std::wstring win32Path(const std::string& path)

@@ -2,10 +2,17 @@
 // Windows takes a path of up to 259 characters as it is; a longer one only in its
 // extended-length form: absolute, already normalised (Windows then changes nothing in
 // it), and marked by \\?\ (\\?\UNC\ for a path on a share).
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace zav::platform {
+
+// NTFS, FAT and exFAT all stop at 255 UTF-16 units for one name.
+inline constexpr std::size_t longestNameAnywhere = 255;
+
+// The process's current folder, or nothing when Windows does not say.
+std::wstring currentFolder();
 
 // The absolute, normalised form of `path` ('/' turned '\', "." and ".." and doubled
 // separators resolved, the last name's trailing dots and spaces dropped, as Windows

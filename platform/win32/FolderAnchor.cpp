@@ -1,0 +1,11 @@
+// The folder a run works in, as Windows needs it: not at all. Win32 paths are opened
+// whole, and a held folder cannot be moved; the anchor changes nothing there.
+#include "platform/FileServices.h"
+
+namespace zav::platform {
+
+FolderAnchor::FolderAnchor(const std::string&, const OpenFolder&) {}
+
+FolderAnchor::~FolderAnchor() = default;
+
+} // namespace zav::platform
