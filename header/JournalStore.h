@@ -116,7 +116,6 @@ class ClipsNewestFirst {
     std::size_t batch_;              // the batches before it are still to be read
     std::vector<JournalClip> clips_; // of the batch in hand
     std::size_t inHand_ = 0;         // clips of it still to hand out
-    std::size_t first_ = 0;          // the run's clip its first is
     bool readWhole_ = false;
     std::error_code error_;
 };
