@@ -387,7 +387,8 @@ TEST_F(QtWindowList, EveryRowIsShownWhenAnAddEnds)
     for (int i = 0; i < 300; ++i)
         clips.push_back(folder.write("in/c" + std::to_string(i) + ".mp4", "x"));
     TForm1 form(",");
-    form.ProgressDelay = std::chrono::milliseconds(0);
+    // No progress dialog: nothing runs the event loop before the add ends.
+    form.ProgressDelay = std::chrono::hours(1);
     willChoose(clips);
     form.Button3.Click();
     // The main window's list, looked at without asking the form (which shows the rows first).
