@@ -98,11 +98,10 @@ void sortByName(const FolderNames& names, std::vector<FolderNames::Ref>& indices
 }
 
 // A link to a file is taken for the file; a link to a folder is not walked.
-bool isFile(const std::string& prefix, std::string_view name, platform::PathKind kind)
+bool isFile(platform::FileServices& files, const std::string& prefix, std::string_view name, platform::PathKind kind)
 {
     return kind == platform::PathKind::File ||
-           (kind == platform::PathKind::Link &&
-            platform::hostFileServices().kindOf(prefix + std::string(name)) == platform::PathKind::File);
+           (kind == platform::PathKind::Link && files.kindOf(prefix + std::string(name)) == platform::PathKind::File);
 }
 
 // The clips by name, their listed identities with them. Refs grow as names are added, so
@@ -151,9 +150,9 @@ std::vector<std::string> FolderFiles::headersKeyed(const std::unordered_set<std:
 {
     FolderNames names;
     std::vector<FolderNames::Ref> headers;
-    platform::hostFileServices().forEachName(Prefix, [&](std::string_view name, platform::PathKind kind) {
+    Services->forEachName(Prefix, [&](std::string_view name, platform::PathKind kind) {
         if (extensionIs(name, PathRules::HeaderExtension) && keys.count(nameKeyOf(name)) != 0 &&
-            isFile(Prefix, name, kind))
+            isFile(*Services, Prefix, name, kind))
             headers.push_back(names.add(name, kind));
     });
     sortByName(names, headers);
@@ -169,7 +168,7 @@ void ClipCollector::addNamed(const std::string& path)
         collected_.error(path, "not a path: it holds a NUL byte (a list written by find -print0 needs -0)");
         return;
     }
-    const platform::PathKind kind = platform::hostFileServices().kindOf(path);
+    const platform::PathKind kind = files_.kindOf(path);
     // A missing clip named for generation is listed, as in the window, and generation
     // says so; any other missing path is said to be missing whatever its name.
     const bool missingClip = wanted_ == WantedFiles::MediaClips && roleOf(path, wanted_) == FileRole::Clip;
@@ -230,14 +229,14 @@ std::error_code ClipCollector::list(const platform::OpenFolder& folder, FolderFi
         [&](std::string_view name, platform::PathKind kind, const platform::FileIdentity& identity) {
             const FileRole role = roleOf(name, wanted_);
             if (role == FileRole::Header && kind != platform::PathKind::Directory) {
-                if (isFile(files.Prefix, name, kind))
+                if (isFile(files_, files.Prefix, name, kind))
                     files.HeaderKeys.push_back(nameKeyOf(name));
                 return;
             }
             const FolderNames::Ref index = files.Names.add(name, kind);
             if (kind == platform::PathKind::Directory)
                 subfolders.push_back(index);
-            else if (role == FileRole::Clip && isFile(files.Prefix, name, kind)) {
+            else if (role == FileRole::Clip && isFile(files_, files.Prefix, name, kind)) {
                 files.Clips.push_back(index);
                 // A link's own identity is not the clip's: only plain files keep theirs.
                 const bool plain = kind == platform::PathKind::File && identity.Node != 0;
@@ -265,6 +264,7 @@ void ClipCollector::addFolder(const std::string& path, const platform::OpenFolde
         const platform::FolderAnchor anchor(prefix, folder);
         FolderFiles files;
         files.Prefix = prefix;
+        files.Services = &files_;
         std::vector<FolderNames::Ref> subfolders;
         collected_.listing(path);
         if (const std::error_code error = list(folder, files, subfolders)) {
@@ -340,17 +340,17 @@ class SubfolderClips final : public CollectedFiles {
 
 } // namespace
 
-std::vector<std::string> clipsInFolder(const std::string& folder)
+std::vector<std::string> clipsInFolder(const std::string& folder, platform::FileServices& files)
 {
     FolderClips clips;
-    ClipCollector(WantedFiles::MediaClips, false, clips).addNamed(folder);
+    ClipCollector(WantedFiles::MediaClips, false, clips, files).addNamed(folder);
     return std::move(clips.Paths);
 }
 
-std::size_t clipsInSubfoldersOf(const std::string& folder)
+std::size_t clipsInSubfoldersOf(const std::string& folder, platform::FileServices& files)
 {
     SubfolderClips clips;
-    ClipCollector(WantedFiles::MediaClips, true, clips).addNamed(folder);
+    ClipCollector(WantedFiles::MediaClips, true, clips, files).addNamed(folder);
     return clips.Count;
 }
 
