@@ -97,11 +97,21 @@ void sortByName(const FolderNames& names, std::vector<FolderNames::Ref>& indices
     std::transform(keys.begin(), keys.end(), indices.begin(), [](const SortKey& key) { return key.Index; });
 }
 
-// A link to a file is taken for the file; a link to a folder is not walked.
-bool isFile(platform::FileServices& files, const std::string& prefix, std::string_view name, platform::PathKind kind)
+// What a listed name leads to: a link is followed, so that a link to a file is taken for
+// the file and a link to a folder is not walked.
+platform::FileStatus targetOf(platform::FileServices& files, const std::string& prefix, std::string_view name,
+                              platform::PathKind kind)
 {
-    return kind == platform::PathKind::File ||
-           (kind == platform::PathKind::Link && files.kindOf(prefix + std::string(name)) == platform::PathKind::File);
+    if (kind == platform::PathKind::Link)
+        return files.statusOf(pathIn(prefix, name), platform::Links::Follow);
+    platform::FileStatus status;
+    status.Kind = kind;
+    return status;
+}
+
+std::string cannotLookAt(const std::error_code& error)
+{
+    return "cannot look at it: " + error.message();
 }
 
 // The clips by name, their listed identities with them. Refs grow as names are added, so
@@ -152,7 +162,7 @@ std::vector<std::string> FolderFiles::headersKeyed(const std::unordered_set<std:
     std::vector<FolderNames::Ref> headers;
     Services->forEachName(Prefix, [&](std::string_view name, platform::PathKind kind) {
         if (extensionIs(name, PathRules::HeaderExtension) && keys.count(nameKeyOf(name)) != 0 &&
-            isFile(*Services, Prefix, name, kind))
+            targetOf(*Services, Prefix, name, kind).Kind == platform::PathKind::File)
             headers.push_back(names.add(name, kind));
     });
     sortByName(names, headers);
@@ -168,7 +178,12 @@ void ClipCollector::addNamed(const std::string& path)
         collected_.error(path, "not a path: it holds a NUL byte (a list written by find -print0 needs -0)");
         return;
     }
-    const platform::PathKind kind = files_.kindOf(path);
+    const platform::FileStatus status = files_.statusOf(path, platform::Links::Follow);
+    if (status.Error) {
+        collected_.error(path, cannotLookAt(status.Error));
+        return;
+    }
+    const platform::PathKind kind = status.Kind;
     // A missing clip named for generation is listed, as in the window, and generation
     // says so; any other missing path is said to be missing whatever its name.
     const bool missingClip = wanted_ == WantedFiles::MediaClips && roleOf(path, wanted_) == FileRole::Clip;
@@ -220,6 +235,15 @@ void ClipCollector::addNamedFolder(const std::string& path)
         addFolder(path, folder);
 }
 
+// A link whose target cannot be looked at is reported, not left out in silence.
+bool ClipCollector::isFile(const std::string& prefix, std::string_view name, platform::PathKind kind)
+{
+    const platform::FileStatus target = targetOf(files_, prefix, name, kind);
+    if (target.Error)
+        collected_.error(pathIn(prefix, name), cannotLookAt(target.Error));
+    return target.Kind == platform::PathKind::File;
+}
+
 // Lists the folder; why it could not be listed whole.
 std::error_code ClipCollector::list(const platform::OpenFolder& folder, FolderFiles& files,
                                     std::vector<FolderNames::Ref>& subfolders)
@@ -229,14 +253,14 @@ std::error_code ClipCollector::list(const platform::OpenFolder& folder, FolderFi
         [&](std::string_view name, platform::PathKind kind, const platform::FileIdentity& identity) {
             const FileRole role = roleOf(name, wanted_);
             if (role == FileRole::Header && kind != platform::PathKind::Directory) {
-                if (isFile(files_, files.Prefix, name, kind))
+                if (isFile(files.Prefix, name, kind))
                     files.HeaderKeys.push_back(nameKeyOf(name));
                 return;
             }
             const FolderNames::Ref index = files.Names.add(name, kind);
             if (kind == platform::PathKind::Directory)
                 subfolders.push_back(index);
-            else if (role == FileRole::Clip && isFile(files_, files.Prefix, name, kind)) {
+            else if (role == FileRole::Clip && isFile(files.Prefix, name, kind)) {
                 files.Clips.push_back(index);
                 // A link's own identity is not the clip's: only plain files keep theirs.
                 const bool plain = kind == platform::PathKind::File && identity.Node != 0;

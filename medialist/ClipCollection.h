@@ -162,6 +162,7 @@ class ClipCollector {
     void addNamedClip(const std::string& path);
     void addVerifiable(const std::string& path);
     void addNamedFolder(const std::string& path);
+    bool isFile(const std::string& prefix, std::string_view name, platform::PathKind kind);
     std::error_code list(const platform::OpenFolder& folder, FolderFiles& files,
                          std::vector<FolderNames::Ref>& subfolders);
     void addFolder(const std::string& path, const platform::OpenFolder& folder);
