@@ -2,9 +2,9 @@
 
 namespace zav {
 
-std::int64_t ClipSizeOf(const std::string& path)
+std::int64_t ClipSizeOf(const std::string& path, platform::FileServices& files)
 {
-    return clipSizeFrom(platform::hostFileServices().exclusiveSizeOf(path));
+    return clipSizeFrom(files.exclusiveSizeOf(path));
 }
 
 std::int64_t clipSizeFrom(const platform::ExclusiveSize& probe)
@@ -16,9 +16,9 @@ std::int64_t clipSizeFrom(const platform::ExclusiveSize& probe)
     return static_cast<std::int64_t>(probe.Status.Size);
 }
 
-std::int32_t FileSizeOf(const std::string& path)
+std::int32_t FileSizeOf(const std::string& path, platform::FileServices& files)
 {
-    return sizeCutTo32Bits(ClipSizeOf(path));
+    return sizeCutTo32Bits(ClipSizeOf(path, files));
 }
 
 } // namespace zav

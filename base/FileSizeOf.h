@@ -13,7 +13,7 @@ constexpr std::int64_t UnmeasurableSize = -1;
 
 // 0 for no file (a directory counts as none), UnmeasurableSize when the exclusive
 // open fails, otherwise the file's true size.
-std::int64_t ClipSizeOf(const std::string& path);
+std::int64_t ClipSizeOf(const std::string& path, platform::FileServices& files = platform::hostFileServices());
 // The same, from a probe already made.
 std::int64_t clipSizeFrom(const platform::ExclusiveSize& probe);
 
@@ -26,6 +26,6 @@ constexpr std::int32_t sizeCutTo32Bits(std::int64_t size)
 
 // ClipSizeOf cut to the low 32 bits of the size read as signed, as headers and the
 // platform's own size functions count it: 2 GiB and more comes out negative.
-std::int32_t FileSizeOf(const std::string& path);
+std::int32_t FileSizeOf(const std::string& path, platform::FileServices& files = platform::hostFileServices());
 
 } // namespace zav

@@ -15,17 +15,20 @@ namespace {
 
 // Measures the clip beside the header, its name compared without regard to case as on
 // the cards clips end up on: x.zav_hdr belongs to X.ZAV. The folder is listed only when
-// the clip is not there under the exact name.
-void measureCompanionClip(const PathRules& rules, InspectedHeader& inspected)
+// the clip is not there under the exact name; a folder that could not be listed leaves
+// the clip unmeasurable, not missing.
+void measureCompanionClip(platform::FileServices& files, const PathRules& rules, InspectedHeader& inspected)
 {
-    platform::FileServices& files = platform::hostFileServices();
     inspected.CompanionClip = rules.companionClipOf(inspected.HeaderPath);
     platform::ExclusiveSize probe = files.exclusiveSizeOf(inspected.CompanionClip);
     if (probe.Status.Kind == platform::PathKind::Missing && !probe.Error) {
-        CaseBlindFolders folders(rules, [&files](const std::string& folder, const auto& each) {
-            files.forEachName(folder, [&each](std::string_view name, platform::PathKind) { each(name); });
+        CaseBlindFolders folders(rules, [&files, &probe](const std::string& folder, const auto& each) {
+            if (const std::error_code error =
+                    files.forEachName(folder, [&each](std::string_view name, platform::PathKind) { each(name); }))
+                probe.Error = error;
         });
-        if (const std::vector<std::string> others = folders.casesOfMissing(inspected.CompanionClip); !others.empty()) {
+        const std::vector<std::string> others = folders.casesOfMissing(inspected.CompanionClip);
+        if (!others.empty() && !probe.Error) {
             inspected.CompanionClip = others.front();
             probe = files.exclusiveSizeOf(inspected.CompanionClip);
         }
@@ -35,15 +38,15 @@ void measureCompanionClip(const PathRules& rules, InspectedHeader& inspected)
 
 } // namespace
 
-InspectionResult inspectHeaderFile(const std::string& headerPath)
+InspectionResult inspectHeaderFile(const std::string& headerPath, platform::FileServices& files)
 {
     const PathRules rules = PathRules::host();
     InspectedHeader inspected;
     inspected.HeaderPath = headerPath;
-    measureCompanionClip(rules, inspected);
+    measureCompanionClip(files, rules, inspected);
 
     InspectionResult result;
-    platform::OpenFile file(platform::hostFileServices(), headerPath, platform::OpenMode::SharedRead, result.Error);
+    platform::OpenFile file(files, headerPath, platform::OpenMode::SharedRead, result.Error);
     if (!file.isOpen()) {
         result.Failure = InspectionFailure::CannotOpen;
         return result;
@@ -82,9 +85,10 @@ InformationLines informationLinesOf(const InspectedHeader& inspected, std::strin
     };
 }
 
-std::optional<InformationLines> InspectHeader(const std::string& headerPath, std::string_view thousandsSeparator)
+std::optional<InformationLines> InspectHeader(const std::string& headerPath, std::string_view thousandsSeparator,
+                                              platform::FileServices& files)
 {
-    const InspectionResult result = inspectHeaderFile(headerPath);
+    const InspectionResult result = inspectHeaderFile(headerPath, files);
     if (!result.Inspected)
         return std::nullopt;
     return informationLinesOf(*result.Inspected, thousandsSeparator);

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "header/HeaderRecord.h"
+#include "platform/FileServices.h"
 
 namespace zav {
 
@@ -37,8 +38,9 @@ struct InspectionResult {
 
 // Measures the companion clip, then reads the header (what is shown is in its first 38
 // bytes; the rest tells whether it is a header at all); the header is opened so that
-// other programs may go on reading and writing it.
-InspectionResult inspectHeaderFile(const std::string& headerPath);
+// other programs may go on reading and writing it. Every file is reached through `files`.
+InspectionResult inspectHeaderFile(const std::string& headerPath,
+                                   platform::FileServices& files = platform::hostFileServices());
 
 using InformationLines = std::array<std::string, 3>;
 
@@ -46,7 +48,8 @@ InformationLines informationLinesOf(const InspectedHeader& inspected, std::strin
 
 // The three lines for a header, or nothing when it cannot be read or is shorter than
 // 38 bytes.
-std::optional<InformationLines> InspectHeader(const std::string& headerPath, std::string_view thousandsSeparator);
+std::optional<InformationLines> InspectHeader(const std::string& headerPath, std::string_view thousandsSeparator,
+                                              platform::FileServices& files = platform::hostFileServices());
 // The same with the user's thousands separator.
 std::optional<InformationLines> InspectHeader(const std::string& headerPath);
 

@@ -18,9 +18,9 @@ HeaderReading readingOf(const HeaderBytes& bytes)
     return readHeader(firstBytes);
 }
 
-void measureClip(ClipVerification& check)
+void measureClip(platform::FileServices& files, ClipVerification& check)
 {
-    const platform::ExclusiveSize probe = platform::hostFileServices().exclusiveSizeOf(check.ClipPath);
+    const platform::ExclusiveSize probe = files.exclusiveSizeOf(check.ClipPath);
     if (probe.Error)
         check.Problems.push_back(ClipProblem::ClipUnmeasurable);
     else if (probe.Status.Kind != platform::PathKind::File)
@@ -30,10 +30,9 @@ void measureClip(ClipVerification& check)
 }
 
 // Reads up to 96 bytes; false (with the problem noted) when the header is not there whole.
-bool readWholeHeader(ClipVerification& check, HeaderBytes& bytes)
+bool readWholeHeader(platform::FileServices& files, ClipVerification& check, HeaderBytes& bytes)
 {
-    platform::OpenFile file(platform::hostFileServices(), check.HeaderPath, platform::OpenMode::SharedRead,
-                            check.Error);
+    platform::OpenFile file(files, check.HeaderPath, platform::OpenMode::SharedRead, check.Error);
     if (!file.isOpen()) {
         const bool missing = check.Error == std::errc::no_such_file_or_directory;
         check.Problems.push_back(missing ? ClipProblem::HeaderMissing : ClipProblem::HeaderUnreadable);
@@ -80,20 +79,20 @@ bool ClipVerification::has(ClipProblem problem) const
     return std::find(Problems.begin(), Problems.end(), problem) != Problems.end();
 }
 
-ClipVerification verifyClip(const std::string& clipPath)
+ClipVerification verifyClip(const std::string& clipPath, platform::FileServices& files)
 {
-    return verifyClip(clipPath, PathRules::host().headerPathOf(clipPath));
+    return verifyClip(clipPath, PathRules::host().headerPathOf(clipPath), files);
 }
 
-ClipVerification verifyClip(const std::string& clipPath, const std::string& headerPath)
+ClipVerification verifyClip(const std::string& clipPath, const std::string& headerPath, platform::FileServices& files)
 {
     ClipVerification check;
     check.ClipPath = clipPath;
     check.HeaderPath = headerPath;
-    measureClip(check);
+    measureClip(files, check);
     const bool sizeKnown = check.Problems.empty();
     HeaderBytes actual{};
-    if (readWholeHeader(check, actual))
+    if (readWholeHeader(files, check, actual))
         compareWithExpected(check, actual, sizeKnown);
     return check;
 }

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/FileServices.h"
+
 namespace zav {
 
 enum class ClipProblem {
@@ -40,8 +42,10 @@ struct ClipVerification {
 
 // Reads the clip's whole header (sharing it with other programs) and measures the
 // clip; changes nothing. The header is the one named after the clip unless another is
-// given (a header whose name differs from that only in case).
-ClipVerification verifyClip(const std::string& clipPath);
-ClipVerification verifyClip(const std::string& clipPath, const std::string& headerPath);
+// given (a header whose name differs from that only in case). Every file is reached
+// through `files`.
+ClipVerification verifyClip(const std::string& clipPath, platform::FileServices& files = platform::hostFileServices());
+ClipVerification verifyClip(const std::string& clipPath, const std::string& headerPath,
+                            platform::FileServices& files = platform::hostFileServices());
 
 } // namespace zav

@@ -97,12 +97,21 @@ void sortByName(const FolderNames& names, std::vector<FolderNames::Ref>& indices
     std::transform(keys.begin(), keys.end(), indices.begin(), [](const SortKey& key) { return key.Index; });
 }
 
-// A link to a file is taken for the file; a link to a folder is not walked.
-bool isFile(const std::string& prefix, std::string_view name, platform::PathKind kind)
+// What a listed name leads to: a link is followed, so that a link to a file is taken for
+// the file and a link to a folder is not walked.
+platform::FileStatus targetOf(platform::FileServices& files, const std::string& prefix, std::string_view name,
+                              platform::PathKind kind)
 {
-    return kind == platform::PathKind::File ||
-           (kind == platform::PathKind::Link &&
-            platform::hostFileServices().kindOf(prefix + std::string(name)) == platform::PathKind::File);
+    if (kind == platform::PathKind::Link)
+        return files.statusOf(pathIn(prefix, name), platform::Links::Follow);
+    platform::FileStatus status;
+    status.Kind = kind;
+    return status;
+}
+
+std::string cannotLookAt(const std::error_code& error)
+{
+    return "cannot look at it: " + error.message();
 }
 
 // The clips by name, their listed identities with them. Refs grow as names are added, so
@@ -151,9 +160,9 @@ std::vector<std::string> FolderFiles::headersKeyed(const std::unordered_set<std:
 {
     FolderNames names;
     std::vector<FolderNames::Ref> headers;
-    platform::hostFileServices().forEachName(Prefix, [&](std::string_view name, platform::PathKind kind) {
+    Services->forEachName(Prefix, [&](std::string_view name, platform::PathKind kind) {
         if (extensionIs(name, PathRules::HeaderExtension) && keys.count(nameKeyOf(name)) != 0 &&
-            isFile(Prefix, name, kind))
+            targetOf(*Services, Prefix, name, kind).Kind == platform::PathKind::File)
             headers.push_back(names.add(name, kind));
     });
     sortByName(names, headers);
@@ -169,7 +178,12 @@ void ClipCollector::addNamed(const std::string& path)
         collected_.error(path, "not a path: it holds a NUL byte (a list written by find -print0 needs -0)");
         return;
     }
-    const platform::PathKind kind = platform::hostFileServices().kindOf(path);
+    const platform::FileStatus status = files_.statusOf(path, platform::Links::Follow);
+    if (status.Error) {
+        collected_.error(path, cannotLookAt(status.Error));
+        return;
+    }
+    const platform::PathKind kind = status.Kind;
     // A missing clip named for generation is listed, as in the window, and generation
     // says so; any other missing path is said to be missing whatever its name.
     const bool missingClip = wanted_ == WantedFiles::MediaClips && roleOf(path, wanted_) == FileRole::Clip;
@@ -221,6 +235,15 @@ void ClipCollector::addNamedFolder(const std::string& path)
         addFolder(path, folder);
 }
 
+// A link whose target cannot be looked at is reported, not left out in silence.
+bool ClipCollector::isFile(const std::string& prefix, std::string_view name, platform::PathKind kind)
+{
+    const platform::FileStatus target = targetOf(files_, prefix, name, kind);
+    if (target.Error)
+        collected_.error(pathIn(prefix, name), cannotLookAt(target.Error));
+    return target.Kind == platform::PathKind::File;
+}
+
 // Lists the folder; why it could not be listed whole.
 std::error_code ClipCollector::list(const platform::OpenFolder& folder, FolderFiles& files,
                                     std::vector<FolderNames::Ref>& subfolders)
@@ -265,6 +288,7 @@ void ClipCollector::addFolder(const std::string& path, const platform::OpenFolde
         const platform::FolderAnchor anchor(prefix, folder);
         FolderFiles files;
         files.Prefix = prefix;
+        files.Services = &files_;
         std::vector<FolderNames::Ref> subfolders;
         collected_.listing(path);
         if (const std::error_code error = list(folder, files, subfolders)) {
@@ -340,17 +364,17 @@ class SubfolderClips final : public CollectedFiles {
 
 } // namespace
 
-std::vector<std::string> clipsInFolder(const std::string& folder)
+std::vector<std::string> clipsInFolder(const std::string& folder, platform::FileServices& files)
 {
     FolderClips clips;
-    ClipCollector(WantedFiles::MediaClips, false, clips).addNamed(folder);
+    ClipCollector(WantedFiles::MediaClips, false, clips, files).addNamed(folder);
     return std::move(clips.Paths);
 }
 
-std::size_t clipsInSubfoldersOf(const std::string& folder)
+std::size_t clipsInSubfoldersOf(const std::string& folder, platform::FileServices& files)
 {
     SubfolderClips clips;
-    ClipCollector(WantedFiles::MediaClips, true, clips).addNamed(folder);
+    ClipCollector(WantedFiles::MediaClips, true, clips, files).addNamed(folder);
     return clips.Count;
 }
 

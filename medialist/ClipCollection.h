@@ -107,6 +107,8 @@ struct FolderFiles {
     // The headers, only as keys (nameKeyOf), in no order: a folder can hold as many
     // headers as clips, and most need no more than their key.
     std::vector<std::uint64_t> HeaderKeys;
+    // The services the folder was listed through, which a new listing goes through too.
+    platform::FileServices* Services = &platform::hostFileServices();
 
     std::string pathOf(FolderNames::Ref name) const { return pathIn(Prefix, Names[name]); }
     // The identity of the `clip`th of Clips as listed; Node 0 when unknown.
@@ -144,10 +146,12 @@ class CollectedFiles {
 // so no loop is walked; each subfolder is opened from its parent's handle, so one that a
 // link took the place of after it was listed is reported and not walked. While files are
 // worked on in a folder (`CollectedFiles::folder`), calls reach the folder that was listed.
+// What stands at a path is asked of `files`.
 class ClipCollector {
   public:
-    ClipCollector(WantedFiles wanted, bool recursive, CollectedFiles& collected)
-        : wanted_(wanted), recursive_(recursive), collected_(collected)
+    ClipCollector(WantedFiles wanted, bool recursive, CollectedFiles& collected,
+                  platform::FileServices& files = platform::hostFileServices())
+        : wanted_(wanted), recursive_(recursive), collected_(collected), files_(files)
     {
     }
 
@@ -158,6 +162,7 @@ class ClipCollector {
     void addNamedClip(const std::string& path);
     void addVerifiable(const std::string& path);
     void addNamedFolder(const std::string& path);
+    bool isFile(const std::string& prefix, std::string_view name, platform::PathKind kind);
     std::error_code list(const platform::OpenFolder& folder, FolderFiles& files,
                          std::vector<FolderNames::Ref>& subfolders);
     void addFolder(const std::string& path, const platform::OpenFolder& folder);
@@ -166,6 +171,7 @@ class ClipCollector {
     WantedFiles wanted_;
     bool recursive_;
     CollectedFiles& collected_;
+    platform::FileServices& files_;
 };
 
 // Whether a path names a clip by its extension (ClipExtensions, whatever the ASCII case).
@@ -173,10 +179,12 @@ bool isMediaClipName(std::string_view path);
 
 // The clips directly in `folder`, as `zavhdr make FOLDER` takes them: by name from A to Z
 // whatever the case, ties broken by the bytes. Empty when the folder cannot be listed.
-std::vector<std::string> clipsInFolder(const std::string& folder);
+std::vector<std::string> clipsInFolder(const std::string& folder,
+                                       platform::FileServices& files = platform::hostFileServices());
 
 // How many clips the subfolders of `folder` hold, at any depth: those that clipsInFolder
 // leaves out. Links to folders are not followed.
-std::size_t clipsInSubfoldersOf(const std::string& folder);
+std::size_t clipsInSubfoldersOf(const std::string& folder,
+                                platform::FileServices& files = platform::hostFileServices());
 
 } // namespace zav

@@ -13,7 +13,7 @@ void TMediaList::AddMediaFiles(const std::vector<std::string>& paths)
 
 void TMediaList::AddMediaFile(const std::string& path)
 {
-    const platform::ExclusiveSize probe = platform::hostFileServices().exclusiveSizeOf(path);
+    const platform::ExclusiveSize probe = files_->exclusiveSizeOf(path);
     entries_.push_back({path, std::to_string(clipSizeFrom(probe))});
     entries_.back().SizeError = probe.Error;
     if (entryAppended_)

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/FileServices.h"
+
 namespace zav {
 
 // What the last run of header generation did with an entry's clip.
@@ -28,6 +30,9 @@ class TMediaList {
   public:
     using EntryAppended = std::function<void(const TMediaEntry&)>;
 
+    // Clips are measured through `files`.
+    explicit TMediaList(platform::FileServices& files = platform::hostFileServices()) : files_(&files) {}
+
     // Told of each entry as it is appended, so that a view shows rows as they come.
     void onEntryAppended(EntryAppended listener) { entryAppended_ = std::move(listener); }
 
@@ -46,6 +51,7 @@ class TMediaList {
     void mark(std::size_t position, TEntryState state, std::string remark);
 
   private:
+    platform::FileServices* files_;
     std::vector<TMediaEntry> entries_;
     EntryAppended entryAppended_;
 };
