@@ -59,10 +59,8 @@ class RealDisk final : public GenerationDisk {
 
     std::error_code writeHeader(const HeaderBytes& bytes) override
     {
-        std::error_code error;
-        const std::size_t written = header_.write(bytes.data(), bytes.size(), error);
-        if (!error && written != bytes.size())
-            error = std::make_error_code(std::errc::no_space_on_device);
+        std::size_t written = 0;
+        std::error_code error = header_.writeAll(bytes.data(), bytes.size(), written);
         if (!error)
             error = turn_.flushesEach() ? header_.flush() : std::error_code{};
         // A header this run created and could not fill would only mislead: it goes again.

@@ -355,15 +355,6 @@ bool runIsGoing(FileServices& files, const std::string& id)
     return false;
 }
 
-std::error_code writeJournalLines(OpenFile& file, const std::string& lines)
-{
-    std::error_code error;
-    const std::size_t written = file.write(lines.data(), lines.size(), error);
-    if (!error && written != lines.size())
-        error = std::make_error_code(std::errc::no_space_on_device);
-    return error;
-}
-
 void removeJournal(FileServices& files, const std::string& id)
 {
     files.remove(journalPathOf(files, id));
@@ -500,7 +491,7 @@ std::error_code markUndone(FileServices& files, const std::string& id, bool comp
     writer.undone(static_cast<std::int64_t>(std::time(nullptr)), completely);
     if (read.CutShort)
         writer.lines().insert(0, 1, '\n');
-    if ((error = writeJournalLines(file, writer.lines())) || (error = file.flush()))
+    if ((error = file.writeAll(writer.lines().data(), writer.lines().size())) || (error = file.flush()))
         return error;
     return file.close();
 }

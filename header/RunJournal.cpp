@@ -236,7 +236,7 @@ bool RunJournal::oldHeader(ClipPlan& plan, JournalClip& clip)
 
 std::error_code RunJournal::write()
 {
-    const std::error_code error = writeJournalLines(file_, writer_.lines());
+    const std::error_code error = file_.writeAll(writer_.lines().data(), writer_.lines().size());
     writer_.lines().clear();
     return error;
 }

@@ -233,6 +233,15 @@ class OpenFile {
     {
         return files_->write(handle_, buffer, count, error);
     }
+    // Writes all `count` bytes or says why not; a write that stops short of them is a
+    // full disk (no_space_on_device), for the medium took no more. `written` says how
+    // many went.
+    std::error_code writeAll(const void* buffer, std::size_t count, std::size_t& written);
+    std::error_code writeAll(const void* buffer, std::size_t count)
+    {
+        std::size_t written = 0;
+        return writeAll(buffer, count, written);
+    }
     std::error_code seek(std::uint64_t offset) { return files_->seek(handle_, offset); }
     std::error_code flush() { return files_->flush(handle_); }
     std::error_code close();
