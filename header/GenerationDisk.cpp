@@ -199,11 +199,7 @@ class ForeseenDisk final : public GenerationDisk {
         const std::string folder = rules_.directoryPart(path_);
         auto known = deviceOf_.find(folder);
         if (known == deviceOf_.end())
-            known =
-                deviceOf_
-                    .emplace(folder,
-                             files_.statusOf(folder.empty() ? "." : folder, platform::Links::Follow).Identity.Device)
-                    .first;
+            known = deviceOf_.emplace(folder, files_.folderStatus(folder).Identity.Device).first;
         auto room = roomOn_.find(known->second);
         if (room == roomOn_.end())
             room = roomOn_.emplace(known->second, files_.spaceLeftIn(folder)).first;

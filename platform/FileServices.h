@@ -70,6 +70,15 @@ enum class FolderAccess {
     OwnerOnly, // the user alone
 };
 
+// The path a host's call is given for `folder`. A folder given as "" (the folder part of
+// a bare file name) is the current folder, to every call that takes a folder and to
+// OpenFolder; a path given as "" names nothing. Each host takes every folder through this
+// one helper, so that nobody else spells the current folder.
+inline const char* folderPathOf(const std::string& folder)
+{
+    return folder.empty() ? "." : folder.c_str();
+}
+
 class FileServices {
   public:
     virtual ~FileServices() = default;
@@ -155,6 +164,8 @@ class FileServices {
     virtual std::error_code syncFolder(const std::string& folder) = 0;
 
     PathKind kindOf(const std::string& path) { return statusOf(path, Links::Follow).Kind; }
+    // What stands at the folder, a link followed.
+    FileStatus folderStatus(const std::string& folder) { return statusOf(folderPathOf(folder), Links::Follow); }
 };
 
 // The host's own file services.
