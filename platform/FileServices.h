@@ -73,7 +73,8 @@ enum class FolderAccess {
 // The path a host's call is given for `folder`. A folder given as "" (the folder part of
 // a bare file name) is the current folder, to every call that takes a folder and to
 // OpenFolder; a path given as "" names nothing. Each host takes every folder through this
-// one helper, so that nobody else spells the current folder.
+// one helper (what it gives points into `folder`), so that nobody else spells the
+// current folder.
 inline const char* folderPathOf(const std::string& folder)
 {
     return folder.empty() ? "." : folder.c_str();
