@@ -53,9 +53,7 @@ std::pair<std::size_t, std::size_t> FolderPairing::clipsOfForm(std::uint64_t for
 
 const std::string& FolderPairing::headerNameOf(FolderNames::Ref clip)
 {
-    const std::string_view name = files_.Names[clip];
-    headerName_.assign(name.substr(0, name.rfind('.')));
-    headerName_ += PathRules::HeaderExtension;
+    rules_.headerPathOf(files_.Names[clip], headerName_);
     return headerName_;
 }
 
@@ -66,10 +64,9 @@ void FolderPairing::pairByName(const std::unordered_set<std::uint64_t>& forms)
         if (forms.count(formOf(header)) != 0)
             keys.insert(header);
     listedForms_.insert(forms.begin(), forms.end());
-    const PathRules rules = PathRules::host();
     std::unordered_map<std::uint64_t, std::vector<std::string>> headersByForm;
     for (std::string& header : files_.headersKeyed(keys)) {
-        headersByForm[formOf(nameKeyOf(rules.fileName(header)))].push_back(header);
+        headersByForm[formOf(nameKeyOf(rules_.fileName(header)))].push_back(header);
         listed_.push_back(std::move(header));
     }
     // The clips of these forms, in their order; first each takes the header named after
@@ -82,7 +79,7 @@ void FolderPairing::pairByName(const std::unordered_set<std::uint64_t>& forms)
         for (const auto& [clip, wanted] : clips) {
             if (paired_.count(clip) != 0)
                 continue;
-            const std::vector<std::string>& headers = headersByForm[formOf(nameKeyOf(rules.fileName(wanted)))];
+            const std::vector<std::string>& headers = headersByForm[formOf(nameKeyOf(rules_.fileName(wanted)))];
             const std::string* taken = nullptr;
             for (const std::string& header : headers)
                 if (claimed_.count(header) == 0 && (exactly ? header == wanted : sameButForAsciiCase(header, wanted)) &&
@@ -135,9 +132,9 @@ std::vector<std::string> FolderPairing::unmade() const
     std::string headerName;
     files_.Names.forEach([&](std::string_view name, platform::PathKind kind) {
         if (kind == platform::PathKind::Directory || !isMediaClipName(name) ||
-            sameButForAsciiCase(PathRules::host().extensionIn(name), PathRules::ZavExtension))
+            sameButForAsciiCase(rules_.extensionIn(name), PathRules::ZavExtension))
             return;
-        headerName.assign(name.substr(0, name.rfind('.'))).append(PathRules::HeaderExtension);
+        rules_.headerPathOf(name, headerName);
         if (const auto [from, to] = clipsOfForm(formOf(nameKeyOf(headerName))); from != to)
             return;
         std::string path = pathIn(files_.Prefix, name);

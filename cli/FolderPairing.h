@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/PathRules.h"
 #include "medialist/ClipCollection.h"
 
 namespace zav::cli {
@@ -43,6 +44,7 @@ class FolderPairing {
     std::pair<std::size_t, std::size_t> clipsOfForm(std::uint64_t form) const;
 
     const FolderFiles& files_;
+    const PathRules rules_ = PathRules::host();
     std::vector<std::uint64_t> clipKeys_; // the keys of the clips' header names, sorted
     // For each of clipKeys_: whether the one header of its form has that key.
     std::vector<std::uint8_t> headersSpelledAsClip_;

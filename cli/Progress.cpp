@@ -64,7 +64,7 @@ void Progress::at(const std::string& step, std::size_t done)
 void Progress::listing(const std::string& folder)
 {
     const std::lock_guard lock(mutex_);
-    listed_ = escapeControls(folder.empty() ? "." : folder);
+    listed_ = escapeControls(folderShown(folder));
     drawIfDue(true);
 }
 

@@ -26,8 +26,7 @@ void WaitingNotice::say(const std::string& folder)
     if (!said_.insert(folder).second)
         return;
     const auto hold = progress_.forErrors();
-    reportError(console_, folder.empty() ? "." : folder,
-                "waiting for another run working in this folder (Ctrl+C stops)");
+    reportError(console_, folderShown(folder), "waiting for another run working in this folder (Ctrl+C stops)");
 }
 
 } // namespace zav::cli

@@ -108,6 +108,11 @@ std::string counted(std::size_t count, std::string_view one, std::string_view ma
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
+std::string folderShown(const std::string& folder)
+{
+    return folder.empty() ? "." : folder;
+}
+
 void reportError(const Console& console, const std::string& path, const std::string& reason)
 {
     // One write, so that the line cannot be torn by other output to the same terminal. A

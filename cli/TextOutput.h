@@ -17,6 +17,9 @@ void appendEscaped(std::string& out, std::string_view text);
 
 bool isValidUtf8(std::string_view text);
 
+// A folder as the user reads it: the current one, which the core names "", as ".".
+std::string folderShown(const std::string& folder);
+
 // "1 header", "3 headers".
 std::string counted(std::size_t count, std::string_view one, std::string_view many);
 

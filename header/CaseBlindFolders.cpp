@@ -13,10 +13,7 @@ constexpr std::uint64_t EmptySlot = 0;
 // A ZAV name or a header name, the only names kept.
 bool isKept(std::string_view name)
 {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos)
-        return false;
-    const std::string_view extension = name.substr(dot);
+    const std::string_view extension = PathRules::host().extensionIn(name);
     return sameButForAsciiCase(extension, PathRules::ZavExtension) ||
            sameButForAsciiCase(extension, PathRules::HeaderExtension);
 }

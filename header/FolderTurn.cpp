@@ -34,8 +34,7 @@ bool FolderTurn::take(std::string_view folder, const platform::FolderWait& wait)
     lookedForOthers_ = std::chrono::steady_clock::now();
     // The first handle on each file system, had before anything was written there, is
     // the one its sync goes through: it then reports any write-back that failed.
-    const std::uint64_t device =
-        files_.statusOf(folder_.empty() ? "." : folder_, platform::Links::Follow).Identity.Device;
+    const std::uint64_t device = files_.folderStatus(folder_).Identity.Device;
     touched_[folder_] = device;
     keepLock_ = syncHandles_.emplace(device, lock).second;
     return true;

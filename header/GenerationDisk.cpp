@@ -59,10 +59,8 @@ class RealDisk final : public GenerationDisk {
 
     std::error_code writeHeader(const HeaderBytes& bytes) override
     {
-        std::error_code error;
-        const std::size_t written = header_.write(bytes.data(), bytes.size(), error);
-        if (!error && written != bytes.size())
-            error = std::make_error_code(std::errc::no_space_on_device);
+        std::size_t written = 0;
+        std::error_code error = header_.writeAll(bytes.data(), bytes.size(), written);
         if (!error)
             error = turn_.flushesEach() ? header_.flush() : std::error_code{};
         // A header this run created and could not fill would only mislead: it goes again.
@@ -201,11 +199,7 @@ class ForeseenDisk final : public GenerationDisk {
         const std::string folder = rules_.directoryPart(path_);
         auto known = deviceOf_.find(folder);
         if (known == deviceOf_.end())
-            known =
-                deviceOf_
-                    .emplace(folder,
-                             files_.statusOf(folder.empty() ? "." : folder, platform::Links::Follow).Identity.Device)
-                    .first;
+            known = deviceOf_.emplace(folder, files_.folderStatus(folder).Identity.Device).first;
         auto room = roomOn_.find(known->second);
         if (room == roomOn_.end())
             room = roomOn_.emplace(known->second, files_.spaceLeftIn(folder)).first;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <limits>
 
-#include "platform/PathFlavour.h"
+#include "base/PathRules.h"
 
 namespace zav {
 namespace {
@@ -42,20 +42,21 @@ class JournalCategory final : public std::error_category {
     }
 };
 
-char separator()
+// A name in the journal's folder.
+std::string inJournalFolder(FileServices& files, std::string_view name)
 {
-    return platform::hostPathFlavour() == platform::PathFlavour::Windows ? '\\' : '/';
+    return PathRules::host().withSeparator(journalFolder(files)).append(name);
 }
 
 std::string journalPathOf(FileServices& files, const std::string& id)
 {
-    return journalFolder(files) + separator() + id + std::string(JournalExtension);
+    return inJournalFolder(files, id + std::string(JournalExtension));
 }
 
 // The lock file a run holds while it goes on, beside its journal.
 std::string goingPathOf(FileServices& files, const std::string& id)
 {
-    return journalFolder(files) + separator() + id + ".going";
+    return inJournalFolder(files, id + ".going");
 }
 
 bool allDigits(std::string_view text)
@@ -218,7 +219,7 @@ std::error_code make_error_code(JournalError error)
 std::string journalFolder(FileServices& files)
 {
     const std::string state = files.userStateDirectory();
-    return state.empty() ? std::string() : state + separator() + "ZavHdrInfo";
+    return state.empty() ? std::string() : PathRules::host().withSeparator(state) + "ZavHdrInfo";
 }
 
 bool isRunId(std::string_view id)
@@ -353,15 +354,6 @@ bool runIsGoing(FileServices& files, const std::string& id)
     if (lock.isHeld())
         files.remove(path);
     return false;
-}
-
-std::error_code writeJournalLines(OpenFile& file, const std::string& lines)
-{
-    std::error_code error;
-    const std::size_t written = file.write(lines.data(), lines.size(), error);
-    if (!error && written != lines.size())
-        error = std::make_error_code(std::errc::no_space_on_device);
-    return error;
 }
 
 void removeJournal(FileServices& files, const std::string& id)
@@ -500,7 +492,7 @@ std::error_code markUndone(FileServices& files, const std::string& id, bool comp
     writer.undone(static_cast<std::int64_t>(std::time(nullptr)), completely);
     if (read.CutShort)
         writer.lines().insert(0, 1, '\n');
-    if ((error = writeJournalLines(file, writer.lines())) || (error = file.flush()))
+    if ((error = file.writeAll(writer.lines().data(), writer.lines().size())) || (error = file.flush()))
         return error;
     return file.close();
 }

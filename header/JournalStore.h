@@ -56,8 +56,6 @@ struct NewJournal {
     platform::FileLock Going;
 };
 std::error_code createJournal(platform::FileServices& files, std::int64_t now, NewJournal& made);
-// Writes the lines at the end of the journal's file.
-std::error_code writeJournalLines(platform::OpenFile& file, const std::string& lines);
 void removeJournal(platform::FileServices& files, const std::string& id);
 // The run is over: its journal is closed, and it no longer says it is going.
 void endGoing(platform::FileServices& files, const std::string& id, platform::FileLock& going);

@@ -18,10 +18,9 @@ using platform::PathKind;
 bool identitiesEndureIn(FileServices& files, const std::string& folder, platform::FileIdentity& folderIdentity,
                         std::error_code& error)
 {
-    const std::string here = folder.empty() ? std::string(".") : folder;
-    if (!files.identitiesLast(here))
+    if (!files.identitiesLast(folder))
         return false;
-    const FileStatus status = files.statusOf(here, Links::Follow);
+    const FileStatus status = files.folderStatus(folder);
     if ((error = status.Error) || status.Identity.Device == 0 || status.Identity.Node == 0)
         return false;
     folderIdentity = status.Identity;
@@ -236,7 +235,7 @@ bool RunJournal::oldHeader(ClipPlan& plan, JournalClip& clip)
 
 std::error_code RunJournal::write()
 {
-    const std::error_code error = writeJournalLines(file_, writer_.lines());
+    const std::error_code error = file_.writeAll(writer_.lines().data(), writer_.lines().size());
     writer_.lines().clear();
     return error;
 }

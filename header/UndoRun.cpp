@@ -183,9 +183,7 @@ UndoStepResult putBackOldBytes(const JournalClip& clip, const FileStatus& header
         return skipped(UndoSkip::SystemError, opened.Error);
     if (!(opened.Identity == header.Identity) || opened.LinkCount != 1)
         return skipped(UndoSkip::HeaderReplaced);
-    const std::size_t put = file.write(clip.OldHeader.data(), clip.OldHeader.size(), error);
-    if (!error && put != clip.OldHeader.size())
-        error = std::make_error_code(std::errc::no_space_on_device);
+    error = file.writeAll(clip.OldHeader.data(), clip.OldHeader.size());
     if (!error)
         error = file.flush();
     const std::error_code closed = file.close();

@@ -70,6 +70,16 @@ enum class FolderAccess {
     OwnerOnly, // the user alone
 };
 
+// The path a host's call is given for `folder`. A folder given as "" (the folder part of
+// a bare file name) is the current folder, to every call that takes a folder and to
+// OpenFolder; a path given as "" names nothing. Each host takes every folder through this
+// one helper (what it gives points into `folder`), so that nobody else spells the
+// current folder.
+inline const char* folderPathOf(const std::string& folder)
+{
+    return folder.empty() ? "." : folder.c_str();
+}
+
 class FileServices {
   public:
     virtual ~FileServices() = default;
@@ -155,6 +165,8 @@ class FileServices {
     virtual std::error_code syncFolder(const std::string& folder) = 0;
 
     PathKind kindOf(const std::string& path) { return statusOf(path, Links::Follow).Kind; }
+    // What stands at the folder, a link followed.
+    FileStatus folderStatus(const std::string& folder) { return statusOf(folderPathOf(folder), Links::Follow); }
 };
 
 // The host's own file services.
@@ -232,6 +244,15 @@ class OpenFile {
     std::size_t write(const void* buffer, std::size_t count, std::error_code& error)
     {
         return files_->write(handle_, buffer, count, error);
+    }
+    // Writes all `count` bytes or says why not; a write that stops short of them is a
+    // full disk (no_space_on_device), for the medium took no more. `written` says how
+    // many went.
+    std::error_code writeAll(const void* buffer, std::size_t count, std::size_t& written);
+    std::error_code writeAll(const void* buffer, std::size_t count)
+    {
+        std::size_t written = 0;
+        return writeAll(buffer, count, written);
     }
     std::error_code seek(std::uint64_t offset) { return files_->seek(handle_, offset); }
     std::error_code flush() { return files_->flush(handle_); }

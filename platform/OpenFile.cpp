@@ -1,4 +1,5 @@
-// The open file's ownership of its handle; what it does with it is the host's.
+// The open file's ownership of its handle, and what a write must do to be whole; the
+// rest of what it does with its handle is the host's.
 #include "platform/FileServices.h"
 
 namespace zav::platform {
@@ -17,6 +18,15 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept
         other.handle_ = InvalidHandle;
     }
     return *this;
+}
+
+std::error_code OpenFile::writeAll(const void* buffer, std::size_t count, std::size_t& written)
+{
+    std::error_code error;
+    written = write(buffer, count, error);
+    if (!error && written != count)
+        error = std::make_error_code(std::errc::no_space_on_device);
+    return error;
 }
 
 std::error_code OpenFile::close()

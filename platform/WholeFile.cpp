@@ -26,9 +26,7 @@ std::error_code replaceFileAtomically(FileServices& files, const std::string& pa
     OpenFile file(files, temporary, OpenMode::Rewrite, error);
     if (!file.isOpen())
         return error;
-    const std::size_t written = file.write(contents.data(), contents.size(), error);
-    if (!error && written != contents.size())
-        error = std::make_error_code(std::errc::no_space_on_device);
+    error = file.writeAll(contents.data(), contents.size());
     if (!error)
         error = file.flush();
     const std::error_code closeError = file.close();

@@ -51,7 +51,7 @@ std::string fuseTypeOf(dev_t device)
 bool numbersLastOn(const std::string& folder)
 {
     struct statfs info {};
-    return ::statfs(folder.empty() ? "." : folder.c_str(), &info) == 0 && numbersLast(info);
+    return ::statfs(folderPathOf(folder), &info) == 0 && numbersLast(info);
 }
 
 // So on the file systems a folder of clips is made on by Linux itself; FUSE and overlays
@@ -66,7 +66,7 @@ bool listingNamesInodes(int folder)
 bool namesCountUtf16Units(const std::string& folder)
 {
     struct statfs info {};
-    if (::statfs(folder.c_str(), &info) != 0)
+    if (::statfs(folderPathOf(folder), &info) != 0)
         return false;
     constexpr unsigned long msdos = 0x4d44, exfat = 0x2011BAB0, ntfs = 0x5346544e, ntfs3 = 0x7366746e,
                             smb2 = 0xFE534D42, cifs = 0xFF534D42;

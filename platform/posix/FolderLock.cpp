@@ -59,7 +59,7 @@ FileHandle PosixFileServices::lockFolder(const std::string& folder, const Folder
     // leads to now.
     const int anchored = anchoredFolder(folder);
     const int fd = anchored >= 0 ? ::openat(anchored, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                                 : openRetrying(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+                                 : openRetrying(folderPathOf(folder), O_RDONLY | O_DIRECTORY);
     if (fd < 0) {
         error = lastError();
         return InvalidHandle;

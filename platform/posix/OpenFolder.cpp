@@ -12,7 +12,7 @@ namespace zav::platform {
 
 OpenFolder::OpenFolder(const std::string& path, std::error_code& error) : path_(path)
 {
-    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folderPathOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     error = fd < 0 ? lastError() : std::error_code{};
     handle_ = fd;
 }

@@ -205,7 +205,7 @@ FileServices::SpaceLeft PosixFileServices::spaceLeftIn(const std::string& folder
 {
     SpaceLeft space;
     struct statvfs info {};
-    if (::statvfs(folder.empty() ? "." : folder.c_str(), &info) != 0) {
+    if (::statvfs(folderPathOf(folder), &info) != 0) {
         space.Error = lastError();
         return space;
     }
@@ -221,12 +221,12 @@ FileServices::SpaceLeft PosixFileServices::spaceLeftIn(const std::string& folder
 
 std::error_code PosixFileServices::checkCreatable(const std::string& folder, std::string_view name)
 {
-    const std::string where = folder.empty() ? "." : folder;
+    const char* where = folderPathOf(folder);
     // The effective ids decide what a create may do, as they do for the open itself.
-    if (::faccessat(AT_FDCWD, where.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (::faccessat(AT_FDCWD, where, W_OK | X_OK, AT_EACCESS) != 0)
         return lastError();
     errno = 0;
-    const long longest = ::pathconf(where.c_str(), _PC_NAME_MAX);
+    const long longest = ::pathconf(where, _PC_NAME_MAX);
     if (longest <= 0 || name.size() <= static_cast<std::size_t>(longest))
         return {};
     if (countsUtf16Units(where) && utf16LengthOf(name) <= static_cast<std::size_t>(longest))
@@ -251,12 +251,12 @@ std::error_code PosixFileServices::forEachName(const std::string& folder, const 
     const int anchored = anchoredFolder(folder);
     if (anchored >= 0)
         return listFolder(anchored, ".", each);
-    return listFolder(AT_FDCWD, folder.empty() ? "." : folder.c_str(), each);
+    return listFolder(AT_FDCWD, folderPathOf(folder), each);
 }
 
 std::error_code PosixFileServices::syncFolder(const std::string& folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folderPathOf(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return lastError();
     const std::error_code error = ::fsync(fd) == 0 ? std::error_code{} : lastError();

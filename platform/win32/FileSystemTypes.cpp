@@ -24,7 +24,7 @@ std::size_t maximumNameLength(const std::string& folder)
 FileServices::SpaceLeft Win32FileServices::spaceLeftIn(const std::string& folder)
 {
     SpaceLeft space;
-    const std::wstring where = win32Path(folder.empty() ? "." : folder);
+    const std::wstring where = win32Path(folderPathOf(folder));
     ULARGE_INTEGER available{};
     wchar_t root[MAX_PATH];
     DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
@@ -41,7 +41,7 @@ FileServices::SpaceLeft Win32FileServices::spaceLeftIn(const std::string& folder
 
 std::error_code Win32FileServices::checkCreatable(const std::string& folder, std::string_view name)
 {
-    const std::string where = folder.empty() ? "." : folder;
+    const std::string where = folderPathOf(folder);
     const FileStatus status = statusOf(where, Links::Follow);
     if (status.Error)
         return status.Error;
@@ -60,7 +60,7 @@ bool Win32FileServices::identitiesLast(const std::string& folder)
 {
     wchar_t root[MAX_PATH];
     wchar_t name[MAX_PATH + 1];
-    if (!::GetVolumePathNameW(win32Path(folder.empty() ? "." : folder).c_str(), root, MAX_PATH) ||
+    if (!::GetVolumePathNameW(win32Path(folderPathOf(folder)).c_str(), root, MAX_PATH) ||
         !::GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, name, MAX_PATH + 1))
         return false;
     const std::wstring_view type = name;

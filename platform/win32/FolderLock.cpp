@@ -30,8 +30,8 @@ std::error_code waitForMutex(HANDLE mutex, const std::string& folder, const Fold
 FileHandle Win32FileServices::lockFolder(const std::string& folder, const FolderWait& wait, std::error_code& error)
 {
     error.clear();
-    const HANDLE handle = openHandle(folder.empty() ? "." : folder, FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING,
-                                     FILE_FLAG_BACKUP_SEMANTICS);
+    const HANDLE handle =
+        openHandle(folderPathOf(folder), FILE_READ_ATTRIBUTES, shareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     if (handle == INVALID_HANDLE_VALUE) {
         error = lastWindowsError();
         return InvalidHandle;

@@ -41,7 +41,7 @@ HANDLE openFolderHandle(const std::string& path, bool linksFollowed, std::error_
 
 OpenFolder::OpenFolder(const std::string& path, std::error_code& error) : path_(path)
 {
-    handle_ = fileHandleOf(openFolderHandle(path.empty() ? "." : path, true, error));
+    handle_ = fileHandleOf(openFolderHandle(folderPathOf(path), true, error));
 }
 
 OpenFolder::OpenFolder(const OpenFolder& parent, std::string_view name, std::error_code& error)

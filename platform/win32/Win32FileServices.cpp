@@ -245,8 +245,8 @@ std::error_code Win32FileServices::checkWritable(const std::string& path)
 // its new names go with the flush of their files.
 std::error_code Win32FileServices::syncFolder(const std::string& folder)
 {
-    const HANDLE handle =
-        openHandle(folder, GENERIC_READ | GENERIC_WRITE, shareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    const HANDLE handle = openHandle(folderPathOf(folder), GENERIC_READ | GENERIC_WRITE, shareAll, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS);
     if (handle == INVALID_HANDLE_VALUE)
         return {};
     const std::error_code error = ::FlushFileBuffers(handle) ? std::error_code{} : lastWindowsError();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/FileServices.h"
 #include "platform/WholeFile.h"
 #include "support/TempFolder.h"
@@ -64,6 +66,38 @@ TEST(FileServices, ReplacesAtomicallyAndLeavesNoTemporaryFile)
     EXPECT_FALSE(readWholeFile(files, folder.path("none"), error).has_value());
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
     EXPECT_TRUE(replaceFileAtomically(files, folder.path("no/such/folder/store"), "x"));
+}
+
+// The core names the folder of a bare file name "" and leaves it to the services to take
+// that as the current folder, every call that takes a folder alike; a path "" stays nothing.
+TEST(FileServices, TakeAFolderGivenAsEmptyForTheCurrentOne)
+{
+    zav::testing::TempFolder folder;
+    folder.write("a.zav", "clip");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.root());
+    struct Back {
+        std::filesystem::path Folder;
+        ~Back() { std::filesystem::current_path(Folder); }
+    } back{before};
+
+    std::vector<std::string> names;
+    EXPECT_FALSE(files.forEachName("", [&names](std::string_view name, PathKind) { names.emplace_back(name); }));
+    EXPECT_EQ(names, std::vector<std::string>{"a.zav"});
+    const FileStatus here = files.folderStatus("");
+    EXPECT_EQ(here.Kind, PathKind::Directory);
+    EXPECT_EQ(here.Identity, files.folderStatus(folder.root()).Identity);
+    EXPECT_EQ(files.statusOf("", Links::Follow).Kind, PathKind::Missing);
+    EXPECT_FALSE(files.checkCreatable("", "b.zav_hdr"));
+    EXPECT_FALSE(files.spaceLeftIn("").Error);
+    EXPECT_EQ(files.identitiesLast(""), files.identitiesLast(folder.root()));
+    EXPECT_FALSE(files.syncFolder(""));
+    std::error_code error;
+    const FileHandle lock = files.lockFolder("", error);
+    ASSERT_NE(lock, InvalidHandle) << error.message();
+    files.unlockFolder(lock);
+    EXPECT_FALSE(files.close(lock));
+    EXPECT_TRUE(OpenFolder("", error).isOpen()) << error.message();
 }
 
 } // namespace
