@@ -24,8 +24,7 @@ constexpr std::int32_t sizeCutTo32Bits(std::int64_t size)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(size));
 }
 
-// ClipSizeOf cut to the low 32 bits of the size read as signed, as headers and the
-// platform's own size functions count it: 2 GiB and more comes out negative.
+// ClipSizeOf cut as sizeCutTo32Bits cuts a size.
 std::int32_t FileSizeOf(const std::string& path, platform::FileServices& files = platform::hostFileServices());
 
 } // namespace zav

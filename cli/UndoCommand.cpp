@@ -40,7 +40,6 @@ std::string jsonTimeOf(std::int64_t seconds)
     return utcTimeOf(seconds, "%Y-%m-%dT%H:%M:%SZ");
 }
 
-// The folders a run worked in, in the order it met them.
 // The folders a run worked in, in the order it met them, each as its text reads it (not
 // "/card/./DCIM/../DCIM/").
 std::vector<std::string> foldersOf(const JournalSummary& run)

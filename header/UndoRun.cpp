@@ -1,4 +1,5 @@
-// Each clip's names are looked at once, and each step acts only on what the run left there.
+// Taking back a run's clips, newest first: each name is looked at once, when a step first
+// needs it, and each step acts only on what the run left there.
 #include "header/UndoRun.h"
 
 #include <algorithm>

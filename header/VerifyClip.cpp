@@ -54,7 +54,7 @@ bool readWholeHeader(platform::FileServices& files, ClipVerification& check, Hea
 
 void compareWithExpected(ClipVerification& check, const HeaderBytes& actual, bool sizeKnown)
 {
-    // What generation would write now, built by the same code that writes it.
+    // What a header for this clip holds now: its size and title as make records them.
     const PathRules rules = PathRules::host();
     const HeaderBytes expected =
         packHeader(buildHeader(static_cast<std::int32_t>(check.ClipSize), titleBytesOf(rules, check.ClipPath)));
