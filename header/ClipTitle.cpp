@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/FileSizeOf.h"
 #include "header/HeaderRecord.h"
 #include "platform/CodePage.h"
 
@@ -13,6 +14,11 @@ std::string titleBytesOf(const PathRules& rules, std::string_view clipPath)
     std::string title = platform::narrowFromHostText(rules.baseNameIn(clipPath), THeaderRecord::TitleLength);
     title.resize(std::min(title.size(), THeaderRecord::TitleLength));
     return title;
+}
+
+HeaderBytes clipHeaderOf(const PathRules& rules, std::int64_t clipSize, std::string_view clipPath)
+{
+    return packHeader(buildHeader(sizeCutTo32Bits(clipSize), titleBytesOf(rules, clipPath)));
 }
 
 // Code page 949 takes no host character to more bytes than its UTF-8 form.

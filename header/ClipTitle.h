@@ -1,13 +1,19 @@
 #pragma once
 // A clip's title: its base name as code page 949 bytes, as much of it as a header stores.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "base/PathRules.h"
+#include "header/HeaderRecord.h"
 
 namespace zav {
 
 std::string titleBytesOf(const PathRules& rules, std::string_view clipPath);
+
+// The header a clip takes: its size, as the header's 32 bits record it, and its title. A
+// run writes it, the journal foresees it, and verify expects it.
+HeaderBytes clipHeaderOf(const PathRules& rules, std::int64_t clipSize, std::string_view clipPath);
 
 // A title as a header keeps it and as a player shows it. A header keeps 30 bytes: a
 // longer name is cut there, even inside a double-byte character, whose lone first byte

@@ -301,8 +301,7 @@ bool isWholeWindowsFolder(std::string_view folder)
 
 HeaderBytes JournalClip::newHeader() const
 {
-    return packHeader(
-        buildHeader(sizeCutTo32Bits(static_cast<std::int64_t>(ClipSize)), titleBytesOf(PathRules::host(), ZavPath)));
+    return clipHeaderOf(PathRules::host(), static_cast<std::int64_t>(ClipSize), ZavPath);
 }
 
 bool isOneName(std::string_view name)

@@ -151,8 +151,7 @@ bool HeaderGeneration::isAlreadyRight(ClipPlan& plan)
     plan.HeaderStartRead = !readHeaderStart(files_, result.HeaderPath, plan.Header, plan.HeaderStart);
     if (!plan.HeaderStartRead)
         return false;
-    const HeaderBytes wanted =
-        packHeader(buildHeader(sizeCutTo32Bits(result.ClipSize), titleBytesOf(rules_, result.ZavPath)));
+    const HeaderBytes wanted = clipHeaderOf(rules_, result.ClipSize, result.ZavPath);
     if (plan.HeaderStart.size() != wanted.size() ||
         !std::equal(wanted.begin(), wanted.end(), plan.HeaderStart.begin(),
                     [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
@@ -337,9 +336,7 @@ bool HeaderGeneration::writeHeader(HeaderResult& result, FileStatus header, bool
     }
 
     // Below 2^32 - 96 the low 32 bits carry the whole size.
-    const std::int32_t recordedSize = sizeCutTo32Bits(result.ClipSize);
-    const THeaderRecord record = buildHeader(recordedSize, titleBytesOf(rules_, result.ZavPath));
-    if ((error = disk_->writeHeader(packHeader(record)))) {
+    if ((error = disk_->writeHeader(clipHeaderOf(rules_, result.ClipSize, result.ZavPath)))) {
         fail(result, HeaderOutcome::CannotWriteHeader, error);
         unexpect(result, false, creating);
         if (result.Renamed)

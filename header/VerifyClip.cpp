@@ -55,9 +55,7 @@ bool readWholeHeader(platform::FileServices& files, ClipVerification& check, Hea
 void compareWithExpected(ClipVerification& check, const HeaderBytes& actual, bool sizeKnown)
 {
     // What a header for this clip holds now: its size and title as make records them.
-    const PathRules rules = PathRules::host();
-    const HeaderBytes expected =
-        packHeader(buildHeader(static_cast<std::int32_t>(check.ClipSize), titleBytesOf(rules, check.ClipPath)));
+    const HeaderBytes expected = clipHeaderOf(PathRules::host(), check.ClipSize, check.ClipPath);
     const HeaderReading recorded = readingOf(actual);
     const HeaderReading wanted = readingOf(expected);
     check.RecordedSize = recorded.RecordedSize;
