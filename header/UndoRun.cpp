@@ -111,12 +111,6 @@ const FileStatus& listedOf(const JournalClip& clip, ClipLook& look, FileServices
     return *look.Listed;
 }
 
-// The first bytes of the header that was looked at.
-const ClipLook::HeaderRead& headerStartOf(const JournalClip&, ClipLook& look, FileServices&)
-{
-    return look.HeaderStart;
-}
-
 // A header the run created goes when it holds what the run wrote, or the start of it (a
 // run stopped before its write ended).
 UndoStepResult removeNewHeader(const JournalClip& clip, ClipLook& look, UndoMode mode, FileServices& files)
@@ -128,7 +122,7 @@ UndoStepResult removeNewHeader(const JournalClip& clip, ClipLook& look, UndoMode
         return *refused;
     if (header.Size > THeaderRecord::Size)
         return skipped(UndoSkip::HeaderChanged);
-    const ClipLook::HeaderRead& start = headerStartOf(clip, look, files);
+    const ClipLook::HeaderRead& start = look.HeaderStart;
     if (start.Error)
         return skipped(UndoSkip::SystemError, start.Error);
     if (!bytesOf(clip.newHeader()).starts_with(start.Bytes) || start.Bytes.size() != header.Size)
@@ -143,7 +137,7 @@ UndoStepResult removeNewHeader(const JournalClip& clip, ClipLook& look, UndoMode
 // Why the old bytes of a header the run wrote over cannot go back, or that they need not
 // (they are there); none when they go back: the header is the same file and holds what
 // the run wrote, or the run's bytes up to some point and the old ones after it.
-std::optional<UndoStepResult> oldBytesRefused(const JournalClip& clip, ClipLook& look, FileServices& files)
+std::optional<UndoStepResult> oldBytesRefused(const JournalClip& clip, const ClipLook& look)
 {
     const FileStatus& header = look.Header;
     if (header.Kind == PathKind::Missing && !header.Error)
@@ -153,7 +147,7 @@ std::optional<UndoStepResult> oldBytesRefused(const JournalClip& clip, ClipLook&
     // Where identities do not last (a card through FUSE, remounted), the bytes decide.
     if (clip.IdentityLasts && !(header.Identity == clip.OldHeaderIdentity))
         return skipped(UndoSkip::HeaderReplaced);
-    const ClipLook::HeaderRead& start = headerStartOf(clip, look, files);
+    const ClipLook::HeaderRead& start = look.HeaderStart;
     if (start.Error)
         return skipped(UndoSkip::SystemError, start.Error);
     const std::string& bytes = start.Bytes;
@@ -195,7 +189,7 @@ UndoStepResult putBackOldBytes(const JournalClip& clip, const FileStatus& header
 
 UndoStepResult restoreOldHeader(const JournalClip& clip, ClipLook& look, UndoMode mode, FileServices& files)
 {
-    if (const auto refused = oldBytesRefused(clip, look, files))
+    if (const auto refused = oldBytesRefused(clip, look))
         return *refused;
     return mode == UndoMode::DryRun ? taken() : putBackOldBytes(clip, look.Header, files);
 }
@@ -230,7 +224,7 @@ bool isTheClip(FileServices& files, const std::string& path, const FileStatus& s
 JournalClip withTheSizeTheRunMeasured(JournalClip clip, ClipLook& look, FileServices& files)
 {
     if (look.Header.Kind == PathKind::File && look.Header.Size == THeaderRecord::Size) {
-        const ClipLook::HeaderRead& start = headerStartOf(clip, look, files);
+        const ClipLook::HeaderRead& start = look.HeaderStart;
         if (!start.Error && start.Bytes.size() == THeaderRecord::Size) {
             std::array<std::uint8_t, THeaderRecord::ReadSize> first{};
             std::copy_n(start.Bytes.begin(), first.size(), first.begin());
