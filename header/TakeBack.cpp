@@ -12,10 +12,8 @@ namespace {
 std::string lastRunThatChanged(platform::FileServices& files, const std::vector<std::string>& ids)
 {
     for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
-        if (runIsGoing(files, *id))
-            return *id;
         const JournalSummaryReading reading = readJournalSummary(files, *id);
-        if (!reading.Summary || reading.Summary->ClipCount != 0 || reading.Summary->Undone)
+        if (!reading.Summary || reading.Summary->Going || reading.Summary->ClipCount != 0 || reading.Summary->Undone)
             return *id;
     }
     return ids.back();
