@@ -1,5 +1,5 @@
 #pragma once
-// The window of the kept runs: every run of header generation that can still be taken
+// The window of the kept runs: every run of make that can still be taken
 // back, newest first, as `zavhdr undo --list` has them (when it began, its folder or how
 // many, how many clips it changed, whether the window or the command line made it, and
 // whether it was undone), and a button that takes the chosen one back.
