@@ -154,14 +154,20 @@ void TForm1::FormCreate()
     OpenDialog1.InitialDir = ReadRegString(RegistryRoot::CurrentUser, SettingsKeyPath, InitDirectoryValueName);
 }
 
-void TForm1::Button1Click()
+// The dialog set up for one header. No name is proposed: the file last chosen may be a
+// clip, or renamed since by a run, and Enter would then show nothing. It opens in the
+// remembered folder. True when the user chose one.
+bool TForm1::chooseAHeader()
 {
     OpenDialog1.Filter = "ZAV_HDR Files (*.zav_hdr)|*.zav_hdr";
     OpenDialog1.Options = {ofHideReadOnly, ofEnableSizing};
-    // No name is proposed: the file last chosen may be a clip, or renamed since by a run,
-    // and Enter would then show nothing. The dialog opens in the remembered folder.
     OpenDialog1.FileName.clear();
-    if (OpenDialog1.Execute()) {
+    return OpenDialog1.Execute();
+}
+
+void TForm1::Button1Click()
+{
+    if (chooseAHeader()) {
         if (const auto lines = InspectHeader(OpenDialog1.FileName, thousandsSeparator_)) {
             Label1.SetCaption((*lines)[0]);
             Label2.SetCaption((*lines)[1]);
@@ -403,10 +409,7 @@ bool TForm1::findMovedFolder(const JournalSummary& run, std::optional<FolderMove
                  "\n카드를 다른 곳에 연결했다면, 지금 그 폴더에 있는 헤더 파일(.zav_hdr)을 하나 골라 주세요."
                  " 고를까요?"))
         return false;
-    OpenDialog1.Filter = "ZAV_HDR Files (*.zav_hdr)|*.zav_hdr";
-    OpenDialog1.Options = {ofHideReadOnly, ofEnableSizing};
-    OpenDialog1.FileName.clear();
-    if (!OpenDialog1.Execute())
+    if (!chooseAHeader())
         return false;
     move = moveOf(run, PathRules::host().directoryPart(OpenDialog1.FileName), files);
     if (!move)

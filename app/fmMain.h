@@ -87,6 +87,7 @@ class TForm1 : public widgets::TForm {
                                const std::function<void(const ClipUndo&)>& done = {},
                                const std::optional<FolderMove>& move = std::nullopt);
     bool findMovedFolder(const JournalSummary& run, std::optional<FolderMove>& move);
+    bool chooseAHeader();
     std::unordered_set<std::string> rowPaths() const;
     void unmarkTakenBack(const std::unordered_set<std::string>& takenBack);
     void takeBackAsking(const RunToUndo& chosen, const std::string& alreadyUndone);
