@@ -7,16 +7,21 @@
 namespace zav {
 namespace {
 
-// The newest run that changed a clip, or is going on; a run that changed none has nothing
-// to take back. The newest when no run did.
-std::string lastRunThatChanged(platform::FileServices& files, const std::vector<std::string>& ids)
+// The run of `id`, read for undo, unless it is still going: that is asked first, so that
+// a journal is never read while its run may still add to it.
+RunToUndo runToUndo(platform::FileServices& files, const std::string& id)
 {
-    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
-        const JournalSummaryReading reading = readJournalSummary(files, *id);
-        if (!reading.Summary || reading.Summary->Going || reading.Summary->ClipCount != 0 || reading.Summary->Undone)
-            return *id;
+    RunToUndo chosen;
+    if (runIsGoing(files, id)) {
+        chosen.Going = true;
+        chosen.Problem =
+            "run " + id + " is still going (a make in another window or terminal); take it back once it has ended";
+        return chosen;
     }
-    return ids.back();
+    JournalForUndoReading reading = readJournalForUndo(files, id);
+    chosen.Run = std::move(reading.Journal);
+    chosen.Problem = std::move(reading.Problem);
+    return chosen;
 }
 
 } // namespace
@@ -40,17 +45,16 @@ RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id)
         chosen.Problem = "no kept run is called " + id;
         return chosen;
     }
-    const std::string chosenId = id.empty() ? lastRunThatChanged(files, ids) : id;
-    if (runIsGoing(files, chosenId)) {
-        chosen.Going = true;
-        chosen.Problem = "run " + chosenId +
-                         " is still going (a make in another window or terminal); take it back once it has ended";
-        return chosen;
+    if (!id.empty())
+        return runToUndo(files, id);
+    // The newest run that changed a clip, or is going on: a run that changed none has
+    // nothing to take back. The newest when no run did.
+    for (auto each = ids.rbegin(); each != ids.rend(); ++each) {
+        chosen = runToUndo(files, *each);
+        if (chosen.Going || !chosen.Run || chosen.Run->Run.ClipCount != 0 || chosen.Run->Run.Undone)
+            return chosen;
     }
-    JournalForUndoReading reading = readJournalForUndo(files, chosenId);
-    chosen.Run = std::move(reading.Journal);
-    chosen.Problem = std::move(reading.Problem);
-    return chosen;
+    return runToUndo(files, ids.back());
 }
 
 std::vector<std::string> missingFoldersOf(const JournalSummary& run, platform::FileServices& files)
