@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/fmRuns.h"
-#include "header/MakeHeaders.h"
-#include "header/TakeBack.h"
+#include "generation/MakeHeaders.h"
+#include "runs/TakeBack.h"
 #include "medialist/MediaList.h"
 #include "widgets/Button.h"
 #include "widgets/Form.h"

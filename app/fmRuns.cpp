@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "base/PathRules.h"
-#include "header/JournalStore.h"
+#include "journal/JournalStore.h"
 #include "platform/FileServices.h"
 #include "platform/Locale.h"
 #include "widgets/Application.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "header/JournalFormat.h"
+#include "journal/JournalFormat.h"
 #include "widgets/Button.h"
 #include "widgets/Form.h"
 #include "widgets/ListView.h"

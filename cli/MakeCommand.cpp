@@ -6,8 +6,8 @@
 #include "cli/Progress.h"
 #include "cli/StopRequests.h"
 #include "cli/TextOutput.h"
-#include "header/JournaledMake.h"
-#include "header/RunJournal.h"
+#include "runs/JournaledMake.h"
+#include "runs/RunJournal.h"
 #include "medialist/ClipCollection.h"
 #include "platform/FileServices.h"
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Console.h"
-#include "header/MakeHeaders.h"
+#include "generation/MakeHeaders.h"
 
 namespace zav::cli {
 

@@ -10,9 +10,9 @@
 #include "cli/StopRequests.h"
 #include "cli/TextOutput.h"
 #include "cli/Words.h"
-#include "header/RunJournal.h"
-#include "header/TakeBack.h"
-#include "header/UndoRun.h"
+#include "runs/RunJournal.h"
+#include "runs/TakeBack.h"
+#include "runs/UndoRun.h"
 #include "platform/FileServices.h"
 
 namespace zav::cli {

@@ -13,7 +13,7 @@
 #include "cli/TextOutput.h"
 #include "cli/VerifyReport.h"
 #include "base/PathRules.h"
-#include "header/CaseBlindFolders.h"
+#include "folders/CaseBlindFolders.h"
 #include "platform/FileServices.h"
 
 namespace zav::cli {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "header/MakeHeaders.h"
-#include "header/UndoRun.h"
+#include "generation/MakeHeaders.h"
+#include "runs/UndoRun.h"
 #include "header/VerifyClip.h"
 
 namespace zav::cli {

@@ -11,7 +11,7 @@
 
 #include "base/PathRules.h"
 #include "fuzz/FuzzSupport.h"
-#include "header/JournalFormat.h"
+#include "journal/JournalFormat.h"
 
 namespace zav::fuzz {
 namespace {

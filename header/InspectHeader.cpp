@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "header/CaseBlindFolders.h"
+#include "folders/CaseBlindFolders.h"
 #include "base/FileSizeOf.h"
 #include "base/PathRules.h"
 #include "base/SizeText.h"

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "header/MakeHeaders.h"
-#include "header/UndoRun.h"
+#include "generation/MakeHeaders.h"
+#include "runs/UndoRun.h"
 
 namespace zav {
 

@@ -5,7 +5,7 @@
 
 #include "WindowTesting.h"
 #include "app/fmMain.h"
-#include "header/JournaledMake.h"
+#include "runs/JournaledMake.h"
 
 namespace zav {
 namespace {

@@ -10,8 +10,8 @@
 #include "app/fmMain.h"
 #include "base/PathRules.h"
 #include "header/HeaderBytes.h"
-#include "header/JournaledMake.h"
-#include "header/RunJournal.h"
+#include "runs/JournaledMake.h"
+#include "runs/RunJournal.h"
 
 namespace zav {
 namespace {

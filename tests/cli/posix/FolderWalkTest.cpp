@@ -9,7 +9,7 @@
 
 #include "medialist/ClipCollection.h"
 #include "cli/NamedPaths.h"
-#include "header/MakeHeaders.h"
+#include "generation/MakeHeaders.h"
 #include "header/VerifyClip.h"
 #include "support/TempFolder.h"
 

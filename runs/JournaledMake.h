@@ -1,0 +1,126 @@
+#pragma once
+// One run of make as both front ends drive it: a real run with its journal, or a dry run
+// with none. Generation plans a batch of clips; the journal writes those plans down and
+// makes them durable; generation then acts on the same plans. Each clip's result is
+// handed out once it is on the medium, in the order the clips were given.
+//
+// A clip the journal cannot look at (a name too long, an entry that may not be read) is
+// refused alone, with its own reason, and the others go on; only a journal that cannot
+// be written stops the run. A stop asked for is taken between two clips, never within
+// one, and what was done is settled and handed out.
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unordered_set>
+#include <vector>
+
+#include "generation/MakeHeaders.h"
+#include "runs/RunJournal.h"
+#include "medialist/ClipCollection.h"
+#include "platform/FileServices.h"
+
+namespace zav {
+
+// How far a run has come: a real run looks at each clip for the journal, then makes it.
+struct MakeProgress {
+    std::size_t Looked = 0; // clips looked at and written down in the journal
+    std::size_t Made = 0;   // clips acted on, whether made or refused
+};
+
+struct MakeRunEvents {
+    // Each clip's result, once settled, in the order the clips were given.
+    std::function<void(const HeaderResult&)> Made;
+    // Asked before each clip is looked at for the journal and before each is made, with
+    // how far the run has come: false stops the run there.
+    std::function<bool(const MakeProgress&)> GoOn;
+    // The run waits for another run to give `folder` back (said once a wait begins).
+    platform::FolderWaiting Waiting;
+};
+
+class JournaledMake {
+  public:
+    JournaledMake(GenerationMode mode, std::string source, MakeRunEvents events,
+                  platform::FileServices& files = platform::hostFileServices());
+    ~JournaledMake();
+    JournaledMake(const JournaledMake&) = delete;
+    JournaledMake& operator=(const JournaledMake&) = delete;
+
+    // Begins a real run's journal: an error means none can be kept, and nothing may change.
+    std::error_code start();
+
+    // A clip named by itself; clips so named are journaled a batch at a time.
+    void named(const std::string& clipPath);
+    // The clips of a folder just listed, journaled and made as one.
+    void folder(const FolderFiles& files);
+    // Makes the clips named so far and hands out every result.
+    void settle();
+    // The same, and ends the journal.
+    void finish();
+
+    // Why the run ended before its clips did: the journal could not be written, or a stop was asked.
+    const std::error_code& journalError() const { return journalError_; }
+    bool stopped() const { return stopped_; }
+    // The run stopped because the medium is full: nothing more can be written there, and
+    // the clips after the one that met it are not tried.
+    bool mediumFull() const { return mediumFull_; }
+    bool dryRun() const { return mode_ == GenerationMode::DryRun; }
+    // The run's id in the journal; empty for a dry run.
+    const std::string& id() const { return journal_.id(); }
+
+  private:
+    // A clip to make, with its identity as its folder's listing gave it (Node 0 for none).
+    // Its path is spelled out only when it is planned, straight into its plan.
+    struct ListedClip {
+        std::string_view Folder; // with its separator; empty for a clip named by itself
+        std::string_view Name;
+        platform::FileIdentity Listed;
+        bool IdentityLasts = false; // on its folder's file system
+
+        void pathInto(std::string& path) const { pathIn(Folder, Name, path); }
+    };
+
+    bool goesOn();
+    std::unordered_set<FolderNames::Ref> reservationsIn(const FolderFiles& files);
+    void makeNamed();
+    void make(std::span<const ListedClip> clips);
+    // Plans the next batch into plans_; false when it planned nothing.
+    bool planNext(std::span<const ListedClip> clips, bool measureFirstNow);
+    enum class ActingEnd { AllActedOn, Stopped, Waited, PlanNoLongerHolds };
+    struct Acting {
+        std::size_t Acted = 0;
+        ActingEnd End = ActingEnd::AllActedOn;
+    };
+    Acting actOn();
+    void leaveFrom(std::size_t plan);
+    std::size_t wholeFolderSizeOf(const ClipPlan& plan);
+    enum class Settling { Often, ToLetOthersIn };
+    void settleMade(Settling settling = Settling::Often);
+    void giveRoom(HeaderResult& result);
+
+    GenerationMode mode_;
+    std::string source_;
+    MakeRunEvents events_;
+    platform::FileServices& files_;
+    HeaderGeneration generation_;
+    RunJournal journal_;
+    bool started_ = false;
+    std::vector<std::string> named_; // clips named one by one, not yet made
+    // The batch of plans in hand, its room kept from one batch to the next.
+    std::vector<ClipPlan> plans_;
+    // Each plan's clip in the journal; none where the plan was not written down.
+    std::vector<std::size_t> lines_;
+    std::pair<std::string, std::size_t> wholeFolderOf_; // a dry run's last folder, and its whole path's length
+    std::vector<HeaderResult> made_;                    // since the run last settled
+    // Results handed out, kept for the room of their paths: a plan builds three for each
+    // clip, and takes them from here instead of from the heap.
+    std::vector<HeaderResult> spent_;
+    MakeProgress progress_;
+    std::error_code journalError_;
+    bool stopped_ = false;
+    bool mediumFull_ = false;
+};
+
+} // namespace zav
