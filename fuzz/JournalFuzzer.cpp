@@ -89,8 +89,8 @@ JournalClip clipFrom(Pieces& pieces, const std::string& folder)
     clip.ZavPath = flags & 1 ? rules.zavNameOf(clip.ListedPath) : clip.ListedPath;
     clip.HeaderPath = rules.headerPathOf(clip.ZavPath);
     clip.ClipIdentity = {pieces.number(), pieces.number()};
-    clip.IdentityLasts = (flags & 2) != 0;
-    clip.Measured = (flags & 4) != 0 || !clip.IdentityLasts;
+    clip.IdentityEndures = (flags & 2) != 0;
+    clip.Measured = (flags & 4) != 0 || !clip.IdentityEndures;
     clip.ClipSize = clip.Measured ? pieces.number() : 0;
     clip.ClipModified = clip.Measured ? static_cast<std::int64_t>(pieces.number()) : 0;
     clip.FolderIdentity = {pieces.number() % 4, 1};
@@ -107,7 +107,7 @@ bool sameClip(const JournalClip& a, const JournalClip& b)
 {
     return a.ListedPath == b.ListedPath && a.ZavPath == b.ZavPath && a.HeaderPath == b.HeaderPath &&
            a.ClipIdentity == b.ClipIdentity && a.Measured == b.Measured && a.ClipSize == b.ClipSize &&
-           a.ClipModified == b.ClipModified && a.IdentityLasts == b.IdentityLasts &&
+           a.ClipModified == b.ClipModified && a.IdentityEndures == b.IdentityEndures &&
            a.FolderIdentity == b.FolderIdentity && a.HeaderExisted == b.HeaderExisted &&
            a.OldHeaderIdentity == b.OldHeaderIdentity && a.OldHeaderSize == b.OldHeaderSize &&
            a.OldHeader == b.OldHeader;

@@ -188,9 +188,9 @@ void appendClipLine(std::string& lines, const JournalClip& clip)
     lines += "clip";
     appendField(lines, listed.substr(PathRules::host().fileNameStart(listed)));
     lines += clip.renames() ? "\tr" : "\tk";
-    lines += clip.IdentityLasts ? "\tl" : "\tm";
+    lines += clip.IdentityEndures ? "\tl" : "\tm";
     appendIdentity(lines, clip.ClipIdentity);
-    if (clip.Measured || !clip.IdentityLasts) {
+    if (clip.Measured || !clip.IdentityEndures) {
         appendNumber(lines, clip.ClipSize);
         appendNumber(lines, clip.ClipModified);
     } else {
@@ -238,7 +238,7 @@ bool takeClipFields(JournalClip& clip, const std::vector<std::string_view>& f, i
     if (version >= 2) {
         if (f.size() < 4 || (f[3] != "l" && f[3] != "m"))
             return false;
-        clip.IdentityLasts = f[at++] == "l";
+        clip.IdentityEndures = f[at++] == "l";
     }
     if (f.size() < at + 5)
         return false;
@@ -246,7 +246,7 @@ bool takeClipFields(JournalClip& clip, const std::vector<std::string_view>& f, i
     clip.Measured = f[at + 2] != unmeasured || f[at + 3] != unmeasured;
     const auto size = clip.Measured ? numberOf<std::uint64_t>(f[at + 2]) : 0;
     const auto modified = clip.Measured ? numberOf<std::int64_t>(f[at + 3]) : 0;
-    if (!identity || !size || !modified || (!clip.Measured && !clip.IdentityLasts))
+    if (!identity || !size || !modified || (!clip.Measured && !clip.IdentityEndures))
         return false;
     clip.ClipIdentity = *identity;
     clip.ClipSize = *size;
@@ -542,9 +542,9 @@ bool JournalReader::takeClip(const std::vector<std::string_view>& f)
     const auto volumeUnknown = [](const platform::FileIdentity& identity) {
         return identity.Node != 0 && identity.Device == 0;
     };
-    if (version_ < 3 && clip.IdentityLasts &&
+    if (version_ < 3 && clip.IdentityEndures &&
         (volumeUnknown(clip.FolderIdentity) || volumeUnknown(clip.ClipIdentity))) {
-        clip.IdentityLasts = false;
+        clip.IdentityEndures = false;
         clip.FolderIdentity = {};
     }
     if (keepClips_)

@@ -47,8 +47,8 @@ struct JournalClip {
     bool Measured = true;
     // Whether the clip's identity lasts on its file system: when it does not, the clip is
     // recognised by its size and time, which are then always measured.
-    bool IdentityLasts = true;
-    // The identity of the clip's folder where identities last there; Node 0 otherwise.
+    bool IdentityEndures = true;
+    // The identity of the clip's folder where identities endure there; Node 0 otherwise.
     platform::FileIdentity FolderIdentity;
     bool HeaderExisted = false;
     // When it existed: the header file, its size and its first bytes (up to 96), to put back.

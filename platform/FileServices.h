@@ -160,7 +160,7 @@ class FileServices {
     // its numbers across mounts and while nobody holds it). Where they are made up anew
     // (FUSE, network file systems), or the file system is unknown, a file is recognised
     // by its size and time instead.
-    virtual bool identitiesLast(const std::string& folder) = 0;
+    virtual bool identitiesEndure(const std::string& folder) = 0;
     // Makes the names made in a folder durable, as flush does a file's bytes.
     virtual std::error_code syncFolder(const std::string& folder) = 0;
 

@@ -77,12 +77,12 @@ void JournaledMake::folder(const FolderFiles& files)
         generation_.removeReservation(files.pathOf(reservation));
     platform::FileIdentity folderIdentity;
     std::error_code unseen; // the journal looks at the folder again, and says it
-    const bool identitiesLast = identitiesEndureIn(files_, files.Prefix, folderIdentity, unseen);
+    const bool identitiesEndure = identitiesEndureIn(files_, files.Prefix, folderIdentity, unseen);
     std::vector<ListedClip> batch;
     for (std::size_t clip = 0; clip < files.Clips.size() && !stopped_; ++clip) {
         if (reserved.empty() || !reserved.count(files.Clips[clip]))
             batch.push_back(
-                {files.Prefix, files.Names[files.Clips[clip]], files.listedIdentityOf(clip), identitiesLast});
+                {files.Prefix, files.Names[files.Clips[clip]], files.listedIdentityOf(clip), identitiesEndure});
         if (batch.size() == planBatch || clip + 1 == files.Clips.size()) {
             make(batch);
             batch.clear();
@@ -191,7 +191,7 @@ bool JournaledMake::planNext(std::span<const ListedClip> clips, bool measureFirs
             break;
         // A clip its listing knows as a plain file, on a file system whose identities
         // last, is written down by which file it is, and measured when acted on.
-        const bool measureNow = !clip.IdentityLasts || (measureFirstNow && plans_.empty());
+        const bool measureNow = !clip.IdentityEndures || (measureFirstNow && plans_.empty());
         const platform::FileIdentity listedFile = measureNow ? platform::FileIdentity{} : clip.Listed;
         ClipPlan& plan = plans_.emplace_back();
         giveRoom(plan.Result);

@@ -77,7 +77,7 @@ class JournaledMake {
         std::string_view Folder; // with its separator; empty for a clip named by itself
         std::string_view Name;
         platform::FileIdentity Listed;
-        bool IdentityLasts = false; // on its folder's file system
+        bool IdentityEndures = false; // on its folder's file system
 
         void pathInto(std::string& path) const { pathIn(Folder, Name, path); }
     };

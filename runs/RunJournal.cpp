@@ -18,7 +18,7 @@ using platform::PathKind;
 bool identitiesEndureIn(FileServices& files, const std::string& folder, platform::FileIdentity& folderIdentity,
                         std::error_code& error)
 {
-    if (!files.identitiesLast(folder))
+    if (!files.identitiesEndure(folder))
         return false;
     const FileStatus status = files.folderStatus(folder);
     if ((error = status.Error) || status.Identity.Device == 0 || status.Identity.Node == 0)
@@ -134,7 +134,7 @@ const std::string& RunJournal::wholeFolderOf(const std::string& path, std::error
     if (folder == folder_ && !wholeFolder_.empty())
         return wholeFolder_;
     folderIdentity_ = {};
-    identitiesLast_ = identitiesEndureIn(files_, std::string(folder), folderIdentity_, error);
+    identitiesEndure_ = identitiesEndureIn(files_, std::string(folder), folderIdentity_, error);
     if (error)
         return wholeFolder_;
     folder_ = folder;
@@ -179,14 +179,14 @@ bool RunJournal::clipOf(ClipPlan& plan, const platform::FileIdentity& listed, Jo
     }
     if (refuseWhereUndoCannotReach(plan, wholeFolder_.size()))
         return false;
-    clip.IdentityLasts = identitiesLast_;
+    clip.IdentityEndures = identitiesEndure_;
     clip.FolderIdentity = folderIdentity_;
     return clipItself(plan, listed, clip) && oldHeader(plan, clip);
 }
 
 // The plan holds the clip as measured; its own identity comes from the listing when that
 // gave the very file measured, and is looked at otherwise (a link has its own). A listed
-// clip whose header will be new needs no more where identities last: undo measures it
+// clip whose header will be new needs no more where identities endure: undo measures it
 // through the header the run writes.
 bool RunJournal::clipItself(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip)
 {
@@ -194,13 +194,13 @@ bool RunJournal::clipItself(ClipPlan& plan, const platform::FileIdentity& listed
     clip.ClipSize = plan.Clip.Size;
     clip.ClipModified = plan.Clip.ModifiedTime;
     if (listed.Node != 0 && listed == plan.Clip.Identity) {
-        clip.Measured = !(identitiesLast_ && plan.Header.Kind == PathKind::Missing);
+        clip.Measured = !(identitiesEndure_ && plan.Header.Kind == PathKind::Missing);
         return true;
     }
     // Found where an earlier plan moves it, the clip is measured when the run acts on it:
-    // where identities last, which file it is says enough.
+    // where identities endure, which file it is says enough.
     if (plan.ClipForeseen) {
-        clip.Measured = !identitiesLast_;
+        clip.Measured = !identitiesEndure_;
         return true;
     }
     const FileStatus own = files_.statusOf(clip.ListedPath, Links::DontFollow);

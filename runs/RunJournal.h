@@ -65,7 +65,7 @@ class RunJournal {
     bool clipOf(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip);
     bool clipItself(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip);
     bool oldHeader(ClipPlan& plan, JournalClip& clip);
-    // The folder's whole path; with it, whether identities last there and the folder's own.
+    // The folder's whole path; with it, whether identities endure there and the folder's own.
     const std::string& wholeFolderOf(const std::string& path, std::error_code& error);
     std::error_code write();
     void writeLeft();
@@ -87,7 +87,7 @@ class RunJournal {
     // The last folder looked at: a folder's clips come together.
     std::string folder_;
     std::string wholeFolder_;
-    bool identitiesLast_ = true;
+    bool identitiesEndure_ = true;
     platform::FileIdentity folderIdentity_;
     // The clip being written down, kept from clip to clip.
     JournalClip clip_;

@@ -93,7 +93,7 @@ void FolderMove::apply(JournalClip& clip) const
     moved(clip.HeaderPath);
     // Another mount's numbers say nothing here: the clip is known as on a remounted card
     // (one whose size was not written down, by the header the run wrote).
-    clip.IdentityLasts = false;
+    clip.IdentityEndures = false;
     clip.FolderIdentity = {};
 }
 

@@ -145,7 +145,7 @@ std::optional<UndoStepResult> oldBytesRefused(const JournalClip& clip, const Cli
     if (const auto refused = notAPlainHeader(header))
         return refused;
     // Where identities do not last (a card through FUSE, remounted), the bytes decide.
-    if (clip.IdentityLasts && !(header.Identity == clip.OldHeaderIdentity))
+    if (clip.IdentityEndures && !(header.Identity == clip.OldHeaderIdentity))
         return skipped(UndoSkip::HeaderReplaced);
     const ClipLook::HeaderRead& start = look.HeaderStart;
     if (start.Error)
@@ -197,10 +197,10 @@ UndoStepResult restoreOldHeader(const JournalClip& clip, ClipLook& look, UndoMod
 // Where identities do not last (FAT and exFAT through FUSE), a time is first seen as the
 // driver holds it, to the nanosecond, and later as the card keeps it (FAT: to two
 // seconds): times that near are the same.
-bool sameTime(std::int64_t seen, std::int64_t journaled, bool identityLasts)
+bool sameTime(std::int64_t seen, std::int64_t journaled, bool identityEndures)
 {
     constexpr std::int64_t fatStep = 2'000'000'000;
-    return identityLasts ? seen == journaled : (seen > journaled ? seen - journaled : journaled - seen) <= fatStep;
+    return identityEndures ? seen == journaled : (seen > journaled ? seen - journaled : journaled - seen) <= fatStep;
 }
 
 // The same file (or link) as the run found, of the same time and size (through a link,
@@ -210,8 +210,8 @@ bool isTheClip(FileServices& files, const std::string& path, const FileStatus& s
     // Where identities do not last, a clip is known by its size and time, which the
     // journal then always holds.
     if (status.Error || (status.Kind != PathKind::File && status.Kind != PathKind::Link) ||
-        (clip.IdentityLasts && !(status.Identity == clip.ClipIdentity)) ||
-        (clip.Measured && !sameTime(status.ModifiedTime, clip.ClipModified, clip.IdentityLasts)))
+        (clip.IdentityEndures && !(status.Identity == clip.ClipIdentity)) ||
+        (clip.Measured && !sameTime(status.ModifiedTime, clip.ClipModified, clip.IdentityEndures)))
         return false;
     const std::uint64_t size = status.Kind == PathKind::Link ? files.statusOf(path, Links::Follow).Size : status.Size;
     return size == clip.ClipSize;
@@ -309,7 +309,7 @@ UndoStepResult renameBack(const JournalClip& clip, ClipLook& look, std::int64_t 
 // where it lasts; elsewhere each clip and header is looked at by the other rules.
 bool isTheRunsFolder(FileServices& files, const JournalClip& clip, const std::string& folder)
 {
-    if (!clip.IdentityLasts || clip.FolderIdentity.Node == 0)
+    if (!clip.IdentityEndures || clip.FolderIdentity.Node == 0)
         return true;
     const FileStatus found = files.statusOf(folder, Links::Follow);
     return found.Kind == PathKind::Missing || found.Identity == clip.FolderIdentity;

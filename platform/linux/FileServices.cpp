@@ -108,7 +108,7 @@ class LinuxFileServices final : public PosixFileServices {
 
     bool syncsWholeFileSystem(FileHandle) override { return true; }
 
-    bool identitiesLast(const std::string& folder) override { return numbersLastOn(folder); }
+    bool identitiesEndure(const std::string& folder) override { return numbersEndureOn(folder); }
 
   protected:
     // The lease comes first, so that the size is measured under it: that of a file

@@ -48,7 +48,7 @@ std::string fuseTypeOf(dev_t device)
 
 } // namespace
 
-bool numbersLastOn(const std::string& folder)
+bool numbersEndureOn(const std::string& folder)
 {
     struct statfs info {};
     return ::statfs(folderPathOf(folder), &info) == 0 && numbersLast(info);

@@ -8,7 +8,7 @@ namespace zav::platform {
 
 // Whether the folder's file system numbers its files for good, so that their identities
 // last across mounts and are what a listing names.
-bool numbersLastOn(const std::string& folder);
+bool numbersEndureOn(const std::string& folder);
 // Whether the folder's file system counts a name's length in UTF-16 units rather than
 // in bytes.
 bool namesCountUtf16Units(const std::string& folder);

@@ -56,7 +56,7 @@ std::error_code Win32FileServices::checkCreatable(const std::string& folder, std
 
 // File ids last on NTFS and ReFS; FAT and exFAT number a file by where its entry
 // lies, and other file systems are not taken at their word.
-bool Win32FileServices::identitiesLast(const std::string& folder)
+bool Win32FileServices::identitiesEndure(const std::string& folder)
 {
     wchar_t root[MAX_PATH];
     wchar_t name[MAX_PATH + 1];

@@ -49,7 +49,7 @@ class Win32FileServices final : public FileServices {
     std::string userConfigDirectory() override;
     std::string userStateDirectory() override;
 
-    bool identitiesLast(const std::string& folder) override;
+    bool identitiesEndure(const std::string& folder) override;
     std::error_code syncFolder(const std::string& folder) override;
 };
 

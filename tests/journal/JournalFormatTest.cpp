@@ -56,7 +56,7 @@ std::vector<std::vector<JournalClip>> batches()
     unmeasured.ClipSize = 0;
     unmeasured.ClipModified = 0;
     JournalClip byItsSize = clipIn(otherFolder(), "d.3gp", true);
-    byItsSize.IdentityLasts = false;
+    byItsSize.IdentityEndures = false;
     return {{clipIn(clipsFolder(), "a.mp4", true), kept}, {unmeasured, byItsSize}};
 }
 
@@ -105,7 +105,7 @@ void expectSameClip(const JournalClip& read, const JournalClip& written)
     EXPECT_EQ(read.Measured, written.Measured);
     EXPECT_EQ(read.ClipSize, written.ClipSize);
     EXPECT_EQ(read.ClipModified, written.ClipModified);
-    EXPECT_EQ(read.IdentityLasts, written.IdentityLasts);
+    EXPECT_EQ(read.IdentityEndures, written.IdentityEndures);
     EXPECT_EQ(read.FolderIdentity, written.FolderIdentity);
     EXPECT_EQ(read.HeaderExisted, written.HeaderExisted);
     EXPECT_EQ(read.OldHeaderIdentity, written.OldHeaderIdentity);
@@ -305,7 +305,7 @@ TEST(JournalFormat, AFirstVersionJournalReadsAsWhole)
     EXPECT_EQ(read.Problem, "");
     ASSERT_EQ(read.Run.Clips.size(), 2u);
     EXPECT_FALSE(read.Run.Clips[0].Measured);
-    EXPECT_TRUE(read.Run.Clips[0].IdentityLasts);
+    EXPECT_TRUE(read.Run.Clips[0].IdentityEndures);
     EXPECT_EQ(read.Run.Clips[0].ZavPath, folder + "a.zav");
     EXPECT_EQ(read.Run.Clips[1].OldHeader, std::string("\0\xff", 2));
     EXPECT_EQ(read.Run.Undone, 6);
@@ -354,7 +354,7 @@ TEST(JournalFormat, AnIdentityOfAnUnknownVolumeIsNone)
         signedLine("clip\ta.mp4\tr\tl\t0\t77\t12345\t1700000000\tnew") + signedLine("batch\t1") + signedLine("end\t1");
     const Read read = readText(text);
     ASSERT_EQ(read.Run.Clips.size(), 1u) << read.Problem;
-    EXPECT_FALSE(read.Run.Clips[0].IdentityLasts);
+    EXPECT_FALSE(read.Run.Clips[0].IdentityEndures);
     EXPECT_EQ(read.Run.Clips[0].FolderIdentity, platform::FileIdentity{});
     EXPECT_EQ(read.Run.Clips[0].ClipSize, 12345u);
 }

@@ -257,7 +257,7 @@ TEST(JournalPlan, ClipsAreMeasuredWhereIdentitiesDoNotLast)
     ASSERT_TRUE(reading.Run) << reading.Problem;
     ASSERT_EQ(reading.Run->Clips.size(), 1u);
     const JournalClip& clip = reading.Run->Clips[0];
-    EXPECT_FALSE(clip.IdentityLasts);
+    EXPECT_FALSE(clip.IdentityEndures);
     EXPECT_TRUE(clip.Measured);
     EXPECT_EQ(clip.ClipSize, 4u);
     EXPECT_NE(clip.ClipIdentity, (platform::FileIdentity{1, 2})) << "the clip's own, not the listing's";

@@ -90,7 +90,7 @@ TEST(FileServices, TakeAFolderGivenAsEmptyForTheCurrentOne)
     EXPECT_EQ(files.statusOf("", Links::Follow).Kind, PathKind::Missing);
     EXPECT_FALSE(files.checkCreatable("", "b.zav_hdr"));
     EXPECT_FALSE(files.spaceLeftIn("").Error);
-    EXPECT_EQ(files.identitiesLast(""), files.identitiesLast(folder.root()));
+    EXPECT_EQ(files.identitiesEndure(""), files.identitiesEndure(folder.root()));
     EXPECT_FALSE(files.syncFolder(""));
     std::error_code error;
     const FileHandle lock = files.lockFolder("", error);

@@ -506,7 +506,7 @@ TEST(UndoRemountedCard, IsTakenBackByWhatLasts)
 {
     const FolderContents before = {{"a.mp4", "clip a"}, {"b.zav", "clip bb"}, {"b.zav_hdr", oldHeader}};
     for (const bool last : {false, true}) {
-        SCOPED_TRACE(last ? "identities last" : "identities made up");
+        SCOPED_TRACE(last ? "identities endure" : "identities made up");
         testing::TempFolder folder;
         make(folder, before);
         FaultyFileServices files;

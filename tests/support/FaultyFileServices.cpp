@@ -169,9 +169,9 @@ std::string FaultyFileServices::userStateDirectory()
     return host_.userStateDirectory();
 }
 
-bool FaultyFileServices::identitiesLast(const std::string& folder)
+bool FaultyFileServices::identitiesEndure(const std::string& folder)
 {
-    return !identitiesDoNotLast_ && host_.identitiesLast(folder);
+    return !identitiesDoNotLast_ && host_.identitiesEndure(folder);
 }
 
 std::error_code FaultyFileServices::syncFolder(const std::string& folder)

@@ -68,7 +68,7 @@ class FaultyFileServices final : public platform::FileServices {
     std::error_code forEachName(const std::string& folder, const EachName& each) override;
     std::string userConfigDirectory() override;
     std::string userStateDirectory() override;
-    bool identitiesLast(const std::string& folder) override;
+    bool identitiesEndure(const std::string& folder) override;
     std::error_code syncFolder(const std::string& folder) override;
 
   private:

@@ -1,4 +1,4 @@
-// Which file systems' identities last: only those known to number their files for good.
+// Which file systems' identities endure: only those known to number their files for good.
 #include <gtest/gtest.h>
 
 #include "platform/FileServices.h"
@@ -6,13 +6,13 @@
 namespace zav::platform {
 namespace {
 
-TEST(IdentitiesLast, NotWhereAFileSystemMakesItsNumbersUp)
+TEST(IdentitiesEndure, NotWhereAFileSystemMakesItsNumbersUp)
 {
     FileServices& files = hostFileServices();
     // proc numbers its entries anew as they are made; a path that cannot be looked at
     // is not taken at its word either.
-    EXPECT_FALSE(files.identitiesLast("/proc"));
-    EXPECT_FALSE(files.identitiesLast("/nowhere/at/all"));
+    EXPECT_FALSE(files.identitiesEndure("/proc"));
+    EXPECT_FALSE(files.identitiesEndure("/nowhere/at/all"));
 }
 
 } // namespace
