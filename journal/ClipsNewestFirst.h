@@ -1,6 +1,5 @@
 #pragma once
-// A run read for undo hands out its clips newest first, a batch at a time, however long
-// the run.
+// Undo's reading of a run's clips, from its last batch back to its first.
 #include <cstddef>
 #include <system_error>
 #include <vector>

@@ -168,7 +168,7 @@ bool JournalReader::takeClip(const std::vector<std::string_view>& f)
     clip.FolderIdentity = folderIdentity_;
     // A volume number of 0 is none (a run of an earlier version wrote down what Wine gave
     // it; runs now write such a clip down as known by its size and time): the clip is
-    // known by its size and time, and its header, as where identities do not last.
+    // known by its size and time, and its header, as where identities do not endure.
     const auto volumeUnknown = [](const platform::FileIdentity& identity) {
         return identity.Node != 0 && identity.Device == 0;
     };
