@@ -11,7 +11,8 @@
 
 #include "base/PathRules.h"
 #include "fuzz/FuzzSupport.h"
-#include "journal/JournalFormat.h"
+#include "journal/JournalReader.h"
+#include "journal/JournalWriter.h"
 
 namespace zav::fuzz {
 namespace {
@@ -27,9 +28,9 @@ void readLines(std::string_view bytes, JournalReader& reader)
 
 void checkReading(std::string_view bytes)
 {
-    JournalReader whole(true);
+    JournalReader whole = JournalReader::ofRun();
     readLines(bytes, whole);
-    JournalReader summary(false);
+    JournalReader summary = JournalReader::ofSummary();
     readLines(bytes, summary);
     const JournalRun& run = whole.run();
     require(run.Clips.size() == run.ClipCount, "the run holds the clips it counts");
@@ -145,7 +146,7 @@ void checkRoundTrip(std::string_view bytes)
     if (const std::uint8_t undone = pieces.byte(); undone % 3 != 0)
         writer.undone(static_cast<std::int64_t>(pieces.number()), undone % 3 == 1);
 
-    JournalReader reader(true);
+    JournalReader reader = JournalReader::ofRun();
     readLines(writer.lines(), reader);
     const JournalRun& read = reader.run();
     require(reader.namesRun() && reader.problem().empty() && read.Recorded == JournalRun::Record::Complete,

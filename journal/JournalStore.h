@@ -1,16 +1,18 @@
 #pragma once
 // The journal's files: one a run, in the user's state folder (never on the card), which
-// only the user may read. A run's id orders it among the others as the runs were made,
-// whatever the clock says: a number one past the last run's, then the time it began.
-// The last runs are kept; older ones are dropped.
+// only the user may read, named by the run's id (RunIds.h). The last runs are kept; older
+// ones are dropped.
 //
 // Nothing there is trusted to be what its name says: a journal that is a link, a pipe or
 // a folder is named as unreadable, never opened so that it could hang the program, and
 // journals are read a line at a time.
+//
+// The folder and the store's errors are in JournalFolder.cpp; listing, making and dropping
+// runs in KeptRuns.cpp; reading a journal in ReadJournal.cpp (back newest first:
+// ClipsNewestFirst.h); the `.going` lock in GoingLock.cpp; the undone mark in MarkUndone.cpp.
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <vector>
@@ -36,12 +38,6 @@ std::error_code make_error_code(JournalError error);
 
 // The folder the journal lives in; empty when the user has no per-user folder.
 std::string journalFolder(platform::FileServices& files);
-
-// Whether `id` names a run: either form, the one written now or the one before
-// ("20240131-120000", "20240131-120000-02"), which comes before every new one.
-bool isRunId(std::string_view id);
-// Whether the run `a` was made before the run `b`.
-bool runMadeBefore(std::string_view a, std::string_view b);
 
 // The kept runs' ids, in the order the runs were made (the last made last), whatever
 // stands at their names.
@@ -96,27 +92,6 @@ struct JournalForUndoReading {
     std::string Problem; // as for readJournal
 };
 JournalForUndoReading readJournalForUndo(platform::FileServices& files, const std::string& id);
-
-// Hands out the clips of a run so read, newest first, holding one batch of them.
-class ClipsNewestFirst {
-  public:
-    ClipsNewestFirst(platform::FileServices& files, const JournalForUndo& journal);
-    // The next clip; false when none is left, or the journal could not be read (error()).
-    bool next(JournalClip& clip);
-    const std::error_code& error() const { return error_; }
-
-  private:
-    bool readBatch();
-
-    platform::FileServices& files_;
-    const JournalForUndo& journal_;
-    platform::OpenFile file_;
-    std::size_t batch_;              // the batches before it are still to be read
-    std::vector<JournalClip> clips_; // of the batch in hand
-    std::size_t inHand_ = 0;         // clips of it still to hand out
-    bool readWhole_ = false;
-    std::error_code error_;
-};
 
 // Writes down that the run was undone now, taking back every clip or only some; the
 // journal's line is added at its end, so that two undos at once each leave theirs.

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "header/HeaderStart.h"
-#include "journal/JournalFormat.h"
+#include "journal/JournalWriter.h"
 #include "journal/JournalStore.h"
 #include "generation/MakeHeaders.h"
 #include "platform/FileServices.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/PathRules.h"
+#include "journal/ClipsNewestFirst.h"
 
 namespace zav {
 namespace {

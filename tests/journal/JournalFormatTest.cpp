@@ -8,7 +8,8 @@
 #include <functional>
 #include <zlib.h>
 
-#include "journal/JournalFormat.h"
+#include "journal/JournalReader.h"
+#include "journal/JournalWriter.h"
 #include "platform/PathFlavour.h"
 
 namespace zav {
@@ -85,9 +86,8 @@ struct Read {
     std::string Problem;
 };
 
-Read readText(const std::string& text, bool keepClips = true)
+Read readText(const std::string& text, JournalReader reader = JournalReader::ofRun())
 {
-    JournalReader reader(keepClips);
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         reader.take(std::string_view(text).substr(start, end - start));
@@ -137,7 +137,7 @@ TEST(JournalFormat, AWrittenRunReadsBackTheSame)
             expectSameClip(read.Run.Clips[i++], clip);
 
     // The summary holds the same, without the clips.
-    const Read summary = readText(text, false);
+    const Read summary = readText(text, JournalReader::ofSummary());
     EXPECT_EQ(summary.Run.ClipCount, 4u);
     EXPECT_TRUE(summary.Run.Clips.empty());
     EXPECT_EQ(summary.Run.Folders, read.Run.Folders);
@@ -333,7 +333,7 @@ TEST(JournalFormat, ClipsLeftAreNoneOfTheRunsChanges)
     ASSERT_EQ(read.Run.Clips.size(), 2u);
     EXPECT_EQ(read.Run.Clips[0].ListedPath, clipsFolder() + "a.mp4");
     EXPECT_EQ(read.Run.Clips[1].ListedPath, clipsFolder() + "c.mp4");
-    EXPECT_EQ(readText(written({{0, 3}}), false).Run.ClipCount, 0u);
+    EXPECT_EQ(readText(written({{0, 3}}), JournalReader::ofSummary()).Run.ClipCount, 0u);
 
     for (const auto& damaging : std::vector<std::vector<std::pair<std::size_t, std::size_t>>>{
              {{2, 2}}, {{3, 1}}, {{0, 2}, {1, 1}}, {{1, 0}}}) {

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "base/PathRules.h"
+#include "journal/ClipsNewestFirst.h"
 #include "journal/JournalTesting.h"
+#include "journal/RunIds.h"
 #include "runs/RunJournal.h"
 #include "support/FaultyFileServices.h"
 #include "support/TempFolder.h"
