@@ -3,8 +3,8 @@
 // is lost on the way: a rename never replaces another file, no write goes through a link
 // or into a file of several names, and a clip whose header would be wrong gets none and
 // keeps its name. A run plans each clip (PlanClip.cpp), then acts on the plan
-// (ActOnPlan.cpp); runs/MakeHeaders.h drives it over a list, and runs/JournaledMake.h
-// over the clips a walk gives.
+// (ActOnPlan.cpp). runs/JournaledMake.h runs it: for the window over its list
+// (runs/MakeHeaders.h), for zavhdr over the clips its walk gives.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,8 +39,8 @@ class HeaderGeneration {
     // when the wait was given up, and the clip must be left.
     bool enter(const std::string& clipPath);
 
-    // A run that writes down what it will do plans a batch of clips first: each plan,
-    // once written down, is expected, and the plans after it see it as done. Nothing is
+    // A real run plans a batch of clips first: each plan, once made (and written down,
+    // where the run keeps a journal), is expected, and the plans after it see it as done. Nothing is
     // changed on disk until the run acts on them, in the same order; an act re-checks
     // nothing it need not, but never replaces or loses a file that changed since (the
     // run's folder is its own while it plans and acts). Once the batch is acted on, the
