@@ -5,6 +5,8 @@
 
 #include "generation/GenerationTesting.h"
 #include "header/HeaderBytes.h"
+#include "journal/JournalStore.h"
+#include "support/HostTesting.h"
 #include "support/HeldOpen.h"
 #include "support/TempFolder.h"
 
@@ -176,6 +178,45 @@ TEST(MakeHeaders, ResultsNameTheClipItsZavNameAndItsHeader)
     EXPECT_EQ(results[0].ZavPath, folder.path("x.zav"));
     EXPECT_EQ(results[0].HeaderPath, folder.path("x.zav_hdr"));
     EXPECT_EQ(results[0].ClipSize, 4);
+}
+
+// One list through each kind of run: a journaled run keeps the journal that takes it back,
+// the others keep none, and only the dry run leaves the folder as it was.
+TEST(MakeHeaders, EachKindOfRunKeepsWhatItSays)
+{
+    struct KindCase {
+        const char* name;
+        MakeRunKind kind;
+        std::size_t runsKept;
+        bool writes;
+    };
+    for (const KindCase& c : {KindCase{"journaled", MakeRunKind::Journaled, 1, true},
+                              KindCase{"without a journal", MakeRunKind::WithoutJournal, 0, true},
+                              KindCase{"dry run", MakeRunKind::DryRun, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        testing::TempFolder folder;
+        folder.write("x.mp4", "clip");
+        const MadeHeaders made = MakeHeaders(entriesIn(folder, {{"x.mp4", "4"}}), c.kind, "test");
+        EXPECT_FALSE(made.JournalError) << made.JournalError.message();
+        ASSERT_EQ(made.Results.size(), 1u);
+        EXPECT_EQ(made.Results[0].Outcome, O::Written);
+        std::error_code unlisted; // no journal folder at all is no run kept
+        EXPECT_EQ(keptRunIds(platform::hostFileServices(), unlisted).size(), c.runsKept);
+        EXPECT_EQ(folder.exists("x.zav") && folder.exists("x.zav_hdr"), c.writes);
+    }
+}
+
+// Where no journal can be kept, the run changes nothing, and says why.
+TEST(MakeHeaders, ARunThatCannotKeepItsJournalChangesNothing)
+{
+    testing::TempFolder folder;
+    folder.write("x.mp4", "clip");
+    testing::host::pointUserStateAt(folder.write("not-a-folder", ""));
+    const FolderContents before = contentsOf(folder);
+    const MadeHeaders made = MakeHeaders(entriesIn(folder, {{"x.mp4", "4"}}), MakeRunKind::Journaled, "test");
+    EXPECT_TRUE(made.JournalError);
+    EXPECT_TRUE(made.Results.empty());
+    EXPECT_EQ(contentsOf(folder), before);
 }
 
 // A second run over the same list finds every header already right and writes none again.
