@@ -25,11 +25,11 @@
 
 namespace zav {
 
-// What a run of make keeps of what it does. A journaled run writes each clip down before
-// it changes it, so that the run can be taken back; a run without a journal changes the
-// clips alike and cannot be taken back (so every file call it makes is generation's own);
-// a dry run changes nothing and says what a journaled run would do, refusing what its
-// journal would refuse.
+// What a run of make keeps of what it does. A journaled run (the window's, zavhdr's) writes
+// each clip down before it changes it, so that the run can be taken back; a run without a
+// journal changes the clips alike and cannot be taken back (the tests that fail
+// generation's own file calls run so); a dry run changes nothing and says what a journaled
+// run would do, refusing what its journal would refuse.
 enum class MakeRunKind { Journaled, WithoutJournal, DryRun };
 
 // How far a run has come: a real run looks at each clip for the journal, then makes it.
