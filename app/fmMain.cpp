@@ -5,8 +5,7 @@
 #include "app/texts/WindowTexts.h"
 #include "header/ClipTitle.h"
 #include "header/InspectHeader.h"
-#include "runs/JournaledMake.h"
-#include "generation/MakeHeaders.h"
+#include "runs/MakeHeaders.h"
 #include "runs/RunJournal.h"
 #include "runs/TakeBack.h"
 #include "runs/UndoRun.h"
@@ -186,29 +185,20 @@ void TForm1::Button2Click()
 {
     const BusyWhile busy(busy_);
     const std::vector<TMediaEntry>& entries = MediaList.entries();
-    std::vector<HeaderResult> results;
-    results.reserve(entries.size());
-    std::error_code journalError;
-    bool mediumFull = false;
+    MadeHeaders made;
     {
         // Counted in clips made, as the message at the end counts them.
         ProgressRun progress(entries.size(), ProgressDelay, "헤더를 만들고 있어요");
         MakeRunEvents events;
-        events.Made = [&results](const HeaderResult& result) { results.push_back(result); };
         events.GoOn = [&progress](const MakeProgress& made) { return progress.advance(made.Made); };
         events.Waiting = [&progress](const std::string& folder) {
             progress.say("다른 작업이 폴더를 쓰고 있어서 기다리고 있어요: " + folder);
         };
         // Nothing is said to be written before it is on the card: results come settled.
-        JournaledMake run(GenerationMode::Write, "window", std::move(events));
-        if (!run.start()) {
-            for (const TMediaEntry& entry : entries)
-                run.named(entry.Path);
-            run.finish();
-        }
-        journalError = run.journalError();
-        mediumFull = run.mediumFull();
+        made = MakeHeaders(entries, MakeRunKind::Journaled, "window", std::move(events));
     }
+    const std::vector<HeaderResult>& results = made.Results;
+    const std::error_code& journalError = made.JournalError;
     markRows(results);
     ListView1.RowsChanged();
     if (RunsForm.Visible())
@@ -219,7 +209,7 @@ void TForm1::Button2Click()
         return;
     }
     std::string message = completionMessage(results, entries.size() - results.size());
-    if (mediumFull)
+    if (made.MediumFull)
         message += "\n카드(디스크)가 가득 차서 거기서 멈췄어요. 만든 것은 그대로 있고, 되돌릴 수 있어요.";
     if (journalError)
         message +=

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/fmRuns.h"
-#include "generation/MakeHeaders.h"
+#include "generation/HeaderResult.h"
 #include "runs/TakeBack.h"
 #include "medialist/MediaList.h"
 #include "widgets/Button.h"

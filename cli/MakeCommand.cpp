@@ -21,7 +21,7 @@ class MakeRun final : public ReportingRun {
     MakeRun(const MakeOptions& options, const Console& console)
         : ReportingRun(console, options.Json, options.DryRun ? "checking clips" : "writing headers", "gave no clip"),
           options_(options),
-          run_(options.DryRun ? GenerationMode::DryRun : GenerationMode::Write, "zavhdr make", events())
+          run_(options.DryRun ? MakeRunKind::DryRun : MakeRunKind::Journaled, "zavhdr make", events())
     {
         if (run_.start())
             reportJournalError();

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Console.h"
-#include "generation/MakeHeaders.h"
+#include "generation/HeaderResult.h"
 
 namespace zav::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "generation/MakeHeaders.h"
+#include "generation/HeaderResult.h"
 #include "runs/UndoRun.h"
 #include "header/VerifyClip.h"
 

@@ -35,12 +35,17 @@ class GenerationDisk {
 
     // The names of `folder` as the caller has just listed it: the first look at that
     // folder takes them instead of listing it again; a later look lists it, since by
-    // then the run may have renamed files there. The listing stays the caller's; an
-    // empty one forgets it.
+    // then the run may have renamed files there. The listing stays the caller's, who
+    // forgets it before it goes.
     void takeListing(std::string folder, FolderListing listing)
     {
         givenFolder_ = std::move(folder);
         givenListing_ = std::move(listing);
+    }
+    void forgetListing()
+    {
+        givenFolder_.clear();
+        givenListing_ = {};
     }
 
     // Taken before anything in the folder is looked at for a clip; the folder stays the

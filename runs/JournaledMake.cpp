@@ -37,10 +37,9 @@ bool leftAsItWas(const ClipPlan& plan)
 
 } // namespace
 
-JournaledMake::JournaledMake(GenerationMode mode, std::string source, MakeRunEvents events,
-                             platform::FileServices& files)
-    : mode_(mode), source_(std::move(source)), events_(std::move(events)), files_(files), generation_(mode, files),
-      journal_(files)
+JournaledMake::JournaledMake(MakeRunKind kind, std::string source, MakeRunEvents events, platform::FileServices& files)
+    : kind_(kind), source_(std::move(source)), events_(std::move(events)), files_(files),
+      generation_(kind == MakeRunKind::DryRun ? GenerationMode::DryRun : GenerationMode::Write, files), journal_(files)
 {
     generation_.onWaiting({events_.Waiting, [this] { return goesOn(); }});
 }
@@ -49,7 +48,7 @@ JournaledMake::~JournaledMake() = default;
 
 std::error_code JournaledMake::start()
 {
-    if (dryRun())
+    if (!keepsJournal())
         return {};
     journalError_ = journal_.start(source_);
     started_ = !journalError_;
@@ -88,7 +87,7 @@ void JournaledMake::folder(const FolderFiles& files)
             batch.clear();
         }
     }
-    generation_.takeListing({}, {});
+    generation_.forgetListing();
 }
 
 // The ZAV clips of a folder that are reservations a stopped run of ours left for a clip
@@ -169,7 +168,7 @@ void JournaledMake::make(std::span<const ListedClip> clips)
         const bool letIn =
             end == ActingEnd::PlanNoLongerHolds || (end == ActingEnd::AllActedOn && generation_.othersWait());
         // The clips left are known to be left before another run may change them.
-        if ((letIn || end != ActingEnd::AllActedOn) && !dryRun() && (journalError_ = journal_.commit()))
+        if ((letIn || end != ActingEnd::AllActedOn) && keepsJournal() && (journalError_ = journal_.commit()))
             stopped_ = true;
         if (letIn)
             settleMade(Settling::ToLetOthersIn);
@@ -208,20 +207,24 @@ bool JournaledMake::planNext(std::span<const ListedClip> clips, bool measureFirs
                 listedFile);
             continue;
         }
+        if (!keepsJournal()) {
+            generation_.plan(plan, {}, listedFile);
+            continue;
+        }
         ++progress_.Looked;
         generation_.plan(
             plan,
             [&](ClipPlan& planned) {
                 if ((journalError_ = journal_.add(planned, clip.Listed)))
                     planned.refuse(HeaderOutcome::CannotOpenHeader, journalError_);
-                else if (planned.acts())
+                else if (planned.changesTheClip())
                     line = journal_.lastClip();
             },
             listedFile);
         if (journalError_)
             break;
     }
-    if (!dryRun() && !journalError_)
+    if (keepsJournal() && !journalError_)
         journalError_ = journal_.commit();
     if (journalError_) {
         stopped_ = true;

@@ -2,7 +2,8 @@
 // One run of make as both front ends drive it: a real run with its journal, or a dry run
 // with none. Generation plans a batch of clips; the journal writes those plans down and
 // makes them durable; generation then acts on the same plans. Each clip's result is
-// handed out once it is on the medium, in the order the clips were given.
+// handed out once it is on the medium, in the order the clips were given. A real run may
+// also go without a journal: it plans and acts the same way, but writes nothing down.
 //
 // A clip the journal cannot look at (a name too long, an entry that may not be read) is
 // refused alone, with its own reason, and the others go on; only a journal that cannot
@@ -17,12 +18,19 @@
 #include <unordered_set>
 #include <vector>
 
-#include "generation/MakeHeaders.h"
+#include "generation/HeaderGeneration.h"
 #include "runs/RunJournal.h"
 #include "medialist/ClipCollection.h"
 #include "platform/FileServices.h"
 
 namespace zav {
+
+// What a run of make keeps of what it does. A journaled run (the window's, zavhdr's) writes
+// each clip down before it changes it, so that the run can be taken back; a run without a
+// journal changes the clips alike and cannot be taken back (the tests that fail
+// generation's own file calls run so); a dry run changes nothing and says what a journaled
+// run would do, refusing what its journal would refuse.
+enum class MakeRunKind { Journaled, WithoutJournal, DryRun };
 
 // How far a run has come: a real run looks at each clip for the journal, then makes it.
 struct MakeProgress {
@@ -42,13 +50,14 @@ struct MakeRunEvents {
 
 class JournaledMake {
   public:
-    JournaledMake(GenerationMode mode, std::string source, MakeRunEvents events,
+    JournaledMake(MakeRunKind kind, std::string source, MakeRunEvents events,
                   platform::FileServices& files = platform::hostFileServices());
     ~JournaledMake();
     JournaledMake(const JournaledMake&) = delete;
     JournaledMake& operator=(const JournaledMake&) = delete;
 
-    // Begins a real run's journal: an error means none can be kept, and nothing may change.
+    // Begins a journaled run's journal: an error means none can be kept, and nothing may
+    // change. Nothing to begin for the other kinds.
     std::error_code start();
 
     // A clip named by itself; clips so named are journaled a batch at a time.
@@ -66,8 +75,9 @@ class JournaledMake {
     // The run stopped because the medium is full: nothing more can be written there, and
     // the clips after the one that met it are not tried.
     bool mediumFull() const { return mediumFull_; }
-    bool dryRun() const { return mode_ == GenerationMode::DryRun; }
-    // The run's id in the journal; empty for a dry run.
+    bool dryRun() const { return kind_ == MakeRunKind::DryRun; }
+    bool keepsJournal() const { return kind_ == MakeRunKind::Journaled; }
+    // The run's id in the journal; empty for a run that keeps none.
     const std::string& id() const { return journal_.id(); }
 
   private:
@@ -100,7 +110,7 @@ class JournaledMake {
     void settleMade(Settling settling = Settling::Often);
     void giveRoom(HeaderResult& result);
 
-    GenerationMode mode_;
+    MakeRunKind kind_;
     std::string source_;
     MakeRunEvents events_;
     platform::FileServices& files_;

@@ -69,7 +69,7 @@ std::error_code RunJournal::start(const std::string& source)
 std::error_code RunJournal::add(ClipPlan& plan, const platform::FileIdentity& listed)
 {
     constexpr std::size_t piece = 1 << 20;
-    if (!plan.acts() || !clipOf(plan, listed, clip_))
+    if (!plan.changesTheClip() || !clipOf(plan, listed, clip_))
         return {};
     writeLeft();
     writer_.clip(wholeFolder_, clip_);

@@ -11,7 +11,7 @@
 #include "header/HeaderStart.h"
 #include "journal/JournalWriter.h"
 #include "journal/JournalStore.h"
-#include "generation/MakeHeaders.h"
+#include "generation/ClipPlan.h"
 #include "platform/FileServices.h"
 
 namespace zav {

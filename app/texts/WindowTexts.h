@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "generation/MakeHeaders.h"
+#include "generation/HeaderResult.h"
 #include "runs/UndoRun.h"
 
 namespace zav {

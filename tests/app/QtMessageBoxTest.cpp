@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "app/texts/WindowTexts.h"
-#include "generation/MakeHeaders.h"
+#include "generation/HeaderResult.h"
 #include "widgets/qt/QtMessageBox.h"
 
 namespace zav {

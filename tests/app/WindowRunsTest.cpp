@@ -15,7 +15,7 @@ class WindowRuns : public testing::WindowTest {
     // A run of make as `source` ("window", "zavhdr make") makes it, of these clips.
     static void make(const std::string& source, const std::vector<std::string>& clips)
     {
-        JournaledMake run(GenerationMode::Write, source, {});
+        JournaledMake run(MakeRunKind::Journaled, source, {});
         ASSERT_FALSE(run.start());
         for (const std::string& clip : clips)
             run.named(clip);

@@ -243,7 +243,7 @@ TEST_F(Window, UndoTakesBackTheLastRunAfterAskingAndClearsTheMarks)
 TEST_F(Window, UndoSaysWhenTheLastRunWasMadeOnTheCommandLine)
 {
     const std::string clip = folder.write("elsewhere/x.mp4", "x");
-    JournaledMake run(GenerationMode::Write, "zavhdr make", {});
+    JournaledMake run(MakeRunKind::Journaled, "zavhdr make", {});
     ASSERT_FALSE(run.start());
     run.named(clip);
     run.finish();

@@ -1,14 +1,16 @@
 // Header generation with one system call failing, at every point of a run in turn: a
 // full disk, an I/O error, a refused permission, a rename across file systems, a write
 // that falls short. Whatever fails, no clip is lost, no header describes the wrong
-// clip, and no failure is reported as success.
+// clip, and no failure is reported as success. The run is the window's make without its
+// journal, so that every call the fault can fall on is generation's own (the journal's
+// faults are the undo tests').
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
 #include "header/HeaderBytes.h"
-#include "generation/MakeHeaders.h"
+#include "runs/MakeHeaders.h"
 #include "support/FaultyFileServices.h"
 #include "support/TempFolder.h"
 
@@ -48,12 +50,10 @@ std::vector<HeaderResult> runWith(const testing::TempFolder& folder, platform::F
     folder.write("c.zav_hdr", oldHeader);
     for (const Clip& clip : clips)
         folder.write(clip.listedName, clip.bytes);
-    HeaderGeneration run(GenerationMode::Write, files);
-    std::vector<HeaderResult> results;
+    std::vector<TMediaEntry> entries;
     for (const Clip& clip : clips)
-        results.push_back(run.make(folder.path(clip.listedName)));
-    run.settle(results);
-    return results;
+        entries.push_back({folder.path(clip.listedName), std::to_string(clip.bytes.size())});
+    return MakeHeaders(entries, MakeRunKind::WithoutJournal, "test", {}, files).Results;
 }
 
 std::string rightHeaderFor(const Clip& clip, bool oldHeaderWasThere)
@@ -65,16 +65,29 @@ std::string rightHeaderFor(const Clip& clip, bool oldHeaderWasThere)
 
 void expectNothingLostOrMisdescribed(const testing::TempFolder& folder, const std::vector<HeaderResult>& results)
 {
+    // A full medium stops the run at the clip that met it: those after it are not tried.
+    ASSERT_LE(results.size(), clips.size());
+    if (results.size() < clips.size()) {
+        ASSERT_FALSE(results.empty());
+        EXPECT_TRUE(results.back().Error == std::errc::no_space_on_device)
+            << "only a full medium ends the run early, not " << results.back().Error.message();
+    }
     const auto after = contentsOf(folder);
     for (std::size_t i = 0; i < clips.size(); ++i) {
         const Clip& clip = clips[i];
-        const HeaderResult& result = results.at(i);
-        SCOPED_TRACE(clip.listedName + " " + std::to_string(static_cast<int>(result.Outcome)) + " " +
-                     result.Error.message());
         const std::string header = clip.zavName.substr(0, 1) + ".zav_hdr";
         const bool hadOldHeader = clip.listedName != "a.mp4";
         const bool atZavName = after.count(clip.zavName) && after.at(clip.zavName) == clip.bytes;
         const bool atListedName = after.count(clip.listedName) && after.at(clip.listedName) == clip.bytes;
+        if (i >= results.size()) {
+            SCOPED_TRACE(clip.listedName + " not tried");
+            EXPECT_TRUE(atListedName) << "a clip not tried keeps its name";
+            EXPECT_EQ(after.count(header) ? after.at(header) : "", hadOldHeader ? oldHeader : "");
+            continue;
+        }
+        const HeaderResult& result = results[i];
+        SCOPED_TRACE(clip.listedName + " " + std::to_string(static_cast<int>(result.Outcome)) + " " +
+                     result.Error.message());
         EXPECT_TRUE(atZavName || atListedName) << "the clip's bytes are still under one of its names";
 
         // A clip whose sync failed was written all the same; only the medium is in doubt.

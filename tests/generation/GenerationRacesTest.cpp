@@ -18,6 +18,13 @@ namespace {
 using testing::FaultyFileServices;
 using testing::headerFileBytes;
 
+// The window's make of one clip, without its journal, so that the steps counted are
+// generation's own (the journal takes its own turns in its folder, and opens its files).
+std::vector<HeaderResult> makeWithoutJournal(const std::string& clip, platform::FileServices& files)
+{
+    return MakeHeaders({{clip, "4"}}, MakeRunKind::WithoutJournal, "test", {}, files).Results;
+}
+
 // A second run of header generation on its own thread. It goes until it has to wait for
 // the folder (then this run carries on, as the system would let it) or until it is done.
 class SecondRun {
@@ -27,13 +34,7 @@ class SecondRun {
         thread_ = std::thread([this, clip] {
             FaultyFileServices files;
             files.before("lock folder", 1, [this] { tell(waiting_); });
-            std::vector<HeaderResult> results;
-            {
-                HeaderGeneration run(GenerationMode::Write, files);
-                results.push_back(run.make(clip));
-                run.settle(results);
-            }
-            result_ = results.front();
+            result_ = makeWithoutJournal(clip, files).at(0);
             tell(done_);
         });
         std::unique_lock lock(mutex_);
@@ -86,13 +87,16 @@ TEST_P(Races, NoRunUndoesAnothersWork)
     folder.write("x.mp4", "clip");
     SecondRun second;
     std::vector<HeaderResult> results;
+    bool otherWent = false;
     {
         FaultyFileServices files;
-        files.before(c.step, 1, [&] { c.meanwhile(folder, second); });
-        HeaderGeneration run(GenerationMode::Write, files);
-        results.push_back(run.make(folder.path("x.mp4")));
-        run.settle(results);
+        files.before(c.step, 1, [&] {
+            otherWent = true;
+            c.meanwhile(folder, second);
+        });
+        results = makeWithoutJournal(folder.path("x.mp4"), files);
     }
+    ASSERT_TRUE(otherWent) << "this run never came to a call of the kind " << c.step;
     if (c.secondRun)
         results.push_back(second.finish());
 

@@ -1,17 +1,17 @@
 #pragma once
 // Helpers for the tests of header generation: a folder's whole contents as a map (so a
 // comparison shows at once that nothing was lost, added or changed), made from such a
-// map, and the expected outcome of each listed clip. The table of generation cases runs
-// on every host; cases that need a host's own features are instantiated in its folder.
+// map, the make the window runs, and the expected outcome of each listed clip. The table
+// of generation cases runs on every host; cases that need a host's own features are
+// instantiated in its folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "generation/MakeHeaders.h"
+#include "runs/MakeHeaders.h"
 #include "support/TempFolder.h"
 
 namespace zav {
@@ -80,13 +80,20 @@ inline std::vector<TMediaEntry> entriesIn(const testing::TempFolder& folder, con
     return entries;
 }
 
+// The results of a run of make over the entries, as the window's button runs it: journaled
+// unless `kind` says otherwise. Its journal, where it keeps one, is the test's own.
+inline std::vector<HeaderResult> madeHeaders(const std::vector<TMediaEntry>& entries,
+                                             MakeRunKind kind = MakeRunKind::Journaled)
+{
+    const MadeHeaders made = MakeHeaders(entries, kind, "test");
+    EXPECT_FALSE(made.JournalError) << made.JournalError.message();
+    return made.Results;
+}
+
 struct Expected {
     HeaderOutcome outcome;
     bool renamed;
     std::errc error = std::errc{};
-    // Where the dry run says otherwise: it foresees the header an earlier entry makes, but
-    // not its bytes, so it cannot tell that header already right.
-    std::optional<HeaderOutcome> dryRunOutcome = std::nullopt;
 };
 
 inline void expectResults(const std::vector<HeaderResult>& results, const std::vector<Expected>& expected,
@@ -95,9 +102,7 @@ inline void expectResults(const std::vector<HeaderResult>& results, const std::v
     ASSERT_EQ(results.size(), expected.size()) << run;
     for (std::size_t i = 0; i < results.size(); ++i) {
         SCOPED_TRACE(run + " entry " + std::to_string(i) + " " + results[i].ClipPath);
-        const bool dryRun = run.starts_with("dry run");
-        EXPECT_EQ(results[i].Outcome,
-                  dryRun ? expected[i].dryRunOutcome.value_or(expected[i].outcome) : expected[i].outcome);
+        EXPECT_EQ(results[i].Outcome, expected[i].outcome);
         EXPECT_EQ(results[i].Renamed, expected[i].renamed);
         if (expected[i].error == std::errc{})
             EXPECT_FALSE(results[i].Error) << results[i].Error.message();

@@ -5,7 +5,8 @@
 
 #include "generation/GenerationTesting.h"
 #include "header/HeaderBytes.h"
-#include "generation/MakeHeaders.h"
+#include "journal/JournalStore.h"
+#include "support/HostTesting.h"
 #include "support/HeldOpen.h"
 #include "support/TempFolder.h"
 
@@ -26,11 +27,11 @@ TEST_P(Generation, WritesHeadersAndLosesNothing)
     make(folder, c.before);
     const std::vector<TMediaEntry> entries = entriesIn(folder, c.listed);
 
-    const auto foreseen = MakeHeaders(entries, GenerationMode::DryRun);
+    const auto foreseen = madeHeaders(entries, MakeRunKind::DryRun);
     EXPECT_EQ(contentsOf(folder), c.before) << "a dry run changes nothing";
     expectResults(foreseen, c.expected, "dry run");
 
-    expectResults(MakeHeaders(entries), c.expected, "real run");
+    expectResults(madeHeaders(entries), c.expected, "real run");
     EXPECT_EQ(contentsOf(folder), c.after);
 }
 
@@ -88,10 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"x.mp4", "4"}, {"x.3gp", "2"}},
                        {{O::Written, true}, {O::ZavNameTaken, false, std::errc::file_exists}},
                        {{"x.3gp", "bb"}, {"x.zav", "aaaa"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
+        // The second entry is planned with the first, before it is acted on: it finds the
+        // header the first makes foreseen, not its bytes, and writes the same bytes again.
         GenerationCase{"SameClipTwice",
                        {{"x.mp4", "aaaa"}},
                        {{"x.mp4", "4"}, {"x.mp4", "4"}},
-                       {{O::Written, true}, {O::AlreadyRight, false, {}, O::Written}},
+                       {{O::Written, true}, {O::Written, false}},
                        {{"x.zav", "aaaa"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
         GenerationCase{"MissingClip",
                        {},
@@ -133,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         GenerationCase{"AMissingNameBesideTheClipThatTookItsZavName",
                        {{"x.3gp", "clip"}},
                        {{"x.3gp", "4"}, {"x.mp4", "0"}},
-                       {{O::Written, true}, {O::AlreadyRight, false, {}, O::Written}},
+                       {{O::Written, true}, {O::Written, false}},
                        {{"x.zav", "clip"}, {"x.zav_hdr", headerFileBytes(100, "x")}}},
 
         // Names that differ only in case are one name.
@@ -169,12 +172,51 @@ TEST(MakeHeaders, ResultsNameTheClipItsZavNameAndItsHeader)
 {
     testing::TempFolder folder;
     folder.write("x.MP4", "clip");
-    const auto results = MakeHeaders({{folder.path("x.MP4"), "4"}});
+    const auto results = madeHeaders({{folder.path("x.MP4"), "4"}});
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].ClipPath, folder.path("x.MP4"));
     EXPECT_EQ(results[0].ZavPath, folder.path("x.zav"));
     EXPECT_EQ(results[0].HeaderPath, folder.path("x.zav_hdr"));
     EXPECT_EQ(results[0].ClipSize, 4);
+}
+
+// One list through each kind of run: a journaled run keeps the journal that takes it back,
+// the others keep none, and only the dry run leaves the folder as it was.
+TEST(MakeHeaders, EachKindOfRunKeepsWhatItSays)
+{
+    struct KindCase {
+        const char* name;
+        MakeRunKind kind;
+        std::size_t runsKept;
+        bool writes;
+    };
+    for (const KindCase& c : {KindCase{"journaled", MakeRunKind::Journaled, 1, true},
+                              KindCase{"without a journal", MakeRunKind::WithoutJournal, 0, true},
+                              KindCase{"dry run", MakeRunKind::DryRun, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        testing::TempFolder folder;
+        folder.write("x.mp4", "clip");
+        const MadeHeaders made = MakeHeaders(entriesIn(folder, {{"x.mp4", "4"}}), c.kind, "test");
+        EXPECT_FALSE(made.JournalError) << made.JournalError.message();
+        ASSERT_EQ(made.Results.size(), 1u);
+        EXPECT_EQ(made.Results[0].Outcome, O::Written);
+        std::error_code unlisted; // no journal folder at all is no run kept
+        EXPECT_EQ(keptRunIds(platform::hostFileServices(), unlisted).size(), c.runsKept);
+        EXPECT_EQ(folder.exists("x.zav") && folder.exists("x.zav_hdr"), c.writes);
+    }
+}
+
+// Where no journal can be kept, the run changes nothing, and says why.
+TEST(MakeHeaders, ARunThatCannotKeepItsJournalChangesNothing)
+{
+    testing::TempFolder folder;
+    folder.write("x.mp4", "clip");
+    testing::host::pointUserStateAt(folder.write("not-a-folder", ""));
+    const FolderContents before = contentsOf(folder);
+    const MadeHeaders made = MakeHeaders(entriesIn(folder, {{"x.mp4", "4"}}), MakeRunKind::Journaled, "test");
+    EXPECT_TRUE(made.JournalError);
+    EXPECT_TRUE(made.Results.empty());
+    EXPECT_EQ(contentsOf(folder), before);
 }
 
 // A second run over the same list finds every header already right and writes none again.
@@ -186,10 +228,10 @@ TEST(MakeHeaders, ASecondRunOverTheSameListFindsTheHeadersRight)
     const std::vector<Expected> first = {{O::Written, true}, {O::Written, true}, {O::Written, false}};
     const std::vector<Expected> again = {{O::AlreadyRight, false}, {O::AlreadyRight, false}, {O::AlreadyRight, false}};
 
-    expectResults(MakeHeaders(entries), first, "first run");
+    expectResults(madeHeaders(entries), first, "first run");
     const FolderContents afterFirst = contentsOf(folder);
-    expectResults(MakeHeaders(entries, GenerationMode::DryRun), again, "dry run");
-    expectResults(MakeHeaders(entries), again, "second run");
+    expectResults(madeHeaders(entries, MakeRunKind::DryRun), again, "dry run");
+    expectResults(madeHeaders(entries), again, "second run");
     EXPECT_EQ(contentsOf(folder), afterFirst);
     EXPECT_EQ(afterFirst.at("y.zav_hdr"), headerFileBytes(98, "y"));
 }
@@ -215,9 +257,9 @@ TEST(MakeHeaders, SizesFrom2GiBUpAreRecordedWhileTheyFit)
         ASSERT_EQ(list.entries().at(0).SizeText, std::to_string(c.size));
 
         const FolderContents before = contentsOf(folder);
-        const auto foreseen = MakeHeaders(list.entries(), GenerationMode::DryRun);
+        const auto foreseen = madeHeaders(list.entries(), MakeRunKind::DryRun);
         EXPECT_EQ(contentsOf(folder), before);
-        const auto results = MakeHeaders(list.entries());
+        const auto results = madeHeaders(list.entries());
         ASSERT_EQ(results.size(), 1u);
         EXPECT_EQ(results[0].Outcome, c.outcome);
         EXPECT_EQ(foreseen.at(0).Outcome, c.outcome);
@@ -237,8 +279,8 @@ TEST(MakeHeaders, AClipHeldOpenByAnotherProgramIsLeftAsItIs)
     {
         testing::HeldOpen holder(clip);
         const std::vector<Expected> busy = {{O::ClipUnmeasurable, false, std::errc::device_or_resource_busy}};
-        expectResults(MakeHeaders({{clip, "5"}}, GenerationMode::DryRun), busy, "dry run");
-        expectResults(MakeHeaders({{clip, "5"}}), busy, "real run");
+        expectResults(madeHeaders({{clip, "5"}}, MakeRunKind::DryRun), busy, "dry run");
+        expectResults(madeHeaders({{clip, "5"}}), busy, "real run");
     }
     // Looked at once the holder lets go: while it holds the clip, Windows lets nobody read it.
     EXPECT_EQ(contentsOf(folder), before);
@@ -251,8 +293,8 @@ TEST(MakeHeaders, AHeaderWithOtherNamesIsNotWrittenInPlace)
     fs::create_hard_link(folder.path("y.zav_hdr"), folder.path("x.zav_hdr"));
     const FolderContents before = contentsOf(folder);
     const auto entries = entriesIn(folder, {{"x.mp4", "4"}});
-    expectResults(MakeHeaders(entries, GenerationMode::DryRun), {{O::HeaderHasOtherLinks, false}}, "dry run");
-    expectResults(MakeHeaders(entries), {{O::HeaderHasOtherLinks, false}}, "real run");
+    expectResults(madeHeaders(entries, MakeRunKind::DryRun), {{O::HeaderHasOtherLinks, false}}, "dry run");
+    expectResults(madeHeaders(entries), {{O::HeaderHasOtherLinks, false}}, "real run");
     EXPECT_EQ(contentsOf(folder), before);
 }
 

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "generation/MakeHeaders.h"
+#include "generation/HeaderGeneration.h"
 #include "runs/RunJournal.h"
 
 namespace zav::testing {

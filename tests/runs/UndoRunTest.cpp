@@ -16,7 +16,7 @@
 #include "base/PathRules.h"
 #include "header/HeaderBytes.h"
 #include "runs/JournaledMake.h"
-#include "generation/MakeHeaders.h"
+#include "generation/HeaderResult.h"
 #include "runs/RunJournal.h"
 #include "runs/TakeBack.h"
 #include "runs/UndoRun.h"
@@ -72,7 +72,7 @@ std::string journaledRun(const testing::TempFolder& folder, const std::vector<st
                          platform::FileServices& files = platform::hostFileServices(),
                          Journaled way = Journaled::ClipByClip)
 {
-    JournaledMake run(GenerationMode::Write, "test", {}, files);
+    JournaledMake run(MakeRunKind::Journaled, "test", {}, files);
     if (run.start())
         return {};
     if (way == Journaled::ClipByClip) {
@@ -451,8 +451,8 @@ TEST(UndoKilledRun, TheNextMakeTakesTheNameAReservationHeld)
 {
     if (platform::hostPathFlavour() == platform::PathFlavour::Windows)
         GTEST_SKIP() << "Windows renames refuse to replace by themselves: no reservation is made there";
-    for (const GenerationMode mode : {GenerationMode::DryRun, GenerationMode::Write}) {
-        SCOPED_TRACE(mode == GenerationMode::DryRun ? "dry run" : "real run");
+    for (const MakeRunKind kind : {MakeRunKind::DryRun, MakeRunKind::Journaled}) {
+        SCOPED_TRACE(kind == MakeRunKind::DryRun ? "dry run" : "real run");
         testing::TempFolder folder;
         folder.write("c.mp4", "clip c");
         for (std::size_t call = 1;; ++call) {
@@ -472,14 +472,14 @@ TEST(UndoKilledRun, TheNextMakeTakesTheNameAReservationHeld)
         std::vector<HeaderResult> results;
         MakeRunEvents events;
         events.Made = [&results](const HeaderResult& result) { results.push_back(result); };
-        JournaledMake next(mode, "test", std::move(events));
+        JournaledMake next(kind, "test", std::move(events));
         ASSERT_FALSE(next.start());
         next.folder(listingOf(folder, {"c.mp4", "c.zav"}));
         next.finish();
         ASSERT_EQ(results.size(), 1u) << "the reservation is no clip";
         EXPECT_EQ(results[0].Outcome, HeaderOutcome::Written);
         EXPECT_EQ(results[0].ClipPath, folder.path("c.mp4"));
-        if (mode == GenerationMode::Write) {
+        if (kind == MakeRunKind::Journaled) {
             EXPECT_EQ(folder.read("c.zav"), "clip c");
             EXPECT_EQ(folder.read("c.zav_hdr").size(), 96u);
         }
@@ -686,7 +686,7 @@ TEST(UndoLiveRun, ARunStillGoingIsRefusedUntilItEnds)
     folder.write("a.mp4", "clip a");
     folder.write("b.3gp", "clip b");
     const FolderContents before = contentsOf(folder);
-    JournaledMake run(GenerationMode::Write, "test", {});
+    JournaledMake run(MakeRunKind::Journaled, "test", {});
     ASSERT_FALSE(run.start());
     run.named(folder.path("a.mp4"));
     run.settle();

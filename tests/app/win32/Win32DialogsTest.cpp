@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "app/texts/WindowTexts.h"
-#include "generation/MakeHeaders.h"
+#include "generation/HeaderResult.h"
 #include "platform/win32/WideText.h"
 #include "support/TempFolder.h"
 #include "widgets/Application.h"

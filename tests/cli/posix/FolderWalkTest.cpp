@@ -9,7 +9,7 @@
 
 #include "medialist/ClipCollection.h"
 #include "cli/NamedPaths.h"
-#include "generation/MakeHeaders.h"
+#include "runs/JournaledMake.h"
 #include "header/VerifyClip.h"
 #include "support/TempFolder.h"
 
@@ -73,18 +73,23 @@ TEST(FolderWalk, HeadersAreMadeAndCheckedInTheFolderThatWasListed)
     folder.write("elsewhere/b.mp4", "outside");
     const std::string sub = folder.path("clips/sub") + "/";
     RecordedWalk walk;
-    HeaderGeneration generation;
+    std::vector<HeaderResult> made;
     walk.AtFolder = [&](const FolderFiles& files) {
         if (files.Prefix != sub)
             return;
         swapForLink(folder, "clips/sub", "elsewhere");
-        for (const FolderNames::Ref clip : files.Clips) {
-            const HeaderResult result = generation.make(files.pathOf(clip));
-            EXPECT_EQ(result.Outcome, HeaderOutcome::Written) << result.Error.message();
-            EXPECT_TRUE(verifyClip(result.ZavPath).matches());
-        }
+        MakeRunEvents events;
+        events.Made = [&made](const HeaderResult& result) { made.push_back(result); };
+        JournaledMake run(MakeRunKind::Journaled, "zavhdr make", std::move(events));
+        ASSERT_FALSE(run.start());
+        run.folder(files);
+        run.finish();
+        for (const HeaderResult& result : made)
+            EXPECT_TRUE(verifyClip(result.ZavPath).matches()) << result.ZavPath;
     };
     walk.walk(folder.path("clips"));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].Outcome, HeaderOutcome::Written) << made[0].Error.message();
     EXPECT_EQ(walk.Folders, (std::vector<std::string>{folder.path("clips") + "/", sub}));
     EXPECT_EQ(folder.list("clips/sub-moved"), (std::vector<std::string>{"b.zav", "b.zav_hdr"}));
     EXPECT_EQ(folder.list("elsewhere"), std::vector<std::string>{"b.mp4"});

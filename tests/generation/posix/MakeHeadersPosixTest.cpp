@@ -55,11 +55,13 @@ TEST(MakeHeaders, AHeaderPathThatIsAPipeIsNotOpened)
     ASSERT_EQ(::mkfifo(folder.path("x.zav_hdr").c_str(), 0644), 0);
     const auto entries = entriesIn(folder, {{"x.zav", "4"}});
     const std::vector<Expected> refused = {{O::CannotOpenHeader, false}};
-    expectResults(MakeHeaders(entries, GenerationMode::DryRun), refused, "dry run");
-    expectResults(MakeHeaders(entries), refused, "real run");
+    expectResults(madeHeaders(entries, MakeRunKind::DryRun), refused, "dry run");
+    expectResults(madeHeaders(entries), refused, "real run");
 }
 
-// A file-size limit makes the writes fall short, as a full disk would.
+// A file-size limit makes the writes fall short, as a full disk would. The limit binds
+// every file the run writes, so the run keeps no journal: the writes that fail are the
+// headers'.
 TEST(MakeHeaders, AFailedWriteIsReportedWithTheSystemsErrorAndTheWalkGoesOn)
 {
     testing::TempFolder folder;
@@ -72,7 +74,7 @@ TEST(MakeHeaders, AFailedWriteIsReportedWithTheSystemsErrorAndTheWalkGoesOn)
     small.rlim_cur = 50;
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto results = MakeHeaders(entries);
+    const auto results = madeHeaders(entries, MakeRunKind::WithoutJournal);
     ::setrlimit(RLIMIT_FSIZE, &unlimited);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -96,12 +98,13 @@ TEST(MakeHeaders, AClipThatCannotBeTakenSaysWhy)
     const std::vector<Expected> expected = {{O::ClipUnmeasurable, false, std::errc::too_many_symbolic_link_levels},
                                             {O::ClipNotAFile, false},
                                             {O::ClipUnmeasurable, false, std::errc::filename_too_long}};
-    expectResults(MakeHeaders(entries, GenerationMode::DryRun), expected, "dry run");
-    expectResults(MakeHeaders(entries), expected, "real run");
+    expectResults(madeHeaders(entries, MakeRunKind::DryRun), expected, "dry run");
+    expectResults(madeHeaders(entries), expected, "real run");
     EXPECT_EQ(contentsOf(folder), before);
 }
 
-// Root reads any file, so the unreadable clip is tried by an ordinary user.
+// Root reads any file, so the unreadable clip is tried by an ordinary user, who keeps no
+// journal: the test's per-user folders are root's.
 TEST(MakeHeaders, AClipWeMayNotReadIsReportedWithThePermissionError)
 {
     testing::TempFolder folder;
@@ -112,7 +115,7 @@ TEST(MakeHeaders, AClipWeMayNotReadIsReportedWithThePermissionError)
     if (child == 0) {
         if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(2);
-        const auto results = MakeHeaders({{clip, "11"}});
+        const auto results = madeHeaders({{clip, "11"}}, MakeRunKind::WithoutJournal);
         const bool saysWhy =
             results.at(0).Outcome == O::ClipUnmeasurable && results.at(0).Error == std::errc::permission_denied;
         ::_exit(saysWhy ? 0 : 1);

@@ -1,8 +1,10 @@
 #pragma once
-// Header generation: for every entry of the Media list, give the clip its ZAV name
-// and write its header beside it. Nothing is lost on the way: a rename never replaces
-// another file, no write goes through a link or into a file of several names, and an
-// entry whose header would be wrong gets none and keeps its name.
+// Header generation: give each clip its ZAV name and write its header beside it. Nothing
+// is lost on the way: a rename never replaces another file, no write goes through a link
+// or into a file of several names, and a clip whose header would be wrong gets none and
+// keeps its name. A run plans each clip (PlanClip.cpp), then acts on the plan
+// (ActOnPlan.cpp). runs/JournaledMake.h runs it: for the window over its list
+// (runs/MakeHeaders.h), for zavhdr over the clips its walk gives.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,89 +12,22 @@
 #include <string>
 #include <system_error>
 #include <unordered_set>
-#include <vector>
 
+#include "base/PathRules.h"
 #include "folders/CaseBlindFolders.h"
+#include "generation/ClipPlan.h"
 #include "generation/GenerationDisk.h"
-#include "medialist/MediaList.h"
+#include "generation/HeaderResult.h"
 #include "platform/FileServices.h"
 
 namespace zav {
 
-enum class HeaderOutcome {
-    Written,             // the header holds this clip's size and title
-    ZavNameTaken,        // another file already has the clip's ZAV name, in some case; its header is left alone
-    ClipMissing,         // neither the clip nor its ZAV name exists
-    ClipNotAFile,        // a folder, a pipe or a device stands at the clip's name
-    ClipUnmeasurable,    // the clip could not be opened to measure it (Error says why)
-    ClipTooLarge,        // a size of 2^32 - 96 bytes or more does not fit the header
-    CannotOpenHeader,    // the header could be neither opened nor created
-    CannotWriteHeader,   // the write failed or fell short, or the close reported a late failure
-    CannotRename,        // the clip is still there under its old name and no other file took its ZAV name
-    HeaderIsLink,        // a symbolic link stands at the header's name; nothing is written through it
-    HeaderHasOtherLinks, // the header file has other names (hard links); writing it would change them too
-    CannotSync,          // written, but the medium did not confirm that the header and new name reached it
-    AlreadyRight,        // the clip has its ZAV name and its header already holds what would be written: left as it is
-    FolderTooDeep,       // the folder's whole path is longer than the system's file calls take: undo could not reach it
-};
-
-struct HeaderResult {
-    std::string ClipPath;      // the entry's path
-    std::string ZavPath;       // the clip's ZAV name
-    std::string HeaderPath;    // its header
-    bool Renamed = false;      // ClipPath was (or, in a dry run, would be) renamed to ZavPath, and still is
-    bool RenameUndone = false; // the header failed after the rename, so the clip got its old name back
-    std::int64_t ClipSize = 0; // measured when the header was made; what the header records, less 96
-    HeaderOutcome Outcome = HeaderOutcome::Written;
-    std::error_code Error;     // the system's reason, where there is one
-    std::error_code UndoError; // why the clip could not get its old name back, when it could not
-};
-
-// Whether the clip ends the run with its ZAV name and the right header beside it: written
-// now, or already there.
-inline bool endsWithItsHeader(const HeaderResult& result)
-{
-    return result.Outcome == HeaderOutcome::Written || result.Outcome == HeaderOutcome::AlreadyRight;
-}
-
-// What generation means to do with one clip, decided once: a journaled run writes it
-// down before it acts, and then acts on this same plan.
-struct ClipPlan {
-    HeaderResult Result;   // the paths the clip and its header were found under; an Outcome
-                           // other than Written leaves the clip as it is
-    bool Renaming = false; // the clip is under its listed name and takes its ZAV name
-    // The clip as measured (through a link, the file it leads to), and whether it was
-    // found where an earlier clip of the plans in hand puts it, not yet on the disk.
-    platform::FileStatus Clip;
-    bool ClipForeseen = false;
-    // What stands at the header's name; Missing where the folder holds no such name, and
-    // then not looked at. Foreseen when an earlier clip of the plans in hand makes it.
-    platform::FileStatus Header;
-    bool HeaderForeseen = false;
-    // The clip is measured when the run acts on it, just before its header is made, and
-    // not when it is planned: Clip then holds only what its folder's listing said of it
-    // (a file, and which). So is a clip found where an earlier plan moves it.
-    bool MeasuredOnAct = false;
-    // The first bytes of the header standing there, where they were read while planning
-    // (to tell a header that is already right); HeaderStartRead says they were.
-    std::string HeaderStart;
-    bool HeaderStartRead = false;
-
-    bool acts() const { return Result.Outcome == HeaderOutcome::Written; }
-    // The clip is left, with why: the plan cannot be written down.
-    void refuse(HeaderOutcome outcome, std::error_code why)
-    {
-        Result.Outcome = outcome;
-        Result.Error = why;
-    }
-};
-
-// One run of header generation. Entries are made one at a time, in order; the run
+// One run of header generation. Clips are planned and acted on in order; the run
 // remembers the folders it has listed and what it has changed in them. A dry run
 // changes nothing on disk and foresees what it can, the run's own earlier renames and
 // new headers included, and the room they take.
 //
-// What make() did is on the medium only once the run settles: a clip is reported done
+// What an act did is on the medium only once the run settles: a clip is reported done
 // after that. Two runs over one folder take turns in it, so the run gives its folder back
 // when it settles; settle often enough that another run waits no longer than it must.
 class HeaderGeneration {
@@ -103,11 +38,9 @@ class HeaderGeneration {
     // Takes the clip's folder for the run, waiting while another run works there; false
     // when the wait was given up, and the clip must be left.
     bool enter(const std::string& clipPath);
-    // Plans and acts on one clip.
-    HeaderResult make(const std::string& clipPath);
 
-    // A run that writes down what it will do plans a batch of clips first: each plan,
-    // once written down, is expected, and the plans after it see it as done. Nothing is
+    // A real run plans a batch of clips first: each plan, once made (and written down,
+    // where the run keeps a journal), is expected, and the plans after it see it as done. Nothing is
     // changed on disk until the run acts on them, in the same order; an act re-checks
     // nothing it need not, but never replaces or loses a file that changed since (the
     // run's folder is its own while it plans and acts). Once the batch is acted on, the
@@ -153,11 +86,12 @@ class HeaderGeneration {
     // Whether another run waits for the folder this run works in: settle to let it in.
     bool othersWait() { return disk_->othersWait(); }
     // The names of a folder just listed by the caller, so that generation need not list
-    // it again (GenerationDisk::takeListing).
+    // it again (GenerationDisk::takeListing), until the caller forgets the listing.
     void takeListing(std::string folder, FolderListing listing)
     {
         planning().takeListing(std::move(folder), std::move(listing));
     }
+    void forgetListing() { planning().forgetListing(); }
     // Puts what the run did since it last settled on the medium; `made` are the results
     // of those clips, and a written clip the medium did not confirm becomes CannotSync.
     void settle(std::span<HeaderResult> made);
@@ -170,9 +104,15 @@ class HeaderGeneration {
     }
 
   private:
+    // What of a plan did not come about, for the index to forget.
+    struct NotDone {
+        bool Rename = false;    // the clip has its listed name still (or again)
+        bool NewHeader = false; // no header was created at the header's name
+    };
+
     void forgetFolders()
     {
-        planning().takeListing({}, {});
+        forgetListing();
         folders_.forget();
         unlisted_.clear();
     }
@@ -191,9 +131,11 @@ class HeaderGeneration {
     bool isAlreadyRight(ClipPlan& plan);
     bool writeHeader(HeaderResult& result, platform::FileStatus header, bool renaming);
     void expect(const ClipPlan& plan, const CaseBlindFolders::Name& zavName, const CaseBlindFolders::Name& headerName);
-    void unexpect(const HeaderResult& result, bool renaming, bool creating);
+    void forgetInIndex(const HeaderResult& result, NotDone notDone);
     bool renameClip(HeaderResult& result);
     void undoRename(HeaderResult& result);
+    static void fail(HeaderResult& result, HeaderOutcome outcome, std::error_code error = {});
+    static bool takeSize(HeaderResult& result, const platform::FileStatus& clip);
 
     PathRules rules_;
     platform::FileServices& files_;
@@ -203,17 +145,5 @@ class HeaderGeneration {
     std::unordered_set<std::string> unlisted_; // folders whose listing failed
     std::size_t waits_ = 0;
 };
-
-// Told of each entry's result once the run has settled.
-using HeaderMade = std::function<void(const HeaderResult&)>;
-// Asked after each entry, with how many are made so far, whether to go on: false stops
-// the run there, between two clips, never within one.
-using GoOn = std::function<bool(std::size_t made)>;
-
-// Walks the entries in order, one result per entry made; it stops early only when
-// `goOn` says so. The run is settled (on the medium) before it returns.
-std::vector<HeaderResult> MakeHeaders(const std::vector<TMediaEntry>& entries,
-                                      GenerationMode mode = GenerationMode::Write, const HeaderMade& headerMade = {},
-                                      const GoOn& goOn = {});
 
 } // namespace zav
