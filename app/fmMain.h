@@ -8,12 +8,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/fmRuns.h"
 #include "generation/HeaderResult.h"
-#include "runs/TakeBack.h"
 #include "medialist/MediaList.h"
+#include "runs/TakeBack.h"
 #include "widgets/Button.h"
 #include "widgets/Form.h"
 #include "widgets/Label.h"
