@@ -182,7 +182,7 @@ void TForm1::Button2Click()
         };
         // Nothing is said to be written before it is on the card: results come settled.
         JournaledMake run(GenerationMode::Write, "window", std::move(events));
-        if (!run.start()) {
+        if (const std::error_code error = run.start(); !error) {
             for (const TMediaEntry& entry : entries)
                 run.named(entry.Path);
             run.finish();

@@ -73,7 +73,7 @@ std::string journaledRun(const testing::TempFolder& folder, const std::vector<st
                          Journaled way = Journaled::ClipByClip)
 {
     JournaledMake run(GenerationMode::Write, "test", {}, files);
-    if (run.start())
+    if (const std::error_code error = run.start())
         return {};
     if (way == Journaled::ClipByClip) {
         for (const std::string& name : listed)
@@ -473,7 +473,8 @@ TEST(UndoKilledRun, TheNextMakeTakesTheNameAReservationHeld)
         MakeRunEvents events;
         events.Made = [&results](const HeaderResult& result) { results.push_back(result); };
         JournaledMake next(mode, "test", std::move(events));
-        ASSERT_FALSE(next.start());
+        const std::error_code error = next.start();
+        ASSERT_FALSE(error) << error.message();
         next.folder(listingOf(folder, {"c.mp4", "c.zav"}));
         next.finish();
         ASSERT_EQ(results.size(), 1u) << "the reservation is no clip";
@@ -687,7 +688,8 @@ TEST(UndoLiveRun, ARunStillGoingIsRefusedUntilItEnds)
     folder.write("b.3gp", "clip b");
     const FolderContents before = contentsOf(folder);
     JournaledMake run(GenerationMode::Write, "test", {});
-    ASSERT_FALSE(run.start());
+    const std::error_code error = run.start();
+    ASSERT_FALSE(error) << error.message();
     run.named(folder.path("a.mp4"));
     run.settle();
     const FolderContents midway = contentsOf(folder);
