@@ -22,7 +22,7 @@ void TForm1::UndoLastRunClick()
 {
     if (busy_)
         return;
-    takeBackAsking(chooseRunToUndo(platform::hostFileServices()), "마지막 작업은 이미 되돌렸어요.");
+    takeBackAsking(chooseRunToUndo(platform::hostFileServices()), true);
 }
 
 void TForm1::ShowRunsClick()
@@ -35,36 +35,22 @@ void TForm1::TakeBackRun(const std::string& id)
 {
     if (busy_)
         return;
-    const RunToUndo chosen = chooseRunToUndo(platform::hostFileServices(), id);
-    if (chosen.Unknown)
-        ShowMessage("이 작업의 기록이 이제 없어요.");
-    else
-        takeBackAsking(chosen, "이 작업은 이미 되돌렸어요.");
+    takeBackAsking(chooseRunToUndo(platform::hostFileServices(), id), false);
     RunsForm.Refresh();
 }
 
 // Foreseen first, so that the question says how many clips will change; then taken back
 // as the user answers, and the rows of its clips listed as they were before the run.
-void TForm1::takeBackAsking(const RunToUndo& chosen, const std::string& alreadyUndone)
+void TForm1::takeBackAsking(const RunToUndo& chosen, bool lastRun)
 {
-    if (chosen.NoneKept) {
-        ShowMessage("되돌릴 작업이 없어요.");
-        return;
-    }
-    if (chosen.Going) {
-        ShowMessage("마지막 작업이 아직 진행 중이라서 되돌리지 않았어요. 작업이 끝난 뒤에 다시 해 주세요.");
-        return;
-    }
-    if (!chosen.Run) {
-        ShowMessage("작업 기록을 읽을 수 없어서 아무것도 되돌리지 않았어요.", chosen.Problem);
+    if (chosen.Verdict != UndoVerdict::TakeBack) {
+        // A journal that cannot be read is said with why, under the message.
+        ShowMessage(undoRefusal(chosen.Verdict, lastRun),
+                    chosen.Verdict == UndoVerdict::Unreadable ? chosen.Problem : std::string());
         return;
     }
     const JournalForUndo& journal = *chosen.Run;
     const JournalSummary& run = journal.Run;
-    if (run.Undone && run.UndoneCompletely) {
-        ShowMessage(alreadyUndone);
-        return;
-    }
     std::optional<FolderMove> move;
     if (!findMovedFolder(run, move))
         return;
@@ -73,10 +59,7 @@ void TForm1::takeBackAsking(const RunToUndo& chosen, const std::string& alreadyU
     if (foreseen.Stopped)
         return; // the user stopped the look before the question
     const std::size_t changing = foreseen.Counts.TakenBack;
-    std::string question = undoQuestion(run, changing);
-    if (run.Recorded == JournalRun::Record::Damaged)
-        question += "\n작업 기록이 일부 손상되어서 손상되기 전까지만 되돌려요.";
-    if (!Confirm(question))
+    if (!Confirm(undoQuestion(run, changing)))
         return;
     // Only the rows' clips are kept of what was taken back: a run may be far longer than the list.
     const std::unordered_set<std::string> rows = rowPaths();

@@ -4,6 +4,7 @@
 
 #include "base/PathRules.h"
 #include "journal/JournalStore.h"
+#include "runs/TakeBack.h"
 #include "platform/FileServices.h"
 #include "platform/Locale.h"
 #include "widgets/Application.h"
@@ -33,11 +34,12 @@ std::vector<std::string> foldersOf(const JournalSummary& run)
 std::string stateOf(const JournalSummary& run)
 {
     std::string state;
-    if (run.Undone)
-        state = run.UndoneCompletely ? "되돌림" : "일부 되돌림";
-    const char* record = run.Recorded == JournalSummary::Record::Stopped   ? "중간에 멈춤"
-                         : run.Recorded == JournalSummary::Record::Damaged ? "기록 손상"
-                                                                           : "";
+    if (const UndoneBefore undone = undoneBefore(run); undone != UndoneBefore::Nothing)
+        state = undone == UndoneBefore::Whole ? "되돌림" : "일부 되돌림";
+    const UndoReach reach = reachOf(run);
+    const char* record = reach == UndoReach::UpToTheStop     ? "중간에 멈춤"
+                         : reach == UndoReach::UpToTheDamage ? "기록 손상"
+                                                             : "";
     if (*record != '\0')
         state += (state.empty() ? "" : ", ") + std::string(record);
     return state;

@@ -11,7 +11,7 @@ RunToUndo runToUndo(platform::FileServices& files, const std::string& id)
 {
     RunToUndo chosen;
     if (runIsGoing(files, id)) {
-        chosen.Going = true;
+        chosen.Verdict = UndoVerdict::Going;
         chosen.Problem =
             "run " + id + " is still going (a make in another window or terminal); take it back once it has ended";
         return chosen;
@@ -19,10 +19,33 @@ RunToUndo runToUndo(platform::FileServices& files, const std::string& id)
     JournalForUndoReading reading = readJournalForUndo(files, id);
     chosen.Run = std::move(reading.Journal);
     chosen.Problem = std::move(reading.Problem);
+    if (chosen.Run)
+        chosen.Verdict =
+            undoneBefore(chosen.Run->Run) == UndoneBefore::Whole ? UndoVerdict::AlreadyUndone : UndoVerdict::TakeBack;
     return chosen;
 }
 
 } // namespace
+
+UndoReach reachOf(const JournalSummary& run)
+{
+    switch (run.Recorded) {
+    case JournalSummary::Record::Complete:
+        break;
+    case JournalSummary::Record::Stopped:
+        return UndoReach::UpToTheStop;
+    case JournalSummary::Record::Damaged:
+        return UndoReach::UpToTheDamage;
+    }
+    return UndoReach::Whole;
+}
+
+UndoneBefore undoneBefore(const JournalSummary& run)
+{
+    if (!run.Undone)
+        return UndoneBefore::Nothing;
+    return run.UndoneCompletely ? UndoneBefore::Whole : UndoneBefore::Part;
+}
 
 RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id)
 {
@@ -34,12 +57,12 @@ RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id)
         return chosen;
     }
     if (id.empty() && ids.empty()) {
-        chosen.NoneKept = true;
+        chosen.Verdict = UndoVerdict::NoneKept;
         chosen.Problem = "no run of make is kept";
         return chosen;
     }
     if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end()) {
-        chosen.Unknown = true;
+        chosen.Verdict = UndoVerdict::Unknown;
         chosen.Problem = "no kept run is called " + id;
         return chosen;
     }
@@ -49,7 +72,8 @@ RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id)
     // nothing to take back. The newest when no run did.
     for (auto each = ids.rbegin(); each != ids.rend(); ++each) {
         chosen = runToUndo(files, *each);
-        if (chosen.Going || !chosen.Run || chosen.Run->Run.ClipCount != 0 || chosen.Run->Run.Undone)
+        if (chosen.Verdict == UndoVerdict::Going || !chosen.Run || chosen.Run->Run.ClipCount != 0 ||
+            chosen.Run->Run.Undone)
             return chosen;
     }
     return runToUndo(files, ids.back());
@@ -81,12 +105,11 @@ TakenBack takeBack(const JournalForUndo& journal, UndoMode mode, const UndoEvent
     taken.Seen = pass.Seen;
     taken.Stopped = pass.Stopped;
     taken.ReadError = clips.error();
+    taken.Reach = reachOf(journal.Run);
     if (mode == UndoMode::DryRun)
         return taken;
     // A run whose journal is damaged may hold clips past the damage: it is never undone whole.
-    const bool whole = !taken.Stopped && !taken.ReadError && taken.Counts.Skipped == 0 &&
-                       journal.Run.Recorded != JournalRun::Record::Damaged;
-    taken.MarkError = markUndone(files, journal.Run.Id, whole);
+    taken.MarkError = markUndone(files, journal.Run.Id, taken.whole());
     return taken;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "generation/MakeHeaders.h"
+#include "runs/TakeBack.h"
 #include "runs/UndoRun.h"
 
 namespace zav {
@@ -62,8 +63,12 @@ std::string failureReason(HeaderOutcome outcome);
 // the first skipped clips with their reasons, as the message after writing headers says it.
 std::string undoMessage(const UndoCounts& counts, const std::vector<ClipUndo>& skipped);
 // What the window asks before taking back `run`: when it was made and where (and that it
-// was made on the command line, when it was), and how many clips will change.
+// was made on the command line, when it was), how many clips will change, and, when its
+// journal is damaged part way, that only the clips before the damage are taken back.
 std::string undoQuestion(const JournalSummary& run, std::size_t changing);
+// Why the window takes nothing of the run chosen back, for every verdict but TakeBack.
+// `lastRun`: the run was asked for as the last one made (Ctrl+Z), not chosen among the kept runs.
+std::string undoRefusal(UndoVerdict verdict, bool lastRun);
 // Every skipped clip with its full path and reason, one a line: the whole list behind
 // that message; empty when none was skipped.
 std::string undoSkipList(const std::vector<ClipUndo>& skipped);
