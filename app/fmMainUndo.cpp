@@ -8,7 +8,6 @@
 #include "app/BusyWhile.h"
 #include "app/texts/WindowTexts.h"
 #include "base/PathRules.h"
-#include "runs/RunJournal.h"
 #include "runs/TakeBack.h"
 #include "runs/UndoRun.h"
 #include "platform/FileServices.h"

@@ -1,8 +1,6 @@
 #include "app/fmRuns.h"
 
-#include <ctime>
-
-#include "base/PathRules.h"
+#include "app/texts/WindowTexts.h"
 #include "journal/JournalStore.h"
 #include "runs/TakeBack.h"
 #include "platform/FileServices.h"
@@ -14,22 +12,6 @@ namespace zav {
 using namespace widgets;
 
 namespace {
-
-std::string localTimeOf(std::int64_t seconds)
-{
-    const auto when = static_cast<std::time_t>(seconds);
-    char text[32];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", std::localtime(&when));
-    return std::string(text, length);
-}
-
-std::vector<std::string> foldersOf(const JournalSummary& run)
-{
-    std::vector<std::string> folders;
-    for (const std::string& folder : run.Folders)
-        folders.push_back(PathRules::host().lexicallyNormal(folder));
-    return folders;
-}
 
 std::string stateOf(const JournalSummary& run)
 {

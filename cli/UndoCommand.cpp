@@ -2,9 +2,7 @@
 
 #include <ctime>
 #include <optional>
-#include <set>
 
-#include "base/PathRules.h"
 #include "cli/JsonOutput.h"
 #include "cli/Progress.h"
 #include "cli/StopRequests.h"
@@ -38,17 +36,6 @@ std::string timeOf(std::int64_t seconds)
 std::string jsonTimeOf(std::int64_t seconds)
 {
     return utcTimeOf(seconds, "%Y-%m-%dT%H:%M:%SZ");
-}
-
-// The folders a run worked in, in the order it met them, each as its text reads it (not
-// "/card/./DCIM/../DCIM/").
-std::vector<std::string> foldersOf(const JournalSummary& run)
-{
-    std::vector<std::string> folders;
-    const PathRules rules = PathRules::host();
-    for (const std::string& folder : run.Folders)
-        folders.push_back(rules.lexicallyNormal(folder));
-    return folders;
 }
 
 // What became of a kept run, after its line in the list; empty for one still to undo.

@@ -4,6 +4,15 @@
 
 namespace zav {
 
+std::vector<std::string> foldersOf(const JournalSummary& run)
+{
+    std::vector<std::string> folders;
+    const PathRules rules = PathRules::host();
+    for (const std::string& folder : run.Folders)
+        folders.push_back(rules.lexicallyNormal(folder));
+    return folders;
+}
+
 std::vector<std::string> missingFoldersOf(const JournalSummary& run, platform::FileServices& files)
 {
     std::vector<std::string> missing;

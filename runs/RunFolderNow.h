@@ -1,6 +1,7 @@
 #pragma once
-// Where the folders a run worked in are now: those gone (a card mounted elsewhere, or
-// taken out), and the run's folders taken where the user says its folder is now.
+// The folders a run worked in: as a reader writes them, where they are now (those gone:
+// a card mounted elsewhere, or taken out), and the run's folders taken where the user
+// says its folder is now.
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "platform/FileServices.h"
 
 namespace zav {
+
+// The folders a run worked in, in the order it met them, each as its text reads it (not
+// "/card/./DCIM/../DCIM/").
+std::vector<std::string> foldersOf(const JournalSummary& run);
 
 // The folders the run worked in that are no longer there (a card mounted elsewhere, or
 // taken out), in the order the run came to them.

@@ -216,13 +216,18 @@ std::string undoMessage(const UndoCounts& counts, const std::vector<ClipUndo>& s
                [](const ClipUndo& clip) { return shortenedPath(clip.ZavPath) + " : " + undoSkipDescription(clip); });
 }
 
+std::string localTimeOf(std::int64_t seconds)
+{
+    const auto when = static_cast<std::time_t>(seconds);
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", std::localtime(&when));
+    return std::string(text, length);
+}
+
 std::string undoQuestion(const JournalSummary& run, std::size_t changing)
 {
-    const auto started = static_cast<std::time_t>(run.Started);
-    char when[32];
-    const std::size_t length = std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&started));
     const std::set<std::string> folders(run.Folders.begin(), run.Folders.end());
-    std::string question = std::string(when, length) + "에 " +
+    std::string question = localTimeOf(run.Started) + "에 " +
                            (run.Source == "window" ? "만든 작업" : "명령줄(" + run.Source + ")에서 만든 작업") +
                            "을 되돌릴까요?\n";
     if (folders.size() == 1)

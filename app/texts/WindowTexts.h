@@ -3,6 +3,7 @@
 // that ends writing headers, the words for each way a clip can fail, and the question and
 // message of taking a run back. The core says what happened; these say it to the user.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -58,6 +59,9 @@ std::string sizeUnreadableReason(const std::error_code& error);
 
 // A short reason in the program's Korean voice, for a failed outcome; empty for Written.
 std::string failureReason(HeaderOutcome outcome);
+
+// When a run began, in the user's clock, as the list of runs and the question say it.
+std::string localTimeOf(std::int64_t seconds);
 
 // "잘 되돌렸어요" when nothing was skipped; otherwise how many clips were taken back and
 // the first skipped clips with their reasons, as the message after writing headers says it.
