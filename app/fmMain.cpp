@@ -1,14 +1,11 @@
 #include "app/fmMain.h"
 
-#include <unordered_set>
-
+#include "app/BusyWhile.h"
 #include "app/texts/WindowTexts.h"
 #include "header/ClipTitle.h"
 #include "header/InspectHeader.h"
 #include "runs/MakeHeaders.h"
 #include "runs/RunJournal.h"
-#include "runs/TakeBack.h"
-#include "runs/UndoRun.h"
 #include "base/PathRules.h"
 #include "medialist/ClipCollection.h"
 #include "platform/FileServices.h"
@@ -19,22 +16,6 @@
 namespace zav {
 
 using namespace widgets;
-
-namespace {
-
-// Marks the form busy for the life of one handler's long work.
-class BusyWhile {
-  public:
-    explicit BusyWhile(bool& busy) : busy_(busy) { busy_ = true; }
-    ~BusyWhile() { busy_ = false; }
-    BusyWhile(const BusyWhile&) = delete;
-    BusyWhile& operator=(const BusyWhile&) = delete;
-
-  private:
-    bool& busy_;
-};
-
-} // namespace
 
 TForm1::TForm1(std::string thousandsSeparator) : TForm("Form1"), thousandsSeparator_(std::move(thousandsSeparator))
 {
@@ -299,146 +280,6 @@ void TForm1::RemoveFromListClick()
     if (rows.empty())
         return;
     MediaList.Remove(std::vector<std::size_t>(rows.begin(), rows.end()));
-    ListView1.RowsChanged();
-}
-
-void TForm1::UndoLastRunClick()
-{
-    if (busy_)
-        return;
-    takeBackAsking(chooseRunToUndo(platform::hostFileServices()), "마지막 작업은 이미 되돌렸어요.");
-}
-
-void TForm1::ShowRunsClick()
-{
-    if (!busy_)
-        RunsForm.ShowRuns();
-}
-
-void TForm1::TakeBackRun(const std::string& id)
-{
-    if (busy_)
-        return;
-    const RunToUndo chosen = chooseRunToUndo(platform::hostFileServices(), id);
-    if (chosen.Unknown)
-        ShowMessage("이 작업의 기록이 이제 없어요.");
-    else
-        takeBackAsking(chosen, "이 작업은 이미 되돌렸어요.");
-    RunsForm.Refresh();
-}
-
-// Foreseen first, so that the question says how many clips will change; then taken back
-// as the user answers, and the rows of its clips listed as they were before the run.
-void TForm1::takeBackAsking(const RunToUndo& chosen, const std::string& alreadyUndone)
-{
-    if (chosen.NoneKept) {
-        ShowMessage("되돌릴 작업이 없어요.");
-        return;
-    }
-    if (chosen.Going) {
-        ShowMessage("마지막 작업이 아직 진행 중이라서 되돌리지 않았어요. 작업이 끝난 뒤에 다시 해 주세요.");
-        return;
-    }
-    if (!chosen.Run) {
-        ShowMessage("작업 기록을 읽을 수 없어서 아무것도 되돌리지 않았어요.", chosen.Problem);
-        return;
-    }
-    const JournalForUndo& journal = *chosen.Run;
-    const JournalSummary& run = journal.Run;
-    if (run.Undone && run.UndoneCompletely) {
-        ShowMessage(alreadyUndone);
-        return;
-    }
-    std::optional<FolderMove> move;
-    if (!findMovedFolder(run, move))
-        return;
-    const BusyWhile busy(busy_);
-    const TakenBack foreseen = undoWithProgress(journal, UndoMode::DryRun, {}, move);
-    if (foreseen.Stopped)
-        return; // the user stopped the look before the question
-    const std::size_t changing = foreseen.Counts.TakenBack;
-    std::string question = undoQuestion(run, changing);
-    if (run.Recorded == JournalRun::Record::Damaged)
-        question += "\n작업 기록이 일부 손상되어서 손상되기 전까지만 되돌려요.";
-    if (!Confirm(question))
-        return;
-    // Only the rows' clips are kept of what was taken back: a run may be far longer than the list.
-    const std::unordered_set<std::string> rows = rowPaths();
-    std::unordered_set<std::string> takenBack;
-    const TakenBack taken = undoWithProgress(
-        journal, UndoMode::Write,
-        [&](const ClipUndo& clip) {
-            if (clip.skipped())
-                return;
-            for (const std::string* path : {&clip.ListedPath, &clip.ZavPath})
-                if (rows.count(*path) != 0)
-                    takenBack.insert(*path);
-        },
-        move);
-    unmarkTakenBack(takenBack);
-    std::string message = undoMessage(taken.Counts, taken.Skipped);
-    if (taken.Stopped || taken.ReadError)
-        message.append("\n")
-            .append(std::to_string(run.ClipCount > taken.Seen ? run.ClipCount - taken.Seen : 0))
-            .append("개는 하지 않았어요.");
-    if (taken.MarkError)
-        message += "\n작업을 되돌렸다는 기록을 남기지 못했어요.";
-    ShowMessage(message, undoSkipList(taken.Skipped));
-}
-
-// Taking back (or, in a dry run, foreseeing) with the progress dialog, which can stop it.
-// Where the run's folder is gone (a card mounted at another place, another drive letter),
-// the user is asked to show where it is now, by a header in it; false when the user would
-// not, and nothing is taken back.
-bool TForm1::findMovedFolder(const JournalSummary& run, std::optional<FolderMove>& move)
-{
-    platform::FileServices& files = platform::hostFileServices();
-    if (missingFoldersOf(run, files).size() < run.Folders.size())
-        return true;
-    if (!Confirm("작업한 폴더가 그 자리에 없어요: " + topFolderOf(run) +
-                 "\n카드를 다른 곳에 연결했다면, 지금 그 폴더에 있는 헤더 파일(.zav_hdr)을 하나 골라 주세요."
-                 " 고를까요?"))
-        return false;
-    if (!chooseAHeader())
-        return false;
-    move = moveOf(run, PathRules::host().directoryPart(OpenDialog1.FileName), files);
-    if (!move)
-        ShowMessage("고른 파일의 폴더를 찾을 수 없어서 아무것도 되돌리지 않았어요.");
-    return move.has_value();
-}
-
-TakenBack TForm1::undoWithProgress(const JournalForUndo& journal, UndoMode mode,
-                                   const std::function<void(const ClipUndo&)>& done,
-                                   const std::optional<FolderMove>& move)
-{
-    ProgressRun progress(journal.Run.ClipCount, ProgressDelay,
-                         mode == UndoMode::DryRun ? "되돌릴 클립을 살펴보고 있어요" : "작업을 되돌리고 있어요");
-    UndoEvents events;
-    events.GoOn = [&progress](std::size_t done) { return progress.advance(done); };
-    events.Waiting = [&progress](const std::string& folder) {
-        progress.say("다른 작업이 폴더를 쓰고 있어서 기다리고 있어요: " + folder);
-    };
-    events.Done = done;
-    return takeBack(journal, mode, events, platform::hostFileServices(), move);
-}
-
-// The paths of the rows a run has marked.
-std::unordered_set<std::string> TForm1::rowPaths() const
-{
-    std::unordered_set<std::string> paths;
-    for (const TMediaEntry& entry : MediaList.entries())
-        if (entry.State != TEntryState::Listed)
-            paths.insert(entry.Path);
-    return paths;
-}
-
-// Rows whose clips were taken back are listed as they were before the run.
-void TForm1::unmarkTakenBack(const std::unordered_set<std::string>& takenBack)
-{
-    const std::vector<TMediaEntry>& entries = MediaList.entries();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].State != TEntryState::Listed && takenBack.count(entries[i].Path) != 0)
-            MediaList.mark(i, TEntryState::Listed, "");
     ListView1.RowsChanged();
 }
 

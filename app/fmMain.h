@@ -91,7 +91,7 @@ class TForm1 : public widgets::TForm {
     bool chooseAHeader();
     std::unordered_set<std::string> rowPaths() const;
     void unmarkTakenBack(const std::unordered_set<std::string>& takenBack);
-    void takeBackAsking(const RunToUndo& chosen, const std::string& alreadyUndone);
+    void takeBackAsking(const RunToUndo& chosen, bool lastRun);
     void rememberFolderOf(const std::string& path);
 
     std::string thousandsSeparator_;

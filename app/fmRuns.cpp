@@ -1,9 +1,8 @@
 #include "app/fmRuns.h"
 
-#include <ctime>
-
-#include "base/PathRules.h"
+#include "app/texts/WindowTexts.h"
 #include "journal/JournalStore.h"
+#include "runs/TakeBack.h"
 #include "platform/FileServices.h"
 #include "platform/Locale.h"
 #include "widgets/Application.h"
@@ -14,30 +13,15 @@ using namespace widgets;
 
 namespace {
 
-std::string localTimeOf(std::int64_t seconds)
-{
-    const auto when = static_cast<std::time_t>(seconds);
-    char text[32];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", std::localtime(&when));
-    return std::string(text, length);
-}
-
-std::vector<std::string> foldersOf(const JournalSummary& run)
-{
-    std::vector<std::string> folders;
-    for (const std::string& folder : run.Folders)
-        folders.push_back(PathRules::host().lexicallyNormal(folder));
-    return folders;
-}
-
 std::string stateOf(const JournalSummary& run)
 {
     std::string state;
-    if (run.Undone)
-        state = run.UndoneCompletely ? "되돌림" : "일부 되돌림";
-    const char* record = run.Recorded == JournalSummary::Record::Stopped   ? "중간에 멈춤"
-                         : run.Recorded == JournalSummary::Record::Damaged ? "기록 손상"
-                                                                           : "";
+    if (const UndoneBefore undone = undoneBefore(run); undone != UndoneBefore::Nothing)
+        state = undone == UndoneBefore::Whole ? "되돌림" : "일부 되돌림";
+    const UndoReach reach = reachOf(run);
+    const char* record = reach == UndoReach::UpToTheStop     ? "중간에 멈춤"
+                         : reach == UndoReach::UpToTheDamage ? "기록 손상"
+                                                             : "";
     if (*record != '\0')
         state += (state.empty() ? "" : ", ") + std::string(record);
     return state;

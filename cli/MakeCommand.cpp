@@ -23,7 +23,7 @@ class MakeRun final : public ReportingRun {
           options_(options),
           run_(options.DryRun ? MakeRunKind::DryRun : MakeRunKind::Journaled, "zavhdr make", events())
     {
-        if (run_.start())
+        if (const std::error_code error = run_.start())
             reportJournalError();
     }
 

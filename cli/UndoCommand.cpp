@@ -2,9 +2,7 @@
 
 #include <ctime>
 #include <optional>
-#include <set>
 
-#include "base/PathRules.h"
 #include "cli/JsonOutput.h"
 #include "cli/Progress.h"
 #include "cli/StopRequests.h"
@@ -40,29 +38,18 @@ std::string jsonTimeOf(std::int64_t seconds)
     return utcTimeOf(seconds, "%Y-%m-%dT%H:%M:%SZ");
 }
 
-// The folders a run worked in, in the order it met them, each as its text reads it (not
-// "/card/./DCIM/../DCIM/").
-std::vector<std::string> foldersOf(const JournalSummary& run)
-{
-    std::vector<std::string> folders;
-    const PathRules rules = PathRules::host();
-    for (const std::string& folder : run.Folders)
-        folders.push_back(rules.lexicallyNormal(folder));
-    return folders;
-}
-
 // What became of a kept run, after its line in the list; empty for one still to undo.
 std::string stateOf(const JournalSummary& run)
 {
     std::string state;
     if (run.Going)
         state += "  (still going)";
-    else if (run.Recorded == JournalSummary::Record::Stopped)
+    else if (reachOf(run) == UndoReach::UpToTheStop)
         state += "  (stopped before its end)";
-    else if (run.Recorded == JournalSummary::Record::Damaged)
+    else if (reachOf(run) == UndoReach::UpToTheDamage)
         state += "  (journal damaged)";
-    if (run.Undone)
-        state += (run.UndoneCompletely ? "  (undone " : "  (partly undone ") + timeOf(*run.Undone) + ")";
+    if (const UndoneBefore undone = undoneBefore(run); undone != UndoneBefore::Nothing)
+        state += (undone == UndoneBefore::Whole ? "  (undone " : "  (partly undone ") + timeOf(*run.Undone) + ")";
     return state;
 }
 
@@ -154,7 +141,7 @@ void listRun(const JournalSummary& run, const Console& console, std::optional<Js
             {"clips", run.ClipCount},
             {"going", run.Going},
             {"undone", run.Undone ? nlohmann::ordered_json(jsonTimeOf(*run.Undone)) : nlohmann::ordered_json(nullptr)},
-            {"undone_completely", run.Undone && run.UndoneCompletely}};
+            {"undone_completely", undoneBefore(run) == UndoneBefore::Whole}};
         json->add(withExactBytes(item));
         return;
     }
@@ -195,29 +182,28 @@ int listRuns(const UndoOptions& options, const Console& console, FileServices& f
 // when it has. What is amiss with a run that is taken back all the same is said too.
 std::optional<int> nothingToTakeBack(const RunToUndo& chosen, const UndoOptions& options, const Console& console)
 {
-    if (chosen.Unknown) {
-        console.Err << "zavhdr: no kept run is called " << escapeControls(options.Run)
-                    << " (zavhdr undo --list shows them)\n";
+    const auto refused = [&](const std::string& undoneAt) {
+        console.Err << "zavhdr: " << refusalOf(chosen, options.Run, undoneAt) << '\n';
+    };
+    switch (chosen.Verdict) {
+    case UndoVerdict::Unknown:
+        refused({});
         return UsageError;
-    }
-    if (chosen.NoneKept) {
-        console.Err << "zavhdr: no run to undo: no run of make is kept\n";
+    case UndoVerdict::NoneKept:
+    case UndoVerdict::Going:
+    case UndoVerdict::Unreadable:
+        refused({});
         return SomethingFailed;
-    }
-    if (!chosen.Run) {
-        console.Err << "zavhdr: " << escapeControls(chosen.Problem) << "; nothing was taken back\n";
-        return SomethingFailed;
+    case UndoVerdict::AlreadyUndone:
+    case UndoVerdict::TakeBack:
+        break;
     }
     const JournalSummary& run = chosen.Run->Run;
-    // A journal damaged part way: what it records before the damage is taken back.
+    // A journal that does not hold the run to its end (stopped, or damaged part way): what it holds is taken back.
     if (!chosen.Problem.empty())
-        console.Err << "zavhdr: " << escapeControls(chosen.Problem)
-                    << (run.Recorded == JournalRun::Record::Damaged
-                            ? "; only the clips recorded before the damage are taken back\n"
-                            : "; what it did is taken back\n");
-    if (run.Undone && run.UndoneCompletely) {
-        console.Err << "zavhdr: run " << run.Id << " was already undone (" << timeOf(*run.Undone)
-                    << "); nothing to do\n";
+        console.Err << "zavhdr: " << escapeControls(chosen.Problem) << "; " << reachNoteOf(reachOf(run)) << '\n';
+    if (chosen.Verdict == UndoVerdict::AlreadyUndone) {
+        refused(timeOf(*run.Undone));
         if (options.Json)
             JsonArrayWriter(console.Out).finish();
         return AllSucceeded;
@@ -292,9 +278,7 @@ class UndoReport {
         if (taken.MarkError)
             reportError(console_, journalFolder(files),
                         "cannot write down that run " + run.Id + " was undone: " + taken.MarkError.message());
-        const bool damaged = run.Recorded == JournalRun::Record::Damaged;
-        return taken.Counts.Skipped != 0 || taken.ReadError || taken.MarkError || damaged ? SomethingFailed
-                                                                                          : AllSucceeded;
+        return taken.leftClips() || taken.MarkError ? SomethingFailed : AllSucceeded;
     }
 
   private:

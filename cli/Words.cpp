@@ -133,6 +133,30 @@ const char* stepNameOf(UndoStep step)
     return "";
 }
 
+std::string refusalOf(const RunToUndo& chosen, const std::string& named, const std::string& undoneAt)
+{
+    switch (chosen.Verdict) {
+    case UndoVerdict::TakeBack:
+        break;
+    case UndoVerdict::AlreadyUndone:
+        return "run " + chosen.Run->Run.Id + " was already undone (" + undoneAt + "); nothing to do";
+    case UndoVerdict::Unknown:
+        return "no kept run is called " + escapeControls(named) + " (zavhdr undo --list shows them)";
+    case UndoVerdict::NoneKept:
+        return "no run to undo: no run of make is kept";
+    case UndoVerdict::Going:
+    case UndoVerdict::Unreadable:
+        return escapeControls(chosen.Problem) + "; nothing was taken back";
+    }
+    return {};
+}
+
+const char* reachNoteOf(UndoReach reach)
+{
+    return reach == UndoReach::UpToTheDamage ? "only the clips recorded before the damage are taken back"
+                                             : "what it did is taken back";
+}
+
 ProblemWords wordsOf(ClipProblem problem, const ClipVerification& check, std::string_view separator)
 {
     const auto size = [&](std::int64_t value) { return formatSize(value, separator); };

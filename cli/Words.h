@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "generation/HeaderResult.h"
+#include "runs/TakeBack.h"
 #include "runs/UndoRun.h"
 #include "header/VerifyClip.h"
 
@@ -30,6 +31,12 @@ OutcomeWords wordsOf(const HeaderResult& result, std::string_view separator, Dis
 std::string reasonOf(const UndoStepResult& step);
 // undo: "nothing-to-do", "taken-back" or "skipped".
 const char* stepNameOf(UndoStep step);
+// undo: why nothing of the run chosen is taken back, for every verdict but TakeBack, as
+// said after "zavhdr: ". `named` is the run the user named; `undoneAt`, when the run
+// chosen was undone.
+std::string refusalOf(const RunToUndo& chosen, const std::string& named, const std::string& undoneAt);
+// undo: how far a run whose journal has a problem is taken back, said after the problem.
+const char* reachNoteOf(UndoReach reach);
 
 struct ProblemWords {
     const char* Name; // "wrong-size"

@@ -15,7 +15,7 @@ MadeHeaders MakeHeaders(const std::vector<TMediaEntry>& entries, MakeRunKind kin
             told(result);
     };
     JournaledMake run(kind, source, std::move(events), files);
-    if (!run.start()) {
+    if (const std::error_code error = run.start(); !error) {
         for (const TMediaEntry& entry : entries)
             run.named(entry.Path);
         run.finish();

@@ -14,7 +14,7 @@ RunToUndo runToUndo(platform::FileServices& files, const std::string& id)
 {
     RunToUndo chosen;
     if (runIsGoing(files, id)) {
-        chosen.Going = true;
+        chosen.Verdict = UndoVerdict::Going;
         chosen.Problem =
             "run " + id + " is still going (a make in another window or terminal); take it back once it has ended";
         return chosen;
@@ -22,10 +22,33 @@ RunToUndo runToUndo(platform::FileServices& files, const std::string& id)
     JournalForUndoReading reading = readJournalForUndo(files, id);
     chosen.Run = std::move(reading.Journal);
     chosen.Problem = std::move(reading.Problem);
+    if (chosen.Run)
+        chosen.Verdict =
+            undoneBefore(chosen.Run->Run) == UndoneBefore::Whole ? UndoVerdict::AlreadyUndone : UndoVerdict::TakeBack;
     return chosen;
 }
 
 } // namespace
+
+UndoReach reachOf(const JournalSummary& run)
+{
+    switch (run.Recorded) {
+    case JournalSummary::Record::Complete:
+        break;
+    case JournalSummary::Record::Stopped:
+        return UndoReach::UpToTheStop;
+    case JournalSummary::Record::Damaged:
+        return UndoReach::UpToTheDamage;
+    }
+    return UndoReach::Whole;
+}
+
+UndoneBefore undoneBefore(const JournalSummary& run)
+{
+    if (!run.Undone)
+        return UndoneBefore::Nothing;
+    return run.UndoneCompletely ? UndoneBefore::Whole : UndoneBefore::Part;
+}
 
 RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id)
 {
@@ -37,12 +60,12 @@ RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id)
         return chosen;
     }
     if (id.empty() && ids.empty()) {
-        chosen.NoneKept = true;
+        chosen.Verdict = UndoVerdict::NoneKept;
         chosen.Problem = "no run of make is kept";
         return chosen;
     }
     if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end()) {
-        chosen.Unknown = true;
+        chosen.Verdict = UndoVerdict::Unknown;
         chosen.Problem = "no kept run is called " + id;
         return chosen;
     }
@@ -52,50 +75,11 @@ RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id)
     // nothing to take back. The newest when no run did.
     for (auto each = ids.rbegin(); each != ids.rend(); ++each) {
         chosen = runToUndo(files, *each);
-        if (chosen.Going || !chosen.Run || chosen.Run->Run.ClipCount != 0 || chosen.Run->Run.Undone)
+        if (chosen.Verdict == UndoVerdict::Going || !chosen.Run || chosen.Run->Run.ClipCount != 0 ||
+            chosen.Run->Run.Undone)
             return chosen;
     }
     return runToUndo(files, ids.back());
-}
-
-std::vector<std::string> missingFoldersOf(const JournalSummary& run, platform::FileServices& files)
-{
-    std::vector<std::string> missing;
-    for (const std::string& folder : run.Folders)
-        if (files.statusOf(folder, platform::Links::Follow).Kind == platform::PathKind::Missing)
-            missing.push_back(folder);
-    return missing;
-}
-
-std::string topFolderOf(const JournalSummary& run)
-{
-    if (run.Folders.empty())
-        return {};
-    const PathRules rules = PathRules::host();
-    std::string top = run.Folders.front();
-    for (const std::string& folder : run.Folders)
-        while (!top.empty() && !folder.starts_with(top))
-            top = rules.directoryPart(top.substr(0, top.size() - 1));
-    return top;
-}
-
-std::optional<FolderMove> moveOf(const JournalSummary& run, const std::string& folder, platform::FileServices& files)
-{
-    if (files.statusOf(folder, platform::Links::Follow).Kind != platform::PathKind::Directory)
-        return std::nullopt;
-    return FolderMove{topFolderOf(run), PathRules::host().withSeparator(platform::wholePathOf(folder))};
-}
-
-void FolderMove::apply(JournalClip& clip) const
-{
-    const auto moved = [this](std::string& path) { path.replace(0, From.size(), To); };
-    moved(clip.ListedPath);
-    moved(clip.ZavPath);
-    moved(clip.HeaderPath);
-    // Another mount's numbers say nothing here: the clip is known as on a remounted card
-    // (one whose size was not written down, by the header the run wrote).
-    clip.IdentityEndures = false;
-    clip.FolderIdentity = {};
 }
 
 TakenBack takeBack(const JournalForUndo& journal, UndoMode mode, const UndoEvents& events,
@@ -124,12 +108,11 @@ TakenBack takeBack(const JournalForUndo& journal, UndoMode mode, const UndoEvent
     taken.Seen = pass.Seen;
     taken.Stopped = pass.Stopped;
     taken.ReadError = clips.error();
+    taken.Reach = reachOf(journal.Run);
     if (mode == UndoMode::DryRun)
         return taken;
     // A run whose journal is damaged may hold clips past the damage: it is never undone whole.
-    const bool whole = !taken.Stopped && !taken.ReadError && taken.Counts.Skipped == 0 &&
-                       journal.Run.Recorded != JournalRun::Record::Damaged;
-    taken.MarkError = markUndone(files, journal.Run.Id, whole);
+    taken.MarkError = markUndone(files, journal.Run.Id, taken.whole());
     return taken;
 }
 

@@ -216,20 +216,47 @@ std::string undoMessage(const UndoCounts& counts, const std::vector<ClipUndo>& s
                [](const ClipUndo& clip) { return shortenedPath(clip.ZavPath) + " : " + undoSkipDescription(clip); });
 }
 
+std::string localTimeOf(std::int64_t seconds)
+{
+    const auto when = static_cast<std::time_t>(seconds);
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", std::localtime(&when));
+    return std::string(text, length);
+}
+
 std::string undoQuestion(const JournalSummary& run, std::size_t changing)
 {
-    const auto started = static_cast<std::time_t>(run.Started);
-    char when[32];
-    const std::size_t length = std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&started));
     const std::set<std::string> folders(run.Folders.begin(), run.Folders.end());
-    std::string question = std::string(when, length) + "에 " +
+    std::string question = localTimeOf(run.Started) + "에 " +
                            (run.Source == "window" ? "만든 작업" : "명령줄(" + run.Source + ")에서 만든 작업") +
                            "을 되돌릴까요?\n";
     if (folders.size() == 1)
         question += "폴더: " + *folders.begin() + "\n";
     else
         question += "폴더 " + std::to_string(folders.size()) + "곳\n";
-    return question + "바뀌는 클립: " + std::to_string(changing) + "개";
+    question += "바뀌는 클립: " + std::to_string(changing) + "개";
+    if (reachOf(run) == UndoReach::UpToTheDamage)
+        question += "\n작업 기록이 일부 손상되어서 손상되기 전까지만 되돌려요.";
+    return question;
+}
+
+std::string undoRefusal(UndoVerdict verdict, bool lastRun)
+{
+    switch (verdict) {
+    case UndoVerdict::TakeBack:
+        break;
+    case UndoVerdict::AlreadyUndone:
+        return lastRun ? "마지막 작업은 이미 되돌렸어요." : "이 작업은 이미 되돌렸어요.";
+    case UndoVerdict::Going:
+        return "마지막 작업이 아직 진행 중이라서 되돌리지 않았어요. 작업이 끝난 뒤에 다시 해 주세요.";
+    case UndoVerdict::NoneKept:
+        return "되돌릴 작업이 없어요.";
+    case UndoVerdict::Unknown:
+        return "이 작업의 기록이 이제 없어요.";
+    case UndoVerdict::Unreadable:
+        return "작업 기록을 읽을 수 없어서 아무것도 되돌리지 않았어요.";
+    }
+    return {};
 }
 
 std::string undoSkipList(const std::vector<ClipUndo>& skipped)

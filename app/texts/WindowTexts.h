@@ -3,11 +3,13 @@
 // that ends writing headers, the words for each way a clip can fail, and the question and
 // message of taking a run back. The core says what happened; these say it to the user.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "generation/HeaderResult.h"
+#include "runs/TakeBack.h"
 #include "runs/UndoRun.h"
 
 namespace zav {
@@ -58,12 +60,19 @@ std::string sizeUnreadableReason(const std::error_code& error);
 // A short reason in the program's Korean voice, for a failed outcome; empty for Written.
 std::string failureReason(HeaderOutcome outcome);
 
+// When a run began, in the user's clock, as the list of runs and the question say it.
+std::string localTimeOf(std::int64_t seconds);
+
 // "잘 되돌렸어요" when nothing was skipped; otherwise how many clips were taken back and
 // the first skipped clips with their reasons, as the message after writing headers says it.
 std::string undoMessage(const UndoCounts& counts, const std::vector<ClipUndo>& skipped);
 // What the window asks before taking back `run`: when it was made and where (and that it
-// was made on the command line, when it was), and how many clips will change.
+// was made on the command line, when it was), how many clips will change, and, when its
+// journal is damaged part way, that only the clips before the damage are taken back.
 std::string undoQuestion(const JournalSummary& run, std::size_t changing);
+// Why the window takes nothing of the run chosen back, for every verdict but TakeBack.
+// `lastRun`: the run was asked for as the last one made (Ctrl+Z), not chosen among the kept runs.
+std::string undoRefusal(UndoVerdict verdict, bool lastRun);
 // Every skipped clip with its full path and reason, one a line: the whole list behind
 // that message; empty when none was skipped.
 std::string undoSkipList(const std::vector<ClipUndo>& skipped);

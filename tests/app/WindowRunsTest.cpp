@@ -16,7 +16,8 @@ class WindowRuns : public testing::WindowTest {
     static void make(const std::string& source, const std::vector<std::string>& clips)
     {
         JournaledMake run(MakeRunKind::Journaled, source, {});
-        ASSERT_FALSE(run.start());
+        const std::error_code error = run.start();
+        ASSERT_FALSE(error) << error.message();
         for (const std::string& clip : clips)
             run.named(clip);
         run.finish();

@@ -244,7 +244,8 @@ TEST_F(Window, UndoSaysWhenTheLastRunWasMadeOnTheCommandLine)
 {
     const std::string clip = folder.write("elsewhere/x.mp4", "x");
     JournaledMake run(MakeRunKind::Journaled, "zavhdr make", {});
-    ASSERT_FALSE(run.start());
+    const std::error_code error = run.start();
+    ASSERT_FALSE(error) << error.message();
     run.named(clip);
     run.finish();
     TForm1 form(",");

@@ -73,7 +73,7 @@ std::string journaledRun(const testing::TempFolder& folder, const std::vector<st
                          Journaled way = Journaled::ClipByClip)
 {
     JournaledMake run(MakeRunKind::Journaled, "test", {}, files);
-    if (run.start())
+    if (const std::error_code error = run.start())
         return {};
     if (way == Journaled::ClipByClip) {
         for (const std::string& name : listed)
@@ -326,6 +326,73 @@ TEST(UndoJournal, MissingOrDamagedGivesOnlyWhatItCanTrustAndSaysSo)
     EXPECT_NE(reading.Problem.find("no journal"), std::string::npos) << reading.Problem;
 }
 
+// What undo makes of the run it is asked for, which both front ends say in their words:
+// none kept, none of that id, one to take back, one taken back whole before, one whose
+// journal cannot be read.
+TEST(UndoVerdict, TheRunAskedForIsJudgedBeforeAnythingIsTakenBack)
+{
+    testing::TempFolder folder;
+    platform::FileServices& files = platform::hostFileServices();
+    EXPECT_EQ(chooseRunToUndo(files).Verdict, UndoVerdict::NoneKept);
+
+    folder.write("a.mp4", "clip");
+    const FolderContents before = contentsOf(folder);
+    const std::string id = journaledRun(folder, {"a.mp4"});
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(chooseRunToUndo(files, "20200101-000000").Verdict, UndoVerdict::Unknown);
+
+    const RunToUndo chosen = chooseRunToUndo(files, id);
+    ASSERT_EQ(chosen.Verdict, UndoVerdict::TakeBack) << chosen.Problem;
+    EXPECT_EQ(reachOf(chosen.Run->Run), UndoReach::Whole);
+    EXPECT_EQ(undoneBefore(chosen.Run->Run), UndoneBefore::Nothing);
+    const TakenBack taken = takeBack(*chosen.Run, UndoMode::Write, {}, files);
+    EXPECT_TRUE(taken.whole());
+    EXPECT_FALSE(taken.leftClips());
+    EXPECT_EQ(contentsOf(folder), before);
+
+    const RunToUndo again = chooseRunToUndo(files);
+    EXPECT_EQ(again.Verdict, UndoVerdict::AlreadyUndone);
+    ASSERT_TRUE(again.Run);
+    EXPECT_TRUE(again.Run->Run.Undone);
+
+    writeFile(journalPathOf(id), "not a journal\n");
+    const RunToUndo unreadable = chooseRunToUndo(files, id);
+    EXPECT_EQ(unreadable.Verdict, UndoVerdict::Unreadable);
+    EXPECT_FALSE(unreadable.Run);
+    EXPECT_FALSE(unreadable.Problem.empty());
+}
+
+// A journal damaged after its clips: they are taken back, but the run is never undone
+// whole, as clips past the damage may not be in it; it stays to be taken back.
+TEST(UndoVerdict, AJournalDamagedPartWayIsTakenBackUpToTheDamageAndNeverWhole)
+{
+    testing::TempFolder folder;
+    platform::FileServices& files = platform::hostFileServices();
+    folder.write("a.mp4", "clip");
+    const FolderContents before = contentsOf(folder);
+    const std::string id = journaledRun(folder, {"a.mp4"});
+    ASSERT_FALSE(id.empty());
+    const std::string text = readFile(journalPathOf(id));
+    writeFile(journalPathOf(id), text + text.substr(text.find("clip"), 20));
+
+    const RunToUndo chosen = chooseRunToUndo(files);
+    ASSERT_EQ(chosen.Verdict, UndoVerdict::TakeBack) << chosen.Problem;
+    EXPECT_EQ(reachOf(chosen.Run->Run), UndoReach::UpToTheDamage);
+    EXPECT_NE(chosen.Problem.find("damaged"), std::string::npos) << chosen.Problem;
+    const TakenBack taken = takeBack(*chosen.Run, UndoMode::Write, {}, files);
+    EXPECT_EQ(taken.Counts.TakenBack, 1u);
+    EXPECT_EQ(taken.Reach, UndoReach::UpToTheDamage);
+    EXPECT_TRUE(taken.leftClips());
+    EXPECT_FALSE(taken.whole());
+    EXPECT_FALSE(taken.MarkError);
+    EXPECT_EQ(contentsOf(folder), before);
+
+    const RunToUndo again = chooseRunToUndo(files);
+    EXPECT_EQ(again.Verdict, UndoVerdict::TakeBack) << again.Problem;
+    ASSERT_TRUE(again.Run);
+    EXPECT_EQ(undoneBefore(again.Run->Run), UndoneBefore::Part);
+}
+
 TEST(UndoJournal, KeepsTheLastRunsAndDropsEmptyOnes)
 {
     testing::TempFolder folder;
@@ -473,7 +540,8 @@ TEST(UndoKilledRun, TheNextMakeTakesTheNameAReservationHeld)
         MakeRunEvents events;
         events.Made = [&results](const HeaderResult& result) { results.push_back(result); };
         JournaledMake next(kind, "test", std::move(events));
-        ASSERT_FALSE(next.start());
+        const std::error_code error = next.start();
+        ASSERT_FALSE(error) << error.message();
         next.folder(listingOf(folder, {"c.mp4", "c.zav"}));
         next.finish();
         ASSERT_EQ(results.size(), 1u) << "the reservation is no clip";
@@ -687,14 +755,15 @@ TEST(UndoLiveRun, ARunStillGoingIsRefusedUntilItEnds)
     folder.write("b.3gp", "clip b");
     const FolderContents before = contentsOf(folder);
     JournaledMake run(MakeRunKind::Journaled, "test", {});
-    ASSERT_FALSE(run.start());
+    const std::error_code error = run.start();
+    ASSERT_FALSE(error) << error.message();
     run.named(folder.path("a.mp4"));
     run.settle();
     const FolderContents midway = contentsOf(folder);
     ASSERT_EQ(midway.count("a.zav"), 1u);
 
     const RunToUndo going = chooseRunToUndo(platform::hostFileServices());
-    EXPECT_TRUE(going.Going);
+    EXPECT_EQ(going.Verdict, UndoVerdict::Going);
     EXPECT_FALSE(going.Run);
     EXPECT_NE(going.Problem.find("still going"), std::string::npos) << going.Problem;
     const JournalSummaryReading summary = readJournalSummary(platform::hostFileServices(), run.id());
@@ -705,7 +774,7 @@ TEST(UndoLiveRun, ARunStillGoingIsRefusedUntilItEnds)
     run.named(folder.path("b.3gp"));
     run.finish();
     const RunToUndo ended = chooseRunToUndo(platform::hostFileServices());
-    EXPECT_FALSE(ended.Going);
+    EXPECT_EQ(ended.Verdict, UndoVerdict::TakeBack);
     ASSERT_TRUE(ended.Run) << ended.Problem;
     EXPECT_EQ(ended.Problem, "");
     EXPECT_EQ(ended.Run->Run.ClipCount, 2u);

@@ -176,6 +176,12 @@ TEST(UndoMessage, TheQuestionSaysWhereTheRunWasMadeAndWhatChanges)
     EXPECT_TRUE(
         fromCommandLine.ends_with("에 명령줄(zavhdr make)에서 만든 작업을 되돌릴까요?\n폴더 2곳\n바뀌는 클립: 1개"))
         << fromCommandLine;
+
+    // A journal damaged part way: only the clips before the damage go back, and the question says so.
+    run.Recorded = JournalSummary::Record::Damaged;
+    const std::string damaged = undoQuestion(run, 1);
+    EXPECT_TRUE(damaged.ends_with("바뀌는 클립: 1개\n작업 기록이 일부 손상되어서 손상되기 전까지만 되돌려요."))
+        << damaged;
 }
 
 } // namespace

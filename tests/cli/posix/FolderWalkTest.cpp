@@ -81,7 +81,8 @@ TEST(FolderWalk, HeadersAreMadeAndCheckedInTheFolderThatWasListed)
         MakeRunEvents events;
         events.Made = [&made](const HeaderResult& result) { made.push_back(result); };
         JournaledMake run(MakeRunKind::Journaled, "zavhdr make", std::move(events));
-        ASSERT_FALSE(run.start());
+        const std::error_code error = run.start();
+        ASSERT_FALSE(error) << error.message();
         run.folder(files);
         run.finish();
         for (const HeaderResult& result : made)

@@ -202,6 +202,28 @@ TEST(Undo, ADamagedJournalTakesNothingBack)
     EXPECT_EQ(snapshotOf(folder.root()), afterMake);
 }
 
+// A journal damaged after its clips: they are taken back, and undo says only those before
+// the damage were, and fails, as clips past it may be left; the list says the journal is damaged.
+TEST(Undo, AJournalDamagedPartWayTakesBackWhatItHoldsAndFails)
+{
+    testing::TempFolder folder;
+    makeClips(folder);
+    const auto before = snapshotOf(folder.root());
+    ASSERT_EQ(runZavhdr({"make", "clips"}, folder.root()).Status, 0);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.stateHome() + "/ZavHdrInfo"))
+        std::ofstream(entry.path(), std::ios::binary | std::ios::app) << "clip\tcut";
+    EXPECT_NE(runZavhdr({"undo", "--list"}, folder.root()).Out.find("(journal damaged)"), std::string::npos);
+
+    const auto undo = runZavhdr({"undo"}, folder.root());
+    EXPECT_EQ(undo.Status, 1);
+    EXPECT_NE(undo.Err.find("; only the clips recorded before the damage are taken back\n"), std::string::npos)
+        << undo.Err;
+    EXPECT_NE(undo.Out.find("3 clips taken back, 0 skipped\n"), std::string::npos) << undo.Out;
+    EXPECT_EQ(snapshotOf(folder.root()), before);
+    const auto list = runZavhdr({"undo", "--list"}, folder.root());
+    EXPECT_NE(list.Out.find("(journal damaged)  (partly undone "), std::string::npos) << list.Out;
+}
+
 // The kept runs name their folders as a reader writes them, whatever path make was given.
 TEST(Undo, ListsFoldersWhole)
 {
