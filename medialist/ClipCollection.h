@@ -6,7 +6,6 @@
 // size costs no more memory than its largest folder.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>

@@ -1,4 +1,5 @@
 #pragma once
+// One folder's names as a listing gave them, each with what stands under it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
