@@ -9,6 +9,12 @@
 
 namespace zav {
 
+// '/' everywhere, and on Windows '\\' too.
+bool PathRules::isSeparator(char c) const
+{
+    return c == '/' || (flavour_ == PathFlavour::Windows && c == '\\');
+}
+
 bool PathRules::isDirectoryDelimiter(char c) const
 {
     if (flavour_ == PathFlavour::Windows)
@@ -97,17 +103,25 @@ std::string PathRules::withSeparator(std::string_view folder) const
     return prefix;
 }
 
+std::string PathRules::withoutSeparator(std::string_view path) const
+{
+    const std::size_t root = rootLength(path);
+    std::size_t end = path.size();
+    while (end > root && isSeparator(path[end - 1]))
+        --end;
+    return std::string(path.substr(0, end));
+}
+
 std::size_t PathRules::rootLength(std::string_view path) const
 {
-    const auto separator = [this](char c) { return c == '/' || (flavour_ == PathFlavour::Windows && c == '\\'); };
     if (flavour_ == PathFlavour::Posix)
-        return !path.empty() && separator(path[0]) ? 1 : 0;
+        return !path.empty() && isSeparator(path[0]) ? 1 : 0;
     std::size_t at = 0;
-    if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
+    if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
         // \\server\share\ and \\?\C:\ end after their second part.
         at = 2;
         for (int part = 0; part < 2 && at < path.size(); ++part) {
-            while (at < path.size() && !separator(path[at]))
+            while (at < path.size() && !isSeparator(path[at]))
                 ++at;
             if (at < path.size())
                 ++at;
@@ -116,13 +130,12 @@ std::size_t PathRules::rootLength(std::string_view path) const
     }
     if (path.size() >= 2 && path[1] == ':')
         at = 2;
-    return at < path.size() && separator(path[at]) ? at + 1 : at;
+    return at < path.size() && isSeparator(path[at]) ? at + 1 : at;
 }
 
 std::string PathRules::lexicallyNormal(std::string_view path) const
 {
     const char separator = flavour_ == PathFlavour::Windows ? '\\' : '/';
-    const auto isSeparator = [separator](char c) { return c == '/' || c == separator; };
     const std::size_t root = rootLength(path);
     std::vector<std::string_view> parts;
     std::size_t climbs = 0; // the ".." a relative path starts with

@@ -39,6 +39,9 @@ class PathRules {
     // A folder's path made ready to have a file name appended: with the host's separator
     // added unless it already ends in a directory delimiter (or is empty).
     std::string withSeparator(std::string_view folder) const;
+    // The path without the directory delimiters it ends in, but for those of its root
+    // ("a/b/" is "a/b", "/" and "C:\\" stay as they are).
+    std::string withoutSeparator(std::string_view path) const;
     // The path as its text alone reads it: "." and empty parts dropped and "name/.."
     // taken away ("/a/./b/../c//" is "/a/c/"), a ".." kept only where a relative path
     // climbs above its start; a trailing delimiter stays. Links are not looked at.
@@ -64,6 +67,7 @@ class PathRules {
     // Position of the last delimiter, or npos; with `withExtensionMark` the '.' counts too.
     std::size_t lastDelimiter(std::string_view path, bool withExtensionMark) const;
     bool isDirectoryDelimiter(char c) const;
+    bool isSeparator(char c) const;
 
     PathFlavour flavour_;
 };

@@ -13,6 +13,7 @@
 #include "cli/NamedPaths.h"
 #include "cli/Progress.h"
 #include "cli/TextOutput.h"
+#include "platform/FileServices.h"
 
 namespace zav::cli {
 
@@ -43,18 +44,19 @@ class ReportingRun : public CollectedFiles {
     std::size_t pathsFailed_ = 0;
 };
 
-// `Run` is made from (options, console) and is the CollectedFiles of the walk; its
-// finish() gives the exit status.
+// `Run` is made from (options, console, files) and is the CollectedFiles of the walk,
+// which reaches every file through `files`; its finish() gives the exit status.
 template <typename Run, typename Options>
-int runCollecting(const Options& options, const Console& console, WantedFiles wanted)
+int runCollecting(const Options& options, const Console& console, WantedFiles wanted,
+                  platform::FileServices& files = platform::hostFileServices())
 {
     NamedPaths paths(options.Paths);
     if (const std::string problem = paths.openList(options.List, console.In); !problem.empty()) {
         reportError(console, options.List.File, problem);
         return UsageError;
     }
-    Run run(options, console);
-    ClipCollector collector(wanted, options.Recursive, run);
+    Run run(options, console, files);
+    ClipCollector collector(wanted, options.Recursive, run, files);
     collectFiles(paths, collector);
     if (const std::error_code error = paths.listError())
         run.error(options.List.File, "cannot read the list of paths: " + error.message());

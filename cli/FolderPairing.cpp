@@ -4,6 +4,8 @@
 
 #include "base/NameHashes.h"
 #include "base/PathRules.h"
+#include "folders/InAnyCase.h"
+#include "medialist/NameOrder.h"
 #include "platform/FileServices.h"
 
 namespace zav::cli {
@@ -13,14 +15,6 @@ namespace {
 std::uint64_t formOf(std::uint64_t key)
 {
     return key >> ExactHashBits;
-}
-
-// As a folder's names are sorted: A to Z whatever the case, ties broken by the bytes.
-bool beforeByName(const std::string& a, const std::string& b)
-{
-    const std::string foldedA = foldAsciiCase(a);
-    const std::string foldedB = foldAsciiCase(b);
-    return foldedA != foldedB ? foldedA < foldedB : a < b;
 }
 
 } // namespace
@@ -64,13 +58,20 @@ void FolderPairing::pairByName(const std::unordered_set<std::uint64_t>& forms)
         if (forms.count(formOf(header)) != 0)
             keys.insert(header);
     listedForms_.insert(forms.begin(), forms.end());
+    std::error_code error;
+    std::vector<std::string> headers = files_.headersKeyed(keys, error);
+    if (error) {
+        unlistedForms_.insert(forms.begin(), forms.end());
+        unlisted_ = error;
+    }
     std::unordered_map<std::uint64_t, std::vector<std::string>> headersByForm;
-    for (std::string& header : files_.headersKeyed(keys)) {
+    for (std::string& header : headers) {
         headersByForm[formOf(nameKeyOf(rules_.fileName(header)))].push_back(header);
         listed_.push_back(std::move(header));
     }
     // The clips of these forms, in their order; first each takes the header named after
-    // it, then one that differs from that name only in case.
+    // it, so that no other clip takes that one for its own, then one that differs from
+    // that name only in case.
     std::vector<std::pair<FolderNames::Ref, std::string>> clips;
     for (const FolderNames::Ref clip : files_.Clips)
         if (const std::string& name = headerNameOf(clip); forms.count(formOf(nameKeyOf(name))) != 0)
@@ -79,12 +80,10 @@ void FolderPairing::pairByName(const std::unordered_set<std::uint64_t>& forms)
         for (const auto& [clip, wanted] : clips) {
             if (paired_.count(clip) != 0)
                 continue;
-            const std::vector<std::string>& headers = headersByForm[formOf(nameKeyOf(rules_.fileName(wanted)))];
-            const std::string* taken = nullptr;
-            for (const std::string& header : headers)
-                if (claimed_.count(header) == 0 && (exactly ? header == wanted : sameButForAsciiCase(header, wanted)) &&
-                    (!taken || header < *taken))
-                    taken = &header;
+            const std::vector<std::string>& ofForm = headersByForm[formOf(nameKeyOf(rules_.fileName(wanted)))];
+            const std::string* taken = chooseInAnyCase(wanted, ofForm, [&](const std::string& header) {
+                return claimed_.count(header) == 0 && (!exactly || header == wanted);
+            });
             if (taken) {
                 claimed_.insert(*taken);
                 paired_[clip] = *taken;
@@ -114,13 +113,20 @@ std::optional<std::string> FolderPairing::respelled(FolderNames::Ref clip)
     return std::nullopt;
 }
 
+std::error_code FolderPairing::unlistedFor(FolderNames::Ref clip)
+{
+    if (unlistedForms_.empty() || paired_.count(clip) != 0)
+        return {};
+    return unlistedForms_.count(formOf(nameKeyOf(headerNameOf(clip)))) != 0 ? unlisted_ : std::error_code();
+}
+
 std::vector<std::string> FolderPairing::unclaimed() const
 {
     std::vector<std::string> headers;
     for (const std::string& header : listed_)
         if (claimed_.count(header) == 0)
             headers.push_back(header);
-    std::sort(headers.begin(), headers.end(), beforeByName);
+    sortByName(headers);
     return headers;
 }
 
@@ -138,10 +144,10 @@ std::vector<std::string> FolderPairing::unmade() const
         if (const auto [from, to] = clipsOfForm(formOf(nameKeyOf(headerName))); from != to)
             return;
         std::string path = pathIn(files_.Prefix, name);
-        if (kind == platform::PathKind::File || platform::hostFileServices().kindOf(path) == platform::PathKind::File)
+        if (kind == platform::PathKind::File || files_.Services->kindOf(path) == platform::PathKind::File)
             clips.push_back(std::move(path));
     });
-    std::sort(clips.begin(), clips.end(), beforeByName);
+    sortByName(clips);
     return clips;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -30,6 +31,9 @@ class FolderPairing {
     // For a clip whose header was missing under the name headerOf gave: its header
     // found by name among those of its folded form, listed again, or none.
     std::optional<std::string> respelled(FolderNames::Ref clip);
+    // Why the header of `clip` could not be found by name: its folder, listed again for
+    // it, could not be listed whole. None when it could, or had no need to be.
+    std::error_code unlistedFor(FolderNames::Ref clip);
     // The headers that no clip takes, sorted by name.
     std::vector<std::string> unclaimed() const;
     // The clips that make takes but has not made yet (".mp4" and the like, no ZAV clip
@@ -52,7 +56,9 @@ class FolderPairing {
     std::vector<std::string> listed_;                          // the headers listed again
     std::unordered_set<std::string> claimed_;                  // those of them a clip takes
     std::unordered_set<std::uint64_t> listedForms_;
-    std::string headerName_; // the last header name made, reused
+    std::unordered_set<std::uint64_t> unlistedForms_; // of those, the forms of a listing that failed
+    std::error_code unlisted_;                        // why it failed
+    std::string headerName_;                          // the last header name made, reused
 };
 
 } // namespace zav::cli

@@ -18,7 +18,7 @@ namespace {
 // that "written" is said only of what is on the medium. Only the counts are kept.
 class MakeRun final : public ReportingRun {
   public:
-    MakeRun(const MakeOptions& options, const Console& console)
+    MakeRun(const MakeOptions& options, const Console& console, platform::FileServices&)
         : ReportingRun(console, options.Json, options.DryRun ? "checking clips" : "writing headers", "gave no clip"),
           options_(options),
           run_(options.DryRun ? MakeRunKind::DryRun : MakeRunKind::Journaled, "zavhdr make", events())

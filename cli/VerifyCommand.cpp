@@ -1,8 +1,9 @@
 #include "cli/VerifyCommand.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
+#include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "medialist/ClipCollection.h"
@@ -14,6 +15,7 @@
 #include "cli/VerifyReport.h"
 #include "base/PathRules.h"
 #include "folders/CaseBlindFolders.h"
+#include "folders/InAnyCase.h"
 #include "platform/FileServices.h"
 
 namespace zav::cli {
@@ -22,16 +24,26 @@ namespace {
 // The same file named twice ("a.zav", "./a.zav") is checked once.
 std::string sameFileKey(const std::string& path)
 {
-    std::string key = std::filesystem::path(path).lexically_normal().string();
-    while (key.size() > 1 && key.back() == '/')
-        key.pop_back();
-    return key;
+    const PathRules rules = PathRules::host();
+    return rules.withoutSeparator(rules.lexicallyNormal(path));
 }
 
 std::string folderKeyOf(const std::string& fileKey)
 {
-    const std::string folder = std::filesystem::path(fileKey).parent_path().string();
-    return folder.empty() ? "." : folder;
+    const std::string folder = PathRules::host().directoryPart(fileKey);
+    return folder.empty() ? "." : sameFileKey(folder);
+}
+
+// A header not found where its folder could not be listed may well be there in another
+// case: it is reported as one that could not be read, for the listing's reason, not as
+// missing.
+void headerNotFoundFor(ClipVerification& verification, const std::error_code& unlisted)
+{
+    if (!unlisted || !verification.has(ClipProblem::HeaderMissing))
+        return;
+    std::replace(verification.Problems.begin(), verification.Problems.end(), ClipProblem::HeaderMissing,
+                 ClipProblem::HeaderUnreadable);
+    verification.Error = unlisted;
 }
 
 // Checks each clip as the walk hands it out and reports at once; only counts are kept,
@@ -41,11 +53,13 @@ std::string folderKeyOf(const std::string& fileKey)
 // folder.
 class VerifyRun final : public ReportingRun {
   public:
-    VerifyRun(const VerifyOptions& options, const Console& console)
-        : ReportingRun(console, options.Json, "verifying clips", "gave nothing to check"),
-          namedFolders_(rules_, [](const std::string& folder, const std::function<void(std::string_view)>& each) {
-              platform::hostFileServices().forEachName(
-                  folder, [&each](std::string_view name, platform::PathKind) { each(name); });
+    VerifyRun(const VerifyOptions& options, const Console& console, platform::FileServices& files)
+        : ReportingRun(console, options.Json, "verifying clips", "gave nothing to check"), files_(files),
+          namedFolders_(rules_, [this](const std::string& folder, const std::function<void(std::string_view)>& each) {
+              // The index keeps what a listing that failed gave: the folder stays unlisted.
+              if (const std::error_code error =
+                      files_.forEachName(folder, [&each](std::string_view name, platform::PathKind) { each(name); }))
+                  unlisted_.emplace(folder, error);
           })
     {
     }
@@ -56,16 +70,17 @@ class VerifyRun final : public ReportingRun {
         if (walkedFolders_.count(folderKeyOf(key)) != 0 || !namedClips_.insert(key).second)
             return;
         progress_.addToTotal(1);
-        // The header named after it, or else one that differs from that only in case, as
-        // the folder spells them; the first is found missing only when the file system
-        // says so.
-        const std::string header = rules_.headerPathOf(path);
+        // The header as the folder spells it (a file system blind to case opens it by
+        // another spelling too), and where that is found missing, one of another case.
+        std::string header = rules_.headerPathOf(path);
         const std::vector<std::string> cases = namedFolders_.casesOf(header);
-        ClipVerification verification = verifyClip(
-            path, cases.empty() || std::binary_search(cases.begin(), cases.end(), header) ? header : cases.front());
-        if (verification.has(ClipProblem::HeaderMissing) && verification.HeaderPath == header)
-            if (const std::vector<std::string> others = namedFolders_.casesOfMissing(header); !others.empty())
-                verification = verifyClip(path, others.front());
+        if (const std::string* spelled = chooseInAnyCase(header, cases))
+            header = *spelled;
+        ClipVerification verification = lookInAnyCase(
+            namedFolders_, header, [&](const std::string& headerPath) { return verifyClip(path, headerPath, files_); },
+            [](const ClipVerification& found) { return found.has(ClipProblem::HeaderMissing); });
+        if (const auto unlisted = unlisted_.find(rules_.directoryPart(header)); unlisted != unlisted_.end())
+            headerNotFoundFor(verification, unlisted->second);
         claimedHeaders_.insert(sameFileKey(verification.HeaderPath));
         report(verification);
     }
@@ -118,10 +133,11 @@ class VerifyRun final : public ReportingRun {
                 progress_.advance(); // checked already, when it was named
                 continue;
             }
-            ClipVerification verification = verifyClip(path, pairing.headerOf(clip));
+            ClipVerification verification = verifyClip(path, pairing.headerOf(clip), files_);
             if (verification.has(ClipProblem::HeaderMissing))
                 if (const std::optional<std::string> header = pairing.respelled(clip))
-                    verification = verifyClip(path, *header);
+                    verification = verifyClip(path, *header, files_);
+            headerNotFoundFor(verification, pairing.unlistedFor(clip));
             report(verification);
         }
         for (const std::string& clip : pairing.unmade())
@@ -179,8 +195,11 @@ class VerifyRun final : public ReportingRun {
     }
 
     const PathRules rules_ = PathRules::host();
-    // The folders of clips and headers named one by one, listed when first needed.
+    platform::FileServices& files_;
+    // The folders of clips and headers named one by one, listed when first needed, and
+    // why those that could not be listed could not.
     CaseBlindFolders namedFolders_;
+    std::unordered_map<std::string, std::error_code> unlisted_;
     std::size_t clips_ = 0;
     std::size_t problems_ = 0;
     bool allMatch_ = true;
@@ -192,9 +211,9 @@ class VerifyRun final : public ReportingRun {
 
 } // namespace
 
-int runVerify(const VerifyOptions& options, const Console& console)
+int runVerify(const VerifyOptions& options, const Console& console, platform::FileServices& files)
 {
-    return runCollecting<VerifyRun>(options, console, WantedFiles::ZavClipsAndHeaders);
+    return runCollecting<VerifyRun>(options, console, WantedFiles::ZavClipsAndHeaders, files);
 }
 
 } // namespace zav::cli

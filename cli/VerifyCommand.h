@@ -6,6 +6,7 @@
 
 #include "cli/Console.h"
 #include "cli/NamedPaths.h"
+#include "platform/FileServices.h"
 
 namespace zav::cli {
 
@@ -16,6 +17,8 @@ struct VerifyOptions {
     bool Json = false;
 };
 
-int runVerify(const VerifyOptions& options, const Console& console);
+// Every file is reached through `files`.
+int runVerify(const VerifyOptions& options, const Console& console,
+              platform::FileServices& files = platform::hostFileServices());
 
 } // namespace zav::cli

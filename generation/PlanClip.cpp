@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "folders/InAnyCase.h"
 #include "header/ClipTitle.h"
 #include "header/HeaderRecord.h"
 #include "header/HeaderStart.h"
@@ -170,15 +171,9 @@ bool HeaderGeneration::checkHeaderPlace(HeaderResult& result, CaseBlindFolders::
 {
     if (!folders_.holdsAnyCaseOf(headerName) && !mustLookFor(result.HeaderPath))
         return true;
-    header = planning().statusOf(result.HeaderPath);
-    if (header.Kind == PathKind::Missing && !header.Error) {
-        const std::vector<std::string> others = folders_.casesOfMissing(headerName);
-        if (!others.empty()) {
-            result.HeaderPath = others.front();
-            headerName = folders_.nameOf(result.HeaderPath);
-            header = planning().statusOf(result.HeaderPath);
-        }
-    }
+    header = lookInAnyCase(
+        folders_, result.HeaderPath, [this](const std::string& path) { return planning().statusOf(path); },
+        [](const FileStatus& status) { return status.Kind == PathKind::Missing && !status.Error; }, &headerName);
     if (header.Error)
         fail(result, HeaderOutcome::CannotOpenHeader, header.Error);
     else if (header.Kind == PathKind::Link)

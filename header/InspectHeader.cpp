@@ -1,8 +1,10 @@
 #include "header/InspectHeader.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "folders/CaseBlindFolders.h"
+#include "folders/InAnyCase.h"
 #include "base/FileSizeOf.h"
 #include "base/PathRules.h"
 #include "base/SizeText.h"
@@ -20,19 +22,22 @@ namespace {
 void measureCompanionClip(platform::FileServices& files, const PathRules& rules, InspectedHeader& inspected)
 {
     inspected.CompanionClip = rules.companionClipOf(inspected.HeaderPath);
-    platform::ExclusiveSize probe = files.exclusiveSizeOf(inspected.CompanionClip);
-    if (probe.Status.Kind == platform::PathKind::Missing && !probe.Error) {
-        CaseBlindFolders folders(rules, [&files, &probe](const std::string& folder, const auto& each) {
+    std::error_code unlisted;
+    CaseBlindFolders folders(
+        rules,
+        [&files, &unlisted](const std::string& folder, const auto& each) {
             if (const std::error_code error =
                     files.forEachName(folder, [&each](std::string_view name, platform::PathKind) { each(name); }))
-                probe.Error = error;
+                unlisted = error;
+        },
+        runSeed());
+    platform::ExclusiveSize probe = lookInAnyCase(
+        folders, inspected.CompanionClip, [&files](const std::string& clip) { return files.exclusiveSizeOf(clip); },
+        [](const platform::ExclusiveSize& size) {
+            return size.Status.Kind == platform::PathKind::Missing && !size.Error;
         });
-        const std::vector<std::string> others = folders.casesOfMissing(inspected.CompanionClip);
-        if (!others.empty() && !probe.Error) {
-            inspected.CompanionClip = others.front();
-            probe = files.exclusiveSizeOf(inspected.CompanionClip);
-        }
-    }
+    if (unlisted)
+        probe.Error = unlisted;
     inspected.ClipSize = clipSizeFrom(probe);
 }
 

@@ -1,8 +1,7 @@
 #include "medialist/ClipCollection.h"
+#include "medialist/NameOrder.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 #include "base/NameHashes.h"
 #include "base/PathRules.h"
@@ -31,70 +30,6 @@ FileRole roleOf(std::string_view name, WantedFiles wanted)
     if (extensionIs(name, PathRules::ZavExtension))
         return FileRole::Clip;
     return extensionIs(name, PathRules::HeaderExtension) ? FileRole::Header : FileRole::Other;
-}
-
-// The first eight bytes of a name with A to Z folded, as a number that compares as those
-// bytes do, made once for each name before the sort.
-struct SortKey {
-    std::uint64_t Start = 0;
-    FolderNames::Ref Index = 0;
-};
-
-constexpr std::size_t KeyBytes = 8;
-
-SortKey sortKeyOf(std::string_view name, FolderNames::Ref index)
-{
-    SortKey key;
-    key.Index = index;
-    for (std::size_t i = 0; i < KeyBytes; ++i)
-        key.Start = key.Start << 8 | (i < name.size() ? static_cast<unsigned char>(foldAsciiLetter(name[i])) : 0u);
-    return key;
-}
-
-// The folded names compared from byte 8 on, folding as it goes: only names that agree
-// in their first eight folded bytes come here. Where a byte's place in a number is its
-// place in memory (little-endian hosts), eight bytes are compared at a time.
-int compareFoldedRest(std::string_view a, std::string_view b)
-{
-    std::size_t i = KeyBytes;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= a.size() && i + 8 <= b.size(); i += 8) {
-            std::uint64_t x = 0;
-            std::uint64_t y = 0;
-            std::memcpy(&x, a.data() + i, 8);
-            std::memcpy(&y, b.data() + i, 8);
-            x = foldAsciiCaseOfWord(x);
-            y = foldAsciiCaseOfWord(y);
-            if (x != y) {
-                // The first byte that differs is the lowest.
-                const int shift = std::countr_zero(x ^ y) / 8 * 8;
-                return (x >> shift & 0xFF) < (y >> shift & 0xFF) ? -1 : 1;
-            }
-        }
-    }
-    for (; i < a.size() && i < b.size(); ++i) {
-        const auto x = static_cast<unsigned char>(foldAsciiLetter(a[i]));
-        const auto y = static_cast<unsigned char>(foldAsciiLetter(b[i]));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
-// Names in the order a user expects: A to Z whatever the case, ties broken by the bytes.
-void sortByName(const FolderNames& names, std::vector<FolderNames::Ref>& indices)
-{
-    std::vector<SortKey> keys;
-    keys.reserve(indices.size());
-    for (const FolderNames::Ref index : indices)
-        keys.push_back(sortKeyOf(names[index], index));
-    std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
-        if (a.Start != b.Start)
-            return a.Start < b.Start;
-        const int rest = compareFoldedRest(names[a.Index], names[b.Index]);
-        return rest != 0 ? rest < 0 : names[a.Index] < names[b.Index];
-    });
-    std::transform(keys.begin(), keys.end(), indices.begin(), [](const SortKey& key) { return key.Index; });
 }
 
 // What a listed name leads to: a link is followed, so that a link to a file is taken for
@@ -135,32 +70,17 @@ void sortClips(FolderFiles& files)
 
 } // namespace
 
-FolderNames::Ref FolderNames::add(std::string_view name, platform::PathKind kind)
-{
-    // A name is at most a few hundred bytes, far less than a block.
-    if (used_ + name.size() + 2 > BlockSize) {
-        blocks_.push_back(std::make_unique<char[]>(BlockSize));
-        used_ = 0;
-    }
-    char* at = blocks_.back().get() + used_;
-    at[0] = static_cast<char>(name.size() & 0xFF);
-    at[1] = static_cast<char>(name.size() >> 8 | static_cast<std::size_t>(kind) << 4);
-    std::copy(name.begin(), name.end(), at + 2);
-    const auto ref = static_cast<Ref>((blocks_.size() - 1) << BlockBits | (used_ + 2));
-    used_ += name.size() + 2;
-    return ref;
-}
-
 std::uint64_t nameKeyOf(std::string_view name)
 {
     return nameHashesOf(name, runSeed()).packed();
 }
 
-std::vector<std::string> FolderFiles::headersKeyed(const std::unordered_set<std::uint64_t>& keys) const
+std::vector<std::string> FolderFiles::headersKeyed(const std::unordered_set<std::uint64_t>& keys,
+                                                   std::error_code& error) const
 {
     FolderNames names;
     std::vector<FolderNames::Ref> headers;
-    Services->forEachName(Prefix, [&](std::string_view name, platform::PathKind kind) {
+    error = Services->forEachName(Prefix, [&](std::string_view name, platform::PathKind kind) {
         if (extensionIs(name, PathRules::HeaderExtension) && keys.count(nameKeyOf(name)) != 0 &&
             targetOf(*Services, Prefix, name, kind).Kind == platform::PathKind::File)
             headers.push_back(names.add(name, kind));

@@ -6,13 +6,13 @@
 // size costs no more memory than its largest folder.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
 
+#include "medialist/FolderNames.h"
 #include "medialist/ListedNodes.h"
 #include "platform/FileServices.h"
 
@@ -21,55 +21,6 @@ namespace zav {
 enum class WantedFiles {
     MediaClips,         // ClipExtensions: what header generation takes
     ZavClipsAndHeaders, // ".zav" clips and ".zav_hdr" headers: what verification looks at
-};
-
-// The names of one folder listing, packed into large blocks rather than one string
-// each; a block is never moved, so a folder of many names costs no copy as it grows.
-// A name is found by the reference `add` gives for it, its block and its place there.
-class FolderNames {
-  public:
-    using Ref = std::uint32_t;
-
-    Ref add(std::string_view name, platform::PathKind kind);
-    std::string_view operator[](Ref ref) const
-    {
-        const char* name = nameAt(ref);
-        const auto length = static_cast<std::size_t>(static_cast<unsigned char>(name[-2]) |
-                                                     (static_cast<unsigned char>(name[-1]) & 0x0F) << 8);
-        return {name, length};
-    }
-    // What the listing said stands under the name, a link not followed.
-    platform::PathKind kindOf(Ref ref) const
-    {
-        return static_cast<platform::PathKind>(static_cast<unsigned char>(nameAt(ref)[-1]) >> 4);
-    }
-    // Calls `each` with every name and its kind, in the order they were added.
-    template <typename Each> void forEach(Each each) const
-    {
-        for (std::size_t block = 0; block < blocks_.size(); ++block) {
-            const std::size_t end = block + 1 == blocks_.size() ? used_ : BlockSize;
-            for (std::size_t at = 0; at + 2 <= end;) {
-                const Ref ref = static_cast<Ref>(block << BlockBits | (at + 2));
-                const std::string_view name = (*this)[ref];
-                if (name.empty())
-                    break; // the zeros after the last name of a full block
-                each(name, kindOf(ref));
-                at += name.size() + 2;
-            }
-        }
-    }
-
-  private:
-    const char* nameAt(Ref ref) const { return blocks_[ref >> BlockBits].get() + (ref & (BlockSize - 1)); }
-
-    static constexpr unsigned BlockBits = 18;
-    static constexpr std::size_t BlockSize = std::size_t{1} << BlockBits;
-
-    // The names, each after two bytes: its length in the low 12 bits (a name is at most
-    // 765 bytes, 255 UTF-16 units) and its kind in the high 4. A block starts zeroed and
-    // is left when the next name does not fit, so its unused end reads as no name.
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    std::size_t used_ = BlockSize; // bytes taken in the last block
 };
 
 // A name as a number: its hashes under this run's seed (NameHashes::packed), so that
@@ -117,8 +68,9 @@ struct FolderFiles {
         const std::uint64_t node = clip < ClipNodes.size() ? ClipNodes[clip] : 0;
         return node == 0 ? platform::FileIdentity{} : platform::FileIdentity{ListedDevice, node};
     }
-    // The paths of the headers with one of `keys`, sorted by name, from a new listing.
-    std::vector<std::string> headersKeyed(const std::unordered_set<std::uint64_t>& keys) const;
+    // The paths of the headers with one of `keys`, sorted by name, from a new listing;
+    // `error` says why the listing could not be had whole.
+    std::vector<std::string> headersKeyed(const std::unordered_set<std::uint64_t>& keys, std::error_code& error) const;
 };
 
 // What is done with the files as they are met.

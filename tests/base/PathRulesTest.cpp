@@ -91,6 +91,27 @@ TEST(PathRules, LexicallyNormal)
         EXPECT_EQ(PathRules(c.flavour).lexicallyNormal(c.path), c.normal) << c.path;
 }
 
+// Two spellings of one file or folder are told to be one by their normal path without the
+// delimiters it ends in; a root keeps its own.
+TEST(PathRules, WithoutSeparatorKeepsTheRoot)
+{
+    struct Case {
+        PathFlavour flavour;
+        std::string path, without;
+    };
+    const Case cases[] = {
+        {P, "clips//", "clips"},
+        {P, "/", "/"},
+        {P, "", ""},
+        {P, "a\\", "a\\"},
+        {W, "C:\\", "C:\\"},
+        {W, "C:\\a/\\", "C:\\a"},
+        {W, "\\\\server\\share\\", "\\\\server\\share\\"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PathRules(c.flavour).withoutSeparator(c.path), c.without) << c.path;
+}
+
 TEST(PathRules, FoldsOnlyAsciiLetters)
 {
     EXPECT_EQ(foldAsciiCase(".MP4"), ".mp4");
