@@ -1,7 +1,8 @@
 #pragma once
 // The host's file services, as the core needs them: what stands at a path, the
 // exclusive size probe, opens that share with other programs and never follow a link
-// when writing, renames that never replace a file, and the names in a folder.
+// when writing, renames that never replace a file, the names in a folder, and folders
+// held open while a run lists them and works in them (OpenFolder, FolderAnchor).
 //
 // One object per host behind a small interface, so that tests can put a double in its
 // place that fails at a chosen call (a full disk, an I/O error) where a real fault is
