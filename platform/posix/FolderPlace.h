@@ -1,7 +1,6 @@
 #pragma once
 // Where the file services reach a path from: the folder anchored for a name directly in
 // it, or else the current folder, as the path says (PosixFileServices::placeOf).
-#include <string>
 
 namespace zav::platform {
 
