@@ -148,7 +148,7 @@ void ClipCollector::addVerifiable(const std::string& path)
 void ClipCollector::addNamedFolder(const std::string& path)
 {
     std::error_code error;
-    const platform::OpenFolder folder(path, error);
+    const platform::OpenFolder folder(files_, path, error);
     if (error)
         collected_.error(path, "cannot list the folder: " + error.message());
     else
@@ -198,14 +198,15 @@ std::error_code ClipCollector::list(const platform::OpenFolder& folder, FolderFi
     return error;
 }
 
-// The folder is listed and worked in through its handle (anchored, so that the
-// command's own calls reach it the same way); then each subfolder is opened from it.
+// The folder is listed and worked in through its handle (the walk's services anchored in
+// it, so that the command's own calls through them reach it the same way); then each
+// subfolder is opened from it.
 void ClipCollector::addFolder(const std::string& path, const platform::OpenFolder& folder)
 {
     const std::string prefix = PathRules::host().withSeparator(path);
     std::vector<std::string> subfolderNames;
     {
-        const platform::FolderAnchor anchor(prefix, folder);
+        const platform::FolderAnchor anchor(files_, prefix, folder);
         FolderFiles files;
         files.Prefix = prefix;
         files.Services = &files_;

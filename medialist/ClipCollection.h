@@ -84,6 +84,8 @@ class CollectedFiles {
     // For ZavClipsAndHeaders, a clip named by itself that generation takes but that is
     // no ZAV clip yet (".mp4"): by default, a path that gives nothing.
     virtual void namedUnmadeClip(const std::string& path) { error(path, "neither a .zav clip nor a .zav_hdr header"); }
+    // While it is called, the walk's services reach the folder's files through the folder
+    // the walk holds open (a FolderAnchor), as the walk listed it.
     virtual void folder(const FolderFiles& files) = 0;
     // A folder is about to be listed (which on a card can take a while).
     virtual void listing(const std::string&) {}

@@ -1,7 +1,8 @@
 #pragma once
 // The host's file services, as the core needs them: what stands at a path, the
 // exclusive size probe, opens that share with other programs and never follow a link
-// when writing, renames that never replace a file, and the names in a folder.
+// when writing, renames that never replace a file, the names in a folder, and folders
+// held open while a run lists them and works in them (OpenFolder, FolderAnchor).
 //
 // One object per host behind a small interface, so that tests can put a double in its
 // place that fails at a chosen call (a full disk, an I/O error) where a real fault is
@@ -164,6 +165,30 @@ class FileServices {
     // Makes the names made in a folder durable, as flush does a file's bytes.
     virtual std::error_code syncFolder(const std::string& folder) = 0;
 
+    // `path` made whole: a relative path is taken from the current folder (on Windows also
+    // normalised, as Windows itself takes it). Unchanged when the current folder is unknown.
+    virtual std::string wholePathOf(const std::string& path) = 0;
+
+    // Folders held open, for OpenFolder. The folder at `path`, a link there followed; the
+    // handle is given back with closeFolder.
+    virtual FileHandle openFolder(const std::string& path, std::error_code& error) = 0;
+    // The folder `name` directly in the open folder `parent`, opened from it, never through
+    // a link (too_many_symbolic_link_levels) and never anything but a folder
+    // (not_a_directory); `path` is where it is, the parent's path and `name`.
+    virtual FileHandle openFolderIn(FileHandle parent, const std::string& path, std::string_view name,
+                                    std::error_code& error) = 0;
+    virtual void closeFolder(FileHandle folder) = 0;
+    // As forEachName, for the open folder at `path`, with each entry's identity where the
+    // listing gives the one its status would (on file systems known to); else Node is 0.
+    using EachEntry = std::function<void(std::string_view name, PathKind kind, const FileIdentity& identity)>;
+    virtual std::error_code forEachEntry(FileHandle folder, const std::string& path, const EachEntry& each) = 0;
+
+    // For FolderAnchor: reach the files directly in `folder` through the open folder
+    // `opened`, on this thread, until dropAnchor; false when no anchor is had (another
+    // lives, or the host has no such opens), and paths are then walked as always.
+    virtual bool anchor(const std::string& folder, FileHandle opened) = 0;
+    virtual void dropAnchor() = 0;
+
     PathKind kindOf(const std::string& path) { return statusOf(path, Links::Follow).Kind; }
     // What stands at the folder, a link followed.
     FileStatus folderStatus(const std::string& folder) { return statusOf(folderPathOf(folder), Links::Follow); }
@@ -172,53 +197,59 @@ class FileServices {
 // The host's own file services.
 FileServices& hostFileServices();
 
-// `path` made whole: a relative path is taken from the current folder (on Windows also
-// normalised, as Windows itself takes it). Unchanged when the current folder is unknown.
-std::string wholePathOf(const std::string& path);
-
 // A folder held open while a walk lists it and works in it. A subfolder is opened from
 // its parent's handle by its name, never through a link and never by walking its path
 // again, so that a folder swapped for a link (or a junction) after it was listed is
-// refused rather than entered.
+// refused rather than entered. It is opened, listed and given back through the services
+// it is given.
 class OpenFolder {
   public:
     // The folder at `path` ("" for the current one); a link there is followed, as the
     // user named it.
-    OpenFolder(const std::string& path, std::error_code& error);
-    // The folder `name` directly in `parent`; a link there is refused with
-    // too_many_symbolic_link_levels, anything else but a folder with not_a_directory.
+    OpenFolder(FileServices& files, const std::string& path, std::error_code& error);
+    // The folder `name` directly in `parent`, through the parent's services; a link there
+    // is refused with too_many_symbolic_link_levels, anything else but a folder with
+    // not_a_directory.
     OpenFolder(const OpenFolder& parent, std::string_view name, std::error_code& error);
     ~OpenFolder();
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
 
     bool isOpen() const { return handle_ != InvalidHandle; }
-    // As FileServices::forEachName, for this folder, with each entry's identity where the
-    // listing gives the one its status would (on file systems known to); else Node is 0.
-    using EachEntry = std::function<void(std::string_view name, PathKind kind, const FileIdentity& identity)>;
-    std::error_code forEachEntry(const EachEntry& each) const;
+    FileHandle handle() const { return handle_; }
+    // As FileServices::forEachName, for this folder (see FileServices::forEachEntry).
+    std::error_code forEachEntry(const FileServices::EachEntry& each) const;
 
   private:
-    friend class FolderAnchor;
+    FileServices* files_;
     std::string path_;
     FileHandle handle_ = InvalidHandle;
 };
 
-// While one lives, the host's file services reach the files directly in `folder` (a path
-// ending in a separator, as "clips/") through the folder's handle instead of walking the
-// whole path again for each call: a run over a folder of many clips spends far less in
-// the system, and the folder it works in is the one it opened and listed, whatever
-// becomes of the path meanwhile. Paths elsewhere are walked as always. It holds for the
-// thread that made it. Hosts without such opens take it as a no-op.
+// While one lives, `files` reach the files directly in `folder` (a path ending in a
+// separator, as "clips/") through the folder's handle instead of walking the whole path
+// again for each call: a run over a folder of many clips spends far less in the system,
+// and the folder it works in is the one it opened and listed, whatever becomes of the path
+// meanwhile. Paths elsewhere are walked as always, and so are the calls of other threads.
+// One anchor at a time: one made while another lives leaves the first in place. Hosts
+// without such opens take it as a no-op.
 class FolderAnchor {
   public:
-    FolderAnchor(const std::string& folder, const OpenFolder& opened);
-    ~FolderAnchor();
+    FolderAnchor(FileServices& files, const std::string& folder, const OpenFolder& opened)
+        : files_(files), owner_(opened.isOpen() && files.anchor(folder, opened.handle()))
+    {
+    }
+    ~FolderAnchor()
+    {
+        if (owner_)
+            files_.dropAnchor();
+    }
     FolderAnchor(const FolderAnchor&) = delete;
     FolderAnchor& operator=(const FolderAnchor&) = delete;
 
   private:
-    bool owner_ = false; // false when it could not be had, or another anchor already lives
+    FileServices& files_;
+    bool owner_; // false when it could not be had, or another anchor already lives
 };
 
 // An open file, closed when it goes out of scope.

@@ -97,7 +97,7 @@ std::unordered_set<FolderNames::Ref> JournaledMake::reservationsIn(const FolderF
     const std::vector<FolderNames::Ref> candidates = zavClipsNamedForOthers(files);
     if (candidates.empty())
         return {};
-    const std::string wholeFolder = PathRules::host().withSeparator(platform::wholePathOf(files.Prefix));
+    const std::string wholeFolder = PathRules::host().withSeparator(files_.wholePathOf(files.Prefix));
     std::unordered_set<FolderNames::Ref> reserved;
     for (const FolderNames::Ref clip : candidates) {
         const platform::FileStatus status = files_.statusOf(files.pathOf(clip), platform::Links::DontFollow);
@@ -275,7 +275,7 @@ std::size_t JournaledMake::wholeFolderSizeOf(const ClipPlan& plan)
     const std::string_view folder = zav.substr(0, PathRules::host().fileNameStart(zav));
     if (folder != wholeFolderOf_.first || wholeFolderOf_.second == 0) {
         wholeFolderOf_.first.assign(folder);
-        wholeFolderOf_.second = PathRules::host().withSeparator(platform::wholePathOf(std::string(folder))).size();
+        wholeFolderOf_.second = PathRules::host().withSeparator(files_.wholePathOf(std::string(folder))).size();
     }
     return wholeFolderOf_.second;
 }

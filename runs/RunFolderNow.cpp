@@ -38,7 +38,7 @@ std::optional<FolderMove> moveOf(const JournalSummary& run, const std::string& f
 {
     if (files.statusOf(folder, platform::Links::Follow).Kind != platform::PathKind::Directory)
         return std::nullopt;
-    return FolderMove{topFolderOf(run), PathRules::host().withSeparator(platform::wholePathOf(folder))};
+    return FolderMove{topFolderOf(run), PathRules::host().withSeparator(files.wholePathOf(folder))};
 }
 
 void FolderMove::apply(JournalClip& clip) const

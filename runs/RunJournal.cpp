@@ -138,7 +138,7 @@ const std::string& RunJournal::wholeFolderOf(const std::string& path, std::error
     if (error)
         return wholeFolder_;
     folder_ = folder;
-    wholeFolder_ = PathRules::host().withSeparator(platform::wholePathOf(folder_));
+    wholeFolder_ = PathRules::host().withSeparator(files_.wholePathOf(folder_));
     return wholeFolder_;
 }
 

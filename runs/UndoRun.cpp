@@ -38,7 +38,7 @@ bool isTheRunsFolder(FileServices& files, const JournalClip& clip, const std::st
 class UndoTurns {
   public:
     UndoTurns(FileServices& files, const std::function<void(const ClipUndo&)>& done, platform::FolderWait wait)
-        : turn_(files), done_(done), wait_(std::move(wait))
+        : files_(files), turn_(files), done_(done), wait_(std::move(wait))
     {
     }
 
@@ -76,13 +76,14 @@ class UndoTurns {
     {
         anchor_.reset();
         std::error_code error;
-        opened_ = std::make_unique<platform::OpenFolder>(folder, error);
+        opened_ = std::make_unique<platform::OpenFolder>(files_, folder, error);
         if (!error)
-            anchor_ = std::make_unique<platform::FolderAnchor>(folder, *opened_);
+            anchor_ = std::make_unique<platform::FolderAnchor>(files_, folder, *opened_);
     }
 
     // As make settles: often enough that results come and memory stays small.
     static constexpr std::size_t settleBatch = 2048;
+    FileServices& files_;
     std::unique_ptr<platform::OpenFolder> opened_;
     std::unique_ptr<platform::FolderAnchor> anchor_;
     FolderTurn turn_;

@@ -37,7 +37,7 @@ PathKind kindOfEntry(DIR& listing, const dirent& entry)
 
 } // namespace
 
-std::error_code listFolder(int base, const char* name, const OpenFolder::EachEntry& each, bool withIdentities)
+std::error_code listFolder(int base, const char* name, const FileServices::EachEntry& each, bool withIdentities)
 {
     const int fd = ::openat(base, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;

@@ -6,8 +6,11 @@
 // and overrides what its kernel does better (a rename that refuses by itself, a probe
 // that can tell whether another program holds the file).
 #include "platform/FileServices.h"
+#include "platform/posix/FolderPlace.h"
 
+#include <atomic>
 #include <sys/types.h>
+#include <thread>
 
 namespace zav::platform {
 
@@ -57,10 +60,28 @@ class PosixFileServices : public FileServices {
     std::string userStateDirectory() override;
     std::error_code syncFolder(const std::string& folder) override;
 
+    std::string wholePathOf(const std::string& path) override;
+
+    FileHandle openFolder(const std::string& path, std::error_code& error) override;
+    FileHandle openFolderIn(FileHandle parent, const std::string& path, std::string_view name,
+                            std::error_code& error) override;
+    void closeFolder(FileHandle folder) override;
+    std::error_code forEachEntry(FileHandle folder, const std::string& path, const EachEntry& each) override;
+
+    bool anchor(const std::string& folder, FileHandle opened) override;
+    void dropAnchor() override;
+
   protected:
     // Opens the path (reached through the anchored folder where it lies in it), again
     // when a signal interrupts the open.
-    static int openRetrying(const std::string& path, int flags, mode_t mode = 0);
+    int openRetrying(const std::string& path, int flags, mode_t mode = 0);
+
+    // Where the path is reached from: the anchored folder, for a name directly in it on
+    // the thread that anchored it; else the current folder, as the path says.
+    Place placeOf(const std::string& path) const;
+    // The descriptor of the anchored folder when `folder` is the one anchored (with its
+    // separator) and this is the thread that anchored it; else -1.
+    int anchoredFolder(const std::string& folder) const;
 
     // The size probe's measure of the file it opened. POSIX has no sharing modes and
     // nothing tells whether another program holds the file, so the file counts as
@@ -76,6 +97,12 @@ class PosixFileServices : public FileServices {
 
   private:
     std::error_code takeFolderLock(int folder, const std::string& path, const FolderWait& wait);
+
+    // The anchored folder, opened, and its path with the separator; only the thread that
+    // anchored it (none while no anchor lives) reads or changes them.
+    std::atomic<std::thread::id> anchorThread_{};
+    std::string anchorFolder_;
+    int anchorDescriptor_ = -1;
 };
 
 } // namespace zav::platform

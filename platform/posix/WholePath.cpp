@@ -1,5 +1,5 @@
 // A path made whole from the current folder, as the system itself would take it.
-#include "platform/FileServices.h"
+#include "platform/posix/PosixFileServices.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,7 +34,7 @@ bool climbs(const std::string& path)
 
 } // namespace
 
-std::string wholePathOf(const std::string& path)
+std::string PosixFileServices::wholePathOf(const std::string& path)
 {
     std::string whole = path;
     if (path.empty() || path.front() != '/') {

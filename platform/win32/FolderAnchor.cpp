@@ -1,11 +1,14 @@
 // The folder a run works in, as Windows needs it: not at all. Win32 paths are opened
-// whole, and a held folder cannot be moved; the anchor changes nothing there.
-#include "platform/FileServices.h"
+// whole, and a held folder cannot be moved; no anchor is had there.
+#include "platform/win32/Win32FileServices.h"
 
 namespace zav::platform {
 
-FolderAnchor::FolderAnchor(const std::string&, const OpenFolder&) {}
+bool Win32FileServices::anchor(const std::string&, FileHandle)
+{
+    return false;
+}
 
-FolderAnchor::~FolderAnchor() = default;
+void Win32FileServices::dropAnchor() {}
 
 } // namespace zav::platform

@@ -1,6 +1,6 @@
 #pragma once
 // A folder's names as a listing gives them, for FileServices::forEachName and
-// OpenFolder::forEachEntry alike.
+// FileServices::forEachEntry alike.
 #include "platform/FileServices.h"
 
 namespace zav::platform {

@@ -1,9 +1,9 @@
-// A folder held open while a walk lists it and works in it; a subfolder is opened by its
-// path below its parent's, never through a link.
-#include "platform/FileServices.h"
+// Folders held open while a walk lists them and works in them; a subfolder is opened by
+// its path below its parent's, never through a link.
 #include "platform/win32/FileStatusFrom.h"
 #include "platform/win32/FolderListing.h"
 #include "platform/win32/OpenHandle.h"
+#include "platform/win32/Win32FileServices.h"
 #include "platform/win32/WideText.h"
 
 namespace zav::platform {
@@ -39,30 +39,27 @@ HANDLE openFolderHandle(const std::string& path, bool linksFollowed, std::error_
 
 } // namespace
 
-OpenFolder::OpenFolder(const std::string& path, std::error_code& error) : path_(path)
+FileHandle Win32FileServices::openFolder(const std::string& path, std::error_code& error)
 {
-    handle_ = fileHandleOf(openFolderHandle(folderPathOf(path), true, error));
+    return fileHandleOf(openFolderHandle(folderPathOf(path), true, error));
 }
 
-OpenFolder::OpenFolder(const OpenFolder& parent, std::string_view name, std::error_code& error)
-    : path_(parent.path_.empty() || parent.path_.back() == '\\' || parent.path_.back() == '/'
-                ? parent.path_ + std::string(name)
-                : parent.path_ + '\\' + std::string(name))
+FileHandle Win32FileServices::openFolderIn(FileHandle, const std::string& path, std::string_view,
+                                           std::error_code& error)
 {
-    handle_ = fileHandleOf(openFolderHandle(path_, false, error));
+    return fileHandleOf(openFolderHandle(path, false, error));
 }
 
-OpenFolder::~OpenFolder()
+void Win32FileServices::closeFolder(FileHandle folder)
 {
-    if (handle_ != InvalidHandle)
-        ::CloseHandle(handleOf(handle_));
+    ::CloseHandle(handleOf(folder));
 }
 
 // Listed by its path, which the held handle keeps leading to this folder.
 // A Windows listing names no file ids: each entry's identity is left unknown.
-std::error_code OpenFolder::forEachEntry(const EachEntry& each) const
+std::error_code Win32FileServices::forEachEntry(FileHandle, const std::string& path, const EachEntry& each)
 {
-    return listFolder(path_, [&each](std::string_view name, PathKind kind) { each(name, kind, FileIdentity{}); });
+    return listFolder(path, [&each](std::string_view name, PathKind kind) { each(name, kind, FileIdentity{}); });
 }
 
 } // namespace zav::platform

@@ -8,9 +8,10 @@
 // The members are defined by job: looks, opens, reads and writes, replacing and removing,
 // folders made and synced in Win32FileServices.cpp, which also names hostFileServices();
 // renames that never replace in RenameNoReplace.cpp, listings in FolderListing.cpp, the
-// folder lock in FolderLock.cpp, the user's folders in UserFolders.cpp, and what a
-// folder's file system tells (the room left, the longest name, lasting file ids) in
-// FileSystemTypes.cpp.
+// folder lock in FolderLock.cpp, the user's folders in UserFolders.cpp, what a folder's
+// file system tells (the room left, the longest name, lasting file ids) in
+// FileSystemTypes.cpp, folders held open in OpenFolder.cpp and FolderAnchor.cpp, and a
+// path made whole in WholePath.cpp.
 #include "platform/FileServices.h"
 
 namespace zav::platform {
@@ -51,6 +52,18 @@ class Win32FileServices final : public FileServices {
 
     bool identitiesEndure(const std::string& folder) override;
     std::error_code syncFolder(const std::string& folder) override;
+
+    std::string wholePathOf(const std::string& path) override;
+
+    FileHandle openFolder(const std::string& path, std::error_code& error) override;
+    FileHandle openFolderIn(FileHandle parent, const std::string& path, std::string_view name,
+                            std::error_code& error) override;
+    void closeFolder(FileHandle folder) override;
+    std::error_code forEachEntry(FileHandle folder, const std::string& path, const EachEntry& each) override;
+
+    // Windows opens each path whole, and a held folder cannot be moved: no anchor is had.
+    bool anchor(const std::string& folder, FileHandle opened) override;
+    void dropAnchor() override;
 };
 
 } // namespace zav::platform

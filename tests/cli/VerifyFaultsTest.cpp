@@ -18,6 +18,7 @@ using testing::FaultyFileServices;
 struct VerifyOutcome {
     int Status = -1;
     std::string Out;
+    std::string Err;
 };
 
 VerifyOutcome verifyThrough(platform::FileServices& files, const std::string& path)
@@ -28,7 +29,7 @@ VerifyOutcome verifyThrough(platform::FileServices& files, const std::string& pa
     cli::VerifyOptions options;
     options.Paths = {path};
     const int status = cli::runVerify(options, console, files);
-    return {status, out.str()};
+    return {status, out.str(), err.str()};
 }
 
 TEST(VerifyFaults, AFolderThatCannotBeListedIsNoHeaderMissing)
@@ -49,10 +50,13 @@ TEST(VerifyFaults, AFolderThatCannotBeListedIsNoHeaderMissing)
             SCOPED_TRACE("call " + std::to_string(call) + " (" + faulty.faultedAt() + ")");
             EXPECT_EQ(run.Out.find("missing"), std::string::npos) << run.Out;
             // Where names are told apart by case, only the listing finds the header; a file
-            // system blind to case opens it by the clip's spelling all the same.
+            // system blind to case opens it by the clip's spelling all the same. A walk that
+            // cannot list the folder it was given says so, and checks nothing there.
             if (faulty.faultedAt() == "list folder") {
                 listingFailed = true;
-                EXPECT_TRUE(run.Status == 0 || run.Out.find("cannot read the header") != std::string::npos) << run.Out;
+                EXPECT_TRUE(run.Status == 0 || run.Out.find("cannot read the header") != std::string::npos ||
+                            (run.Status != 0 && run.Err.find("cannot list") != std::string::npos))
+                    << run.Out << run.Err;
             }
         }
         EXPECT_TRUE(listingFailed) << "the folder was not listed through the services verify was handed";

@@ -97,7 +97,7 @@ TEST(FileServices, TakeAFolderGivenAsEmptyForTheCurrentOne)
     ASSERT_NE(lock, InvalidHandle) << error.message();
     files.unlockFolder(lock);
     EXPECT_FALSE(files.close(lock));
-    EXPECT_TRUE(OpenFolder("", error).isOpen()) << error.message();
+    EXPECT_TRUE(OpenFolder(files, "", error).isOpen()) << error.message();
 }
 
 } // namespace

@@ -49,7 +49,7 @@ FolderFiles listingOf(const testing::TempFolder& folder, const std::vector<std::
     std::map<std::string, platform::FileIdentity, std::less<>> identities;
     std::map<std::string, FolderNames::Ref, std::less<>> refs;
     std::error_code error;
-    const platform::OpenFolder opened(folder.root(), error);
+    const platform::OpenFolder opened(platform::hostFileServices(), folder.root(), error);
     EXPECT_FALSE(error);
     opened.forEachEntry([&](std::string_view name, platform::PathKind kind, const platform::FileIdentity& identity) {
         refs.emplace(name, files.Names.add(name, kind));

@@ -179,4 +179,26 @@ std::error_code FaultyFileServices::syncFolder(const std::string& folder)
     return fails("sync folder") ? error_ : host_.syncFolder(folder);
 }
 
+FileHandle FaultyFileServices::openFolder(const std::string& path, std::error_code& error)
+{
+    if (!fails("open folder"))
+        return host_.openFolder(path, error);
+    error = error_;
+    return InvalidHandle;
+}
+
+FileHandle FaultyFileServices::openFolderIn(FileHandle parent, const std::string& path, std::string_view name,
+                                            std::error_code& error)
+{
+    if (!fails("open folder"))
+        return host_.openFolderIn(parent, path, name, error);
+    error = error_;
+    return InvalidHandle;
+}
+
+std::error_code FaultyFileServices::forEachEntry(FileHandle folder, const std::string& path, const EachEntry& each)
+{
+    return fails("list folder") ? error_ : host_.forEachEntry(folder, path, each);
+}
+
 } // namespace zav::testing

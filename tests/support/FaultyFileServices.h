@@ -70,6 +70,17 @@ class FaultyFileServices final : public platform::FileServices {
     std::string userStateDirectory() override;
     bool identitiesEndure(const std::string& folder) override;
     std::error_code syncFolder(const std::string& folder) override;
+    std::string wholePathOf(const std::string& path) override { return host_.wholePathOf(path); }
+    platform::FileHandle openFolder(const std::string& path, std::error_code& error) override;
+    platform::FileHandle openFolderIn(platform::FileHandle parent, const std::string& path, std::string_view name,
+                                      std::error_code& error) override;
+    void closeFolder(platform::FileHandle folder) override { host_.closeFolder(folder); }
+    std::error_code forEachEntry(platform::FileHandle folder, const std::string& path, const EachEntry& each) override;
+    bool anchor(const std::string& folder, platform::FileHandle opened) override
+    {
+        return host_.anchor(folder, opened);
+    }
+    void dropAnchor() override { host_.dropAnchor(); }
 
   private:
     // Counts the call; true when this is the one to fail.

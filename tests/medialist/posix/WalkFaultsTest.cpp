@@ -1,6 +1,7 @@
-// The walk with one look at a path failing, at every point in turn: the path that could
-// not be looked at is reported with the system's reason, and the walk hands out all the
-// rest as it would have; nothing is left out in silence or said to be missing.
+// The walk with one look at a path (or the opening or listing of a folder) failing, at
+// every point in turn: the path that could not be looked at is reported with the
+// system's reason, and the walk hands out all the rest as it would have; nothing is left
+// out in silence or said to be missing.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -58,7 +59,9 @@ TEST(WalkFaults, APathThatCannotBeLookedAtIsReportedAndTheRestHandedOut)
                              {named, "named clip"}}));
 
     const std::string failed = "cannot look at it: " + std::make_error_code(std::errc::io_error).message();
+    const std::string unlisted = "cannot list the folder: " + std::make_error_code(std::errc::io_error).message();
     Handed folderUnseen = {{clips, failed}, {named, "named clip"}};
+    Handed folderUnlisted = {{clips, unlisted}, {named, "named clip"}};
     Handed clipLinkUnseen = clean;
     clipLinkUnseen[folder.path("clips/l.zav")] = failed;
     Handed headerLinkUnseen = clean;
@@ -66,21 +69,23 @@ TEST(WalkFaults, APathThatCannotBeLookedAtIsReportedAndTheRestHandedOut)
     headerLinkUnseen[folder.path("clips/l.zav_hdr")] = failed;
     Handed namedUnseen = clean;
     namedUnseen[named] = failed;
+    // What the walk hands out, by the one path reported and why.
     const std::map<std::string, Handed> expected = {
-        {clips, folderUnseen},
-        {folder.path("clips/l.zav"), clipLinkUnseen},
-        {folder.path("clips/l.zav_hdr"), headerLinkUnseen},
-        {named, namedUnseen},
+        {clips + ": " + failed, folderUnseen},
+        {clips + ": " + unlisted, folderUnlisted},
+        {folder.path("clips/l.zav") + ": " + failed, clipLinkUnseen},
+        {folder.path("clips/l.zav_hdr") + ": " + failed, headerLinkUnseen},
+        {named + ": " + failed, namedUnseen},
     };
-    std::map<std::string, int> seen; // each path's look fails at one call
+    std::map<std::string, int> seen; // each path's look fails at one call, the folder's opening and listing at one each
     for (std::size_t call = 1; call <= counting.calls(); ++call) {
         FaultyFileServices faulty(call, std::make_error_code(std::errc::io_error));
         const Handed handed = walk(faulty);
         SCOPED_TRACE("call " + std::to_string(call) + " (" + faulty.faultedAt() + ")");
         std::string unseen;
         for (const auto& [path, said] : handed)
-            if (said == failed)
-                unseen = path;
+            if (said == failed || said == unlisted)
+                unseen = path + ": " + said;
         ASSERT_TRUE(expected.count(unseen)) << "one path is reported: " << unseen;
         EXPECT_EQ(handed, expected.at(unseen));
         ++seen[unseen];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/FileServices.h"
@@ -24,9 +25,9 @@ TEST(FolderAnchor, AnchoredCallsDoWhatTheirPathsSay)
     folder.write("other.mp4", "elsewhere");
 
     std::error_code error;
-    const OpenFolder opened(clips, error);
+    const OpenFolder opened(files, clips, error);
     ASSERT_FALSE(error) << error.message();
-    const FolderAnchor anchor(clips, opened);
+    const FolderAnchor anchor(files, clips, opened);
     EXPECT_EQ(files.exclusiveSizeOf(clips + "a.mp4").Status.Size, 4u);
     EXPECT_EQ(files.renameNoReplace(clips + "a.mp4", clips + "a.zav"), std::error_code{});
     EXPECT_EQ(files.renameNoReplace(clips + "sub/b.mp4", clips + "a.zav"), std::errc::file_exists);
@@ -54,8 +55,8 @@ TEST(FolderAnchor, TheFolderWorkedInIsTheOneTheRunBeganWith)
     folder.write("clips/a.mp4", "clip");
     {
         std::error_code error;
-        const OpenFolder opened(clips, error);
-        const FolderAnchor anchor(clips, opened);
+        const OpenFolder opened(files, clips, error);
+        const FolderAnchor anchor(files, clips, opened);
         // Another program moves the folder away and puts a new one in its place.
         ASSERT_EQ(std::rename(clips.c_str(), folder.path("moved").c_str()), 0);
         folder.makeFolder("clips");
@@ -72,6 +73,36 @@ TEST(FolderAnchor, TheFolderWorkedInIsTheOneTheRunBeganWith)
     EXPECT_EQ(folder.read("clips/a.zav"), "stranger");
 }
 
+// The anchor is the services' own, for the thread that had it: a call of another thread
+// through the same services, and a second anchor asked for while the first lives, walk
+// their paths as always (here they find the folder put in the anchored one's place).
+TEST(FolderAnchor, ReachesOnlyTheCallsOfItsOwnThreadAndOnlyOneAnchorLives)
+{
+    zav::testing::TempFolder folder;
+    const std::string clips = folder.makeFolder("clips") + "/";
+    const std::string others = folder.makeFolder("others") + "/";
+    folder.write("clips/a.mp4", "clip");
+    std::error_code error;
+    const OpenFolder opened(files, clips, error);
+    const OpenFolder othersOpened(files, others, error);
+    const FolderAnchor anchor(files, clips, opened);
+    ASSERT_EQ(std::rename(clips.c_str(), folder.path("moved").c_str()), 0);
+    folder.write("clips/a.mp4", "stranger");
+    ASSERT_EQ(std::rename(others.c_str(), folder.path("others-moved").c_str()), 0);
+    folder.write("others/o.mp4", "stranger");
+
+    std::error_code elsewhere;
+    std::thread([&] { elsewhere = files.renameNoReplace(clips + "a.mp4", clips + "b.zav"); }).join();
+    EXPECT_EQ(elsewhere, std::error_code{});
+    EXPECT_EQ(folder.read("clips/b.zav"), "stranger") << "another thread's call walks its path";
+    {
+        const FolderAnchor second(files, others, othersOpened);
+        EXPECT_EQ(files.kindOf(others + "o.mp4"), PathKind::File) << "a second anchor is none";
+    }
+    EXPECT_EQ(files.renameNoReplace(clips + "a.mp4", clips + "a.zav"), std::error_code{});
+    EXPECT_EQ(folder.read("moved/a.zav"), "clip") << "the first anchor lives on, past the second";
+}
+
 // A subfolder is opened from its parent's handle: it is found there whatever became of
 // the parent's path, and a link or a file in its place is refused.
 TEST(OpenFolder, OpensASubfolderFromItsParentAndNeverThroughALink)
@@ -82,7 +113,7 @@ TEST(OpenFolder, OpensASubfolderFromItsParentAndNeverThroughALink)
     folder.write("elsewhere/c.mp4", "outside");
     ASSERT_EQ(::symlink(folder.path("elsewhere").c_str(), folder.path("clips/link").c_str()), 0);
     std::error_code error;
-    const OpenFolder clips(folder.path("clips"), error);
+    const OpenFolder clips(files, folder.path("clips"), error);
     ASSERT_FALSE(error) << error.message();
     ASSERT_EQ(std::rename(folder.path("clips").c_str(), folder.path("moved").c_str()), 0);
 

@@ -20,7 +20,7 @@ TEST(WindowsOpenFolder, AHeldFolderCannotBeMovedAway)
     zav::testing::TempFolder folder;
     folder.write("clips/sub/a.mp4", "a");
     std::error_code error;
-    const OpenFolder clips(folder.path("clips"), error);
+    const OpenFolder clips(hostFileServices(), folder.path("clips"), error);
     ASSERT_FALSE(error) << error.message();
     {
         const OpenFolder sub(clips, "sub", error);
@@ -40,7 +40,7 @@ TEST(WindowsOpenFolder, ALinkOrAFileInASubfoldersPlaceIsRefused)
     folder.write("clips/file", "");
     folder.makeFolder("elsewhere");
     std::error_code error;
-    const OpenFolder clips(folder.path("clips"), error);
+    const OpenFolder clips(hostFileServices(), folder.path("clips"), error);
     ASSERT_FALSE(error) << error.message();
     EXPECT_FALSE(OpenFolder(clips, "file", error).isOpen());
     EXPECT_EQ(error, std::errc::not_a_directory);
