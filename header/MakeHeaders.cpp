@@ -59,6 +59,11 @@ bool HeaderGeneration::enter(const std::string& clipPath)
     return disk_->enterFolder(std::string_view(clipPath).substr(0, rules_.fileNameStart(clipPath)));
 }
 
+bool HeaderGeneration::enterAlso(const std::string& clipPath)
+{
+    return disk_->enterFolderAlso(std::string_view(clipPath).substr(0, rules_.fileNameStart(clipPath)));
+}
+
 HeaderResult HeaderGeneration::make(const std::string& clipPath)
 {
     for (int attempt = 0;; ++attempt) {

@@ -50,6 +50,10 @@ using FolderWaiting = std::function<void(const std::string& folder)>;
 struct FolderWait {
     FolderWaiting Waiting;      // told once, when the wait begins
     std::function<bool()> GoOn; // false gives the wait up; none waits for as long as it takes
+    // Taken only if it is free at once: no wait, and resource_unavailable_try_again while
+    // another run has it or waits for it. A run that holds folders already asks so, so
+    // that two runs never wait for each other.
+    bool AtOnce = false;
 };
 inline constexpr FileHandle InvalidHandle = -1;
 
@@ -210,15 +214,24 @@ class OpenFolder {
 // the system, and the folder it works in is the one it opened and listed, whatever
 // becomes of the path meanwhile. Paths elsewhere are walked as always. It holds for the
 // thread that made it. Hosts without such opens take it as a no-op.
+//
+// Anchors for different folders may live at once, each reaching its own folder; one made
+// for a folder anchored already leaves the first in place, and takes over when it ends.
 class FolderAnchor {
   public:
     FolderAnchor(const std::string& folder, const OpenFolder& opened);
+    // The folder `lock` holds, as lockFolder gave it; the handle stays the caller's and
+    // must outlive the anchor.
+    FolderAnchor(const std::string& folder, FileHandle lock);
     ~FolderAnchor();
     FolderAnchor(const FolderAnchor&) = delete;
     FolderAnchor& operator=(const FolderAnchor&) = delete;
 
   private:
-    bool owner_ = false; // false when it could not be had, or another anchor already lives
+    // The handle this anchor put in place: none when it could not be had. A handle the
+    // anchor opened itself is closed with it.
+    FileHandle handle_ = InvalidHandle;
+    bool closes_ = false;
 };
 
 // An open file, closed when it goes out of scope.

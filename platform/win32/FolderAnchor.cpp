@@ -6,6 +6,8 @@ namespace zav::platform {
 
 FolderAnchor::FolderAnchor(const std::string&, const OpenFolder&) {}
 
+FolderAnchor::FolderAnchor(const std::string&, FileHandle) {}
+
 FolderAnchor::~FolderAnchor() = default;
 
 } // namespace zav::platform
