@@ -44,8 +44,9 @@ class GenerationDisk {
     }
 
     // Taken before anything in the folder is looked at for a clip; the folder stays the
-    // run's until the run enters another folder this way, leaves it or settles. One that cannot be had is
-    // worked in unguarded. False when the run gave up waiting for another to give it back.
+    // run's until the run enters another folder this way, leaves it or settles. One that
+    // cannot be had is worked in unguarded. False when the run gave up waiting for another
+    // to give it back.
     virtual bool enterFolder(std::string_view folder) = 0;
     // Takes the folder besides those the run holds, only if it is free at once: false when
     // it is not, and the run then acts on what it planned before entering it as above.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 #include "platform/FileServices.h"
@@ -70,6 +71,38 @@ TEST(FolderAnchor, TheFolderWorkedInIsTheOneTheRunBeganWith)
     EXPECT_EQ(files.renameNoReplace(clips + "a.mp4", clips + "a.zav"), std::error_code{})
         << "without an anchor the path is walked again";
     EXPECT_EQ(folder.read("clips/a.zav"), "stranger");
+}
+
+// Two folders anchored at once each reach their own; a second anchor of one folder leaves
+// the first in place, and takes over when it ends.
+TEST(FolderAnchor, AnchorsOfSeveralFoldersLiveAtOnce)
+{
+    zav::testing::TempFolder folder;
+    const std::string a = folder.makeFolder("a") + "/";
+    const std::string b = folder.makeFolder("b") + "/";
+    folder.write("a/x.mp4", "in a");
+    folder.write("b/x.mp4", "in b");
+    std::error_code error;
+    const OpenFolder openedA(a, error);
+    const OpenFolder openedB(b, error);
+    ASSERT_FALSE(error) << error.message();
+    const FolderAnchor anchorB(b, openedB);
+    const FileHandle lockOfA = files.lockFolder(a, error);
+    ASSERT_NE(lockOfA, InvalidHandle) << error.message();
+    {
+        auto first = std::make_unique<FolderAnchor>(a, openedA);
+        const FolderAnchor second(a, lockOfA);
+        first.reset();
+        ASSERT_EQ(std::rename(a.c_str(), folder.path("first-a").c_str()), 0);
+        folder.write("a/x.mp4", "stranger");
+        EXPECT_EQ(files.renameNoReplace(a + "x.mp4", a + "x.zav"), std::error_code{});
+    }
+    EXPECT_EQ(files.renameNoReplace(b + "x.mp4", b + "x.zav"), std::error_code{});
+    EXPECT_EQ(folder.read("first-a/x.zav"), "in a");
+    EXPECT_EQ(folder.read("b/x.zav"), "in b");
+    EXPECT_EQ(folder.read("a/x.mp4"), "stranger");
+    files.unlockFolder(lockOfA);
+    files.close(lockOfA);
 }
 
 // A subfolder is opened from its parent's handle: it is found there whatever became of
