@@ -22,6 +22,8 @@ class RealDisk final : public GenerationDisk {
     explicit RealDisk(FileServices& files) : files_(files), turn_(files) {}
 
     bool enterFolder(std::string_view folder) override { return turn_.take(folder, wait_); }
+    bool enterFolderAlso(std::string_view folder) override { return turn_.takeAlso(folder); }
+    void leaveOtherFolders() override { turn_.keepOnlyCurrent(); }
     bool othersWait() override { return turn_.othersWait(); }
     std::map<std::string, std::error_code> sync() override { return turn_.settle(); }
 

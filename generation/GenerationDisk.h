@@ -49,9 +49,16 @@ class GenerationDisk {
     }
 
     // Taken before anything in the folder is looked at for a clip; the folder stays the
-    // run's until the run goes to another folder or settles. One that cannot be had is
-    // worked in unguarded. False when the run gave up waiting for another to give it back.
+    // run's until the run enters another folder this way, leaves it or settles. One that
+    // cannot be had is worked in unguarded. False when the run gave up waiting for another
+    // to give it back.
     virtual bool enterFolder(std::string_view folder) = 0;
+    // Takes the folder besides those the run holds, only if it is free at once: false when
+    // it is not, and the run then acts on what it planned before entering it as above.
+    virtual bool enterFolderAlso(std::string_view folder) { return enterFolder(folder); }
+    // Gives back every folder the run holds but the one it is in: what was planned in them
+    // is acted on.
+    virtual void leaveOtherFolders() {}
     // How the run waits for a folder another run is working in.
     void waitAs(platform::FolderWait wait) { wait_ = std::move(wait); }
     // Whether another run waits for the folder this run is working in: the run then

@@ -21,6 +21,11 @@ bool HeaderGeneration::enter(const std::string& clipPath)
     return disk_->enterFolder(std::string_view(clipPath).substr(0, rules_.fileNameStart(clipPath)));
 }
 
+bool HeaderGeneration::enterAlso(const std::string& clipPath)
+{
+    return disk_->enterFolderAlso(std::string_view(clipPath).substr(0, rules_.fileNameStart(clipPath)));
+}
+
 void HeaderGeneration::forgetExpected()
 {
     if (expected_)

@@ -38,6 +38,14 @@ class HeaderGeneration {
     // Takes the clip's folder for the run, waiting while another run works there; false
     // when the wait was given up, and the clip must be left.
     bool enter(const std::string& clipPath);
+    // Takes the clip's folder besides those the run holds, only if it is free at once:
+    // false when it is not (nothing was waited for), and the run acts on the plans in hand
+    // before it enters the folder as above. A run that waits only while it holds no folder
+    // never waits for one that waits for it.
+    bool enterAlso(const std::string& clipPath);
+    // Gives back the folders the run holds but the one it is in, once the plans in hand
+    // are acted on.
+    void leaveOtherFolders() { disk_->leaveOtherFolders(); }
 
     // A real run plans a batch of clips first: each plan, once made (and written down,
     // where the run keeps a journal), is expected, and the plans after it see it as done. Nothing is

@@ -51,6 +51,10 @@ using FolderWaiting = std::function<void(const std::string& folder)>;
 struct FolderWait {
     FolderWaiting Waiting;      // told once, when the wait begins
     std::function<bool()> GoOn; // false gives the wait up; none waits for as long as it takes
+    // Taken only if it is free at once: no wait, and resource_unavailable_try_again while
+    // another run has it or waits for it. A run that holds folders already asks so, so
+    // that two runs never wait for each other.
+    bool AtOnce = false;
 };
 inline constexpr FileHandle InvalidHandle = -1;
 
@@ -184,10 +188,12 @@ class FileServices {
     virtual std::error_code forEachEntry(FileHandle folder, const std::string& path, const EachEntry& each) = 0;
 
     // For FolderAnchor: reach the files directly in `folder` through the open folder
-    // `opened`, on this thread, until dropAnchor; false when no anchor is had (another
-    // lives, or the host has no such opens), and paths are then walked as always.
-    virtual bool anchor(const std::string& folder, FileHandle opened) = 0;
-    virtual void dropAnchor() = 0;
+    // `opened` (a copy of its handle where `copy` says so), on this thread, until
+    // dropAnchor of the handle this gives; InvalidHandle when no anchor is had (another
+    // thread has its anchors, or the host has no such opens), and paths are then walked as
+    // always. `close` closes the handle as the anchor goes.
+    virtual FileHandle anchor(const std::string& folder, FileHandle opened, bool copy) = 0;
+    virtual void dropAnchor(FileHandle anchored, bool close) = 0;
 
     PathKind kindOf(const std::string& path) { return statusOf(path, Links::Follow).Kind; }
     // What stands at the folder, a link followed.
@@ -230,26 +236,39 @@ class OpenFolder {
 // separator, as "clips/") through the folder's handle instead of walking the whole path
 // again for each call: a run over a folder of many clips spends far less in the system,
 // and the folder it works in is the one it opened and listed, whatever becomes of the path
-// meanwhile. Paths elsewhere are walked as always, and so are the calls of other threads.
-// One anchor at a time: one made while another lives leaves the first in place. Hosts
-// without such opens take it as a no-op.
+// meanwhile. Paths elsewhere are walked as always, and so are the calls of other threads
+// while this one's anchors live. Hosts without such opens take it as a no-op.
+//
+// Anchors for different folders may live at once, each reaching its own folder; one made
+// for a folder anchored already leaves the first in place, and takes over when it ends.
 class FolderAnchor {
   public:
     FolderAnchor(FileServices& files, const std::string& folder, const OpenFolder& opened)
-        : files_(files), owner_(opened.isOpen() && files.anchor(folder, opened.handle()))
+        : files_(files), handle_(opened.isOpen() ? files.anchor(folder, opened.handle(), true) : InvalidHandle),
+          closes_(true)
+    {
+    }
+    // The folder `lock` holds, as lockFolder gave it; the handle stays the caller's and
+    // must outlive the anchor.
+    FolderAnchor(FileServices& files, const std::string& folder, FileHandle lock)
+        : files_(files), handle_(lock == InvalidHandle ? InvalidHandle : files.anchor(folder, lock, false)),
+          closes_(false)
     {
     }
     ~FolderAnchor()
     {
-        if (owner_)
-            files_.dropAnchor();
+        if (handle_ != InvalidHandle)
+            files_.dropAnchor(handle_, closes_);
     }
     FolderAnchor(const FolderAnchor&) = delete;
     FolderAnchor& operator=(const FolderAnchor&) = delete;
 
   private:
     FileServices& files_;
-    bool owner_; // false when it could not be had, or another anchor already lives
+    // The handle this anchor put in place: none when it could not be had. A handle the
+    // anchor opened itself is closed with it.
+    FileHandle handle_;
+    bool closes_;
 };
 
 // An open file, closed when it goes out of scope.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <utility>
 #include <unordered_set>
 
 #include "base/PathRules.h"
@@ -42,6 +43,8 @@ JournaledMake::JournaledMake(MakeRunKind kind, std::string source, MakeRunEvents
       generation_(kind == MakeRunKind::DryRun ? GenerationMode::DryRun : GenerationMode::Write, files), journal_(files)
 {
     generation_.onWaiting({events_.Waiting, [this] { return goesOn(); }});
+    // Plans stay where they are from the first of a batch to its acts: the room is had once.
+    plans_.reserve(dryRun() ? 1 : planBatch);
 }
 
 JournaledMake::~JournaledMake() = default;
@@ -110,6 +113,7 @@ std::unordered_set<FolderNames::Ref> JournaledMake::reservationsIn(const FolderF
 void JournaledMake::settle()
 {
     makeNamed();
+    actOnAll();
     settleMade();
 }
 
@@ -141,98 +145,160 @@ void JournaledMake::makeNamed()
 // A batch at a time: planned and written down, made durable, then acted on. A dry run
 // writes nothing down, and acts on each clip as soon as it is planned, so that the next
 // plan meets the disk it foresees. Clips whose plans are dropped (the disk is no longer as
-// planned, the run waited for a folder) are written down as left, and planned again.
+// planned, the run waited for a folder) are written down as left, and planned again first.
 void JournaledMake::make(std::span<const ListedClip> clips)
 {
-    const std::size_t batch = dryRun() ? 1 : planBatch;
-    std::size_t replanned = 0; // times in a row the first clip in hand was planned again
-    while (!clips.empty() && goesOn()) {
-        // A clip whose plan no longer held is measured when planned again.
-        if (!planNext(clips.first(std::min(batch, clips.size())), replanned > 0))
-            break;
-        auto [acted, end] = actOn();
-        generation_.forgetExpected();
-        if (end == ActingEnd::PlanNoLongerHolds && acted == 0 && ++replanned > 1) {
-            // Twice over (a header made meanwhile, again): the clip is left, as its header
-            // cannot be had.
-            plans_.front().refuse(HeaderOutcome::CannotOpenHeader, std::make_error_code(std::errc::file_exists));
-            made_.push_back(std::move(plans_.front().Result));
-            ++progress_.Made;
-            acted = 1;
+    std::size_t next = 0;
+    while (goesOn()) {
+        if (batchIsWhole()) {
+            actOnBatch();
+            continue;
         }
-        if (acted > 0)
-            replanned = 0;
-        clips = clips.subspan(acted);
-        // Another run waiting is let in once the batch in hand is acted on: plans are not
-        // made twice for it.
-        const bool letIn =
-            end == ActingEnd::PlanNoLongerHolds || (end == ActingEnd::AllActedOn && generation_.othersWait());
-        // The clips left are known to be left before another run may change them.
-        if ((letIn || end != ActingEnd::AllActedOn) && keepsJournal() && (journalError_ = journal_.commit()))
-            stopped_ = true;
-        if (letIn)
-            settleMade(Settling::ToLetOthersIn);
-        else if (made_.size() >= settleBatch)
-            settleMade();
+        const bool again = nextAgain_ < again_.size();
+        if (!again && next == clips.size())
+            break;
+        // Planned again by its path alone, and so measured now.
+        const ListedClip& clip = again ? ListedClip{{}, again_[nextAgain_], {}, false} : clips[next];
+        const Planning planning = planOne(clip);
+        if (planning == Planning::Ended)
+            break;
+        if (planning == Planning::FolderBusy) {
+            actOnBatch();
+            continue;
+        }
+        if (!again)
+            ++next;
+        else if (++nextAgain_ == again_.size()) {
+            again_.clear();
+            nextAgain_ = 0;
+        }
+        if (dryRun())
+            actOnBatch();
     }
 }
 
-// Plans each clip and writes the plan down; a stop asked for meanwhile leaves the rest
-// unplanned, and a journal that cannot be written stops the run before any clip is made.
-bool JournaledMake::planNext(std::span<const ListedClip> clips, bool measureFirstNow)
+// Full, or planned for long enough: a clip is measured when it is planned and its header
+// written when its batch is acted on.
+bool JournaledMake::batchIsWhole() const
 {
-    plans_.clear();
-    plans_.reserve(clips.size());
-    lines_.clear();
-    const auto started = std::chrono::steady_clock::now();
-    for (const ListedClip& clip : clips) {
-        if (!plans_.empty() && std::chrono::steady_clock::now() - started > longestPlanning)
-            break;
-        // A clip its listing knows as a plain file, on a file system whose identities
-        // last, is written down by which file it is, and measured when acted on.
-        const bool measureNow = !clip.IdentityEndures || (measureFirstNow && plans_.empty());
-        const platform::FileIdentity listedFile = measureNow ? platform::FileIdentity{} : clip.Listed;
-        ClipPlan& plan = plans_.emplace_back();
-        giveRoom(plan.Result);
-        clip.pathInto(plan.Result.ClipPath);
-        if (!goesOn() || !generation_.enter(plan.Result.ClipPath)) {
-            plans_.pop_back();
-            break;
-        }
-        std::size_t& line = lines_.emplace_back(notWrittenDown);
-        if (dryRun()) {
-            // The dry run refuses what the real run's journal would.
-            generation_.plan(
-                plan, [this](ClipPlan& planned) { refuseWhereUndoCannotReach(planned, wholeFolderSizeOf(planned)); },
-                listedFile);
-            continue;
-        }
-        if (!keepsJournal()) {
-            generation_.plan(plan, {}, listedFile);
-            continue;
-        }
-        ++progress_.Looked;
-        generation_.plan(
-            plan,
-            [&](ClipPlan& planned) {
-                if ((journalError_ = journal_.add(planned, clip.Listed)))
-                    planned.refuse(HeaderOutcome::CannotOpenHeader, journalError_);
-                else if (planned.changesTheClip())
-                    line = journal_.lastClip();
-            },
-            listedFile);
-        if (journalError_)
-            break;
+    return !plans_.empty() &&
+           (plans_.size() == planBatch || std::chrono::steady_clock::now() - batchBegan_ > longestPlanning);
+}
+
+// A stop asked for meanwhile leaves the clip unplanned, and a journal that cannot be
+// written stops the run before any clip of the batch is made.
+JournaledMake::Planning JournaledMake::planOne(const ListedClip& clip)
+{
+    // A clip its listing knows as a plain file, on a file system whose identities endure,
+    // is written down by which file it is, and measured when acted on.
+    const platform::FileIdentity listedFile = clip.IdentityEndures ? clip.Listed : platform::FileIdentity{};
+    const bool first = plans_.empty();
+    ClipPlan& plan = plans_.emplace_back();
+    giveRoom(plan.Result);
+    clip.pathInto(plan.Result.ClipPath);
+    // The batch's first folder is waited for: the run then holds no other.
+    if (first ? !generation_.enter(plan.Result.ClipPath) : !generation_.enterAlso(plan.Result.ClipPath)) {
+        plans_.pop_back();
+        return first ? Planning::Ended : Planning::FolderBusy;
     }
-    if (keepsJournal() && !journalError_)
-        journalError_ = journal_.commit();
-    if (journalError_) {
+    if (first)
+        batchBegan_ = std::chrono::steady_clock::now();
+    std::size_t& line = lines_.emplace_back(notWrittenDown);
+    if (dryRun()) {
+        // The dry run refuses what the real run's journal would.
+        generation_.plan(
+            plan, [this](ClipPlan& planned) { refuseWhereUndoCannotReach(planned, wholeFolderSizeOf(planned)); },
+            listedFile);
+        return Planning::Planned;
+    }
+    if (!keepsJournal()) {
+        generation_.plan(plan, {}, listedFile);
+        return Planning::Planned;
+    }
+    ++progress_.Looked;
+    generation_.plan(
+        plan,
+        [&](ClipPlan& planned) {
+            if ((journalError_ = journal_.add(planned, clip.Listed)))
+                planned.refuse(HeaderOutcome::CannotOpenHeader, journalError_);
+            else if (planned.changesTheClip())
+                line = journal_.lastClip();
+        },
+        listedFile);
+    if (!journalError_)
+        return Planning::Planned;
+    stopped_ = true;
+    generation_.forgetExpected();
+    plans_.clear();
+    lines_.clear();
+    return Planning::Ended;
+}
+
+void JournaledMake::actOnBatch()
+{
+    if (plans_.empty())
+        return;
+    if (keepsJournal() && (journalError_ = journal_.commit())) {
         stopped_ = true;
         generation_.forgetExpected();
         plans_.clear();
         lines_.clear();
+        return;
     }
-    return !plans_.empty();
+    auto [acted, end] = actOn();
+    const bool plannedAgain = std::exchange(firstPlannedAgain_, false);
+    if (end == ActingEnd::PlanNoLongerHolds && acted == 0 && plannedAgain) {
+        // Twice over (a header made meanwhile, again): the clip is left, as its header
+        // cannot be had.
+        plans_.front().refuse(HeaderOutcome::CannotOpenHeader, std::make_error_code(std::errc::file_exists));
+        made_.push_back(std::move(plans_.front().Result));
+        ++progress_.Made;
+        acted = 1;
+    }
+    if (end == ActingEnd::PlanNoLongerHolds || end == ActingEnd::Waited)
+        planAgain(acted);
+    generation_.forgetExpected();
+    plans_.clear();
+    lines_.clear();
+    // Another run waiting is let in once the batch in hand is acted on: plans are not
+    // made twice for it.
+    const bool letIn =
+        end == ActingEnd::PlanNoLongerHolds || (end == ActingEnd::AllActedOn && generation_.othersWait());
+    // The clips left are known to be left before another run may change them.
+    if ((letIn || end != ActingEnd::AllActedOn) && keepsJournal() && (journalError_ = journal_.commit()))
+        stopped_ = true;
+    if (letIn)
+        settleMade(Settling::ToLetOthersIn);
+    else if (made_.size() >= settleBatch)
+        settleMade();
+    else
+        generation_.leaveOtherFolders();
+}
+
+// The clips of the plans from `fromPlan` on are planned again, before those still to be.
+void JournaledMake::planAgain(std::size_t fromPlan)
+{
+    std::vector<std::string> again;
+    again.reserve(plans_.size() - fromPlan + again_.size() - nextAgain_);
+    for (std::size_t plan = fromPlan; plan < plans_.size(); ++plan)
+        again.push_back(std::move(plans_[plan].Result.ClipPath));
+    std::move(again_.begin() + static_cast<std::ptrdiff_t>(nextAgain_), again_.end(), std::back_inserter(again));
+    again_ = std::move(again);
+    nextAgain_ = 0;
+    firstPlannedAgain_ = fromPlan < plans_.size();
+}
+
+void JournaledMake::actOnAll()
+{
+    for (;;) {
+        make({});
+        if (plans_.empty())
+            break;
+        actOnBatch();
+    }
+    // A stopped run plans nothing again.
+    again_.clear();
+    nextAgain_ = 0;
 }
 
 // Acts on the plans in order, until a stop is asked for, another run waits for the folder,

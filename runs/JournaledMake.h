@@ -5,10 +5,15 @@
 // handed out once it is on the medium, in the order the clips were given. A real run may
 // also go without a journal: it plans and acts the same way, but writes nothing down.
 //
+// A batch runs on from folder to folder, so that many small folders cost one sync of the
+// journal: the run holds every folder of the batch from its plans to its acts, and takes
+// each after the first only when it is free at once; one that is not ends the batch.
+//
 // A clip the journal cannot look at (a name too long, an entry that may not be read) is
 // refused alone, with its own reason, and the others go on; only a journal that cannot
 // be written stops the run. A stop asked for is taken between two clips, never within
 // one, and what was done is settled and handed out.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -62,7 +67,8 @@ class JournaledMake {
 
     // A clip named by itself; clips so named are journaled a batch at a time.
     void named(const std::string& clipPath);
-    // The clips of a folder just listed, journaled and made as one.
+    // The clips of a folder just listed, planned and journaled while its listing lasts;
+    // the batch they end in is acted on with the clips after them, or when the run settles.
     void folder(const FolderFiles& files);
     // Makes the clips named so far and hands out every result.
     void settle();
@@ -95,9 +101,20 @@ class JournaledMake {
     bool goesOn();
     std::unordered_set<FolderNames::Ref> reservationsIn(const FolderFiles& files);
     void makeNamed();
+    // Plans the clips into the batch in hand, after those to be planned again, and acts on
+    // each batch as it fills; the last stays in hand for the clips that come next.
     void make(std::span<const ListedClip> clips);
-    // Plans the next batch into plans_; false when it planned nothing.
-    bool planNext(std::span<const ListedClip> clips, bool measureFirstNow);
+    enum class Planning { Planned, FolderBusy, Ended };
+    // Plans one clip into the batch and writes the plan down: FolderBusy when its folder
+    // cannot be had at once beside those of the batch (nothing was planned), Ended when
+    // the run stops there.
+    Planning planOne(const ListedClip& clip);
+    bool batchIsWhole() const;
+    // Makes the batch in hand durable in the journal and acts on it.
+    void actOnBatch();
+    // Acts on the batch in hand and on the clips to be planned again, until none are left.
+    void actOnAll();
+    void planAgain(std::size_t fromPlan);
     enum class ActingEnd { AllActedOn, Stopped, Waited, PlanNoLongerHolds };
     struct Acting {
         std::size_t Acted = 0;
@@ -122,6 +139,13 @@ class JournaledMake {
     std::vector<ClipPlan> plans_;
     // Each plan's clip in the journal; none where the plan was not written down.
     std::vector<std::size_t> lines_;
+    std::chrono::steady_clock::time_point batchBegan_;
+    // Clips whose plans no longer held when acted on, to be planned again before any other
+    // (from the nextAgain_th); the first of them was planned again already when
+    // firstPlannedAgain_ says so.
+    std::vector<std::string> again_;
+    std::size_t nextAgain_ = 0;
+    bool firstPlannedAgain_ = false;
     std::pair<std::string, std::size_t> wholeFolderOf_; // a dry run's last folder, and its whole path's length
     std::vector<HeaderResult> made_;                    // since the run last settled
     // Results handed out, kept for the room of their paths: a plan builds three for each

@@ -34,7 +34,7 @@ int tryFolderLock(int folder)
 std::error_code PosixFileServices::takeFolderLock(int folder, const std::string& path, const FolderWait& wait)
 {
     int tried = othersWaitFor(folder) ? EWOULDBLOCK : tryFolderLock(folder);
-    if (tried == EWOULDBLOCK) {
+    if (tried == EWOULDBLOCK && !wait.AtOnce) {
         const bool marked = markWaiting(folder, true);
         if (wait.Waiting)
             wait.Waiting(path);

@@ -9,8 +9,10 @@
 #include "platform/posix/FolderPlace.h"
 
 #include <atomic>
+#include <string_view>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
 
 namespace zav::platform {
 
@@ -68,8 +70,8 @@ class PosixFileServices : public FileServices {
     void closeFolder(FileHandle folder) override;
     std::error_code forEachEntry(FileHandle folder, const std::string& path, const EachEntry& each) override;
 
-    bool anchor(const std::string& folder, FileHandle opened) override;
-    void dropAnchor() override;
+    FileHandle anchor(const std::string& folder, FileHandle opened, bool copy) override;
+    void dropAnchor(FileHandle anchored, bool close) override;
 
   protected:
     // Opens the path (reached through the anchored folder where it lies in it), again
@@ -98,11 +100,17 @@ class PosixFileServices : public FileServices {
   private:
     std::error_code takeFolderLock(int folder, const std::string& path, const FolderWait& wait);
 
-    // The anchored folder, opened, and its path with the separator; only the thread that
-    // anchored it (none while no anchor lives) reads or changes them.
+    // The anchored folders, opened, each with its path with the separator; only the thread
+    // that anchored them (none while no anchor lives) reads or changes them. A run holds
+    // few folders at once: looking through them costs less than a map would. The first of
+    // a folder's anchors is the one its paths go through.
+    struct Anchor {
+        std::string Folder;
+        int Descriptor = -1;
+    };
+    const Anchor* anchorOf(std::string_view folder) const;
     std::atomic<std::thread::id> anchorThread_{};
-    std::string anchorFolder_;
-    int anchorDescriptor_ = -1;
+    std::vector<Anchor> anchors_;
 };
 
 } // namespace zav::platform

@@ -15,7 +15,10 @@ namespace {
 
 // A file system without hard links (FAT and exFAT through FUSE): the new name is first
 // taken by an empty file made exclusively, then the rename goes onto that reservation,
-// once it is seen to be still the empty file made for it.
+// once it is seen to be still the empty file made for it. The reservation is looked at
+// while it is held open, so that its numbers are nobody else's, and closed before the
+// rename: a FUSE daemon moves a file still open out of the way of a rename onto it (a
+// hidden name, removed at its close), which would cost the card two more changes a clip.
 std::error_code renameOntoReservation(const Place& source, const Place& target)
 {
     const int reservation = ::openat(target.Folder, target.Name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -28,18 +31,16 @@ std::error_code renameOntoReservation(const Place& source, const Place& target)
         error = lastError();
     else if (named.st_dev != made.st_dev || named.st_ino != made.st_ino || named.st_size != 0)
         error = std::make_error_code(std::errc::file_exists); // someone else's file stands there now
-    else if (::renameat(source.Folder, source.Name, target.Folder, target.Name) == 0) {
-        ::close(reservation);
-        return {};
-    } else {
-        error = lastError();
-        // The reservation goes again, if it is still ours and still empty.
-        if (::fstat(reservation, &made) == 0 && made.st_size == 0 &&
-            ::fstatat(target.Folder, target.Name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == made.st_dev &&
-            named.st_ino == made.st_ino)
-            ::unlinkat(target.Folder, target.Name, 0);
-    }
     ::close(reservation);
+    if (error)
+        return error;
+    if (::renameat(source.Folder, source.Name, target.Folder, target.Name) == 0)
+        return {};
+    error = lastError();
+    // The reservation goes again, if it is still the one made and still empty.
+    if (::fstatat(target.Folder, target.Name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == made.st_dev &&
+        named.st_ino == made.st_ino && named.st_size == 0)
+        ::unlinkat(target.Folder, target.Name, 0);
     return error;
 }
 

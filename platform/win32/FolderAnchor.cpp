@@ -4,11 +4,11 @@
 
 namespace zav::platform {
 
-bool Win32FileServices::anchor(const std::string&, FileHandle)
+FileHandle Win32FileServices::anchor(const std::string&, FileHandle, bool)
 {
-    return false;
+    return InvalidHandle;
 }
 
-void Win32FileServices::dropAnchor() {}
+void Win32FileServices::dropAnchor(FileHandle, bool) {}
 
 } // namespace zav::platform

@@ -13,6 +13,8 @@ namespace {
 std::error_code waitForMutex(HANDLE mutex, const std::string& folder, const FolderWait& wait)
 {
     DWORD waited = ::WaitForSingleObject(mutex, 0);
+    if (waited == WAIT_TIMEOUT && wait.AtOnce)
+        return std::make_error_code(std::errc::resource_unavailable_try_again);
     if (waited == WAIT_TIMEOUT && wait.Waiting)
         wait.Waiting(folder);
     while (waited == WAIT_TIMEOUT) {

@@ -62,8 +62,8 @@ class Win32FileServices final : public FileServices {
     std::error_code forEachEntry(FileHandle folder, const std::string& path, const EachEntry& each) override;
 
     // Windows opens each path whole, and a held folder cannot be moved: no anchor is had.
-    bool anchor(const std::string& folder, FileHandle opened) override;
-    void dropAnchor() override;
+    FileHandle anchor(const std::string& folder, FileHandle opened, bool copy) override;
+    void dropAnchor(FileHandle anchored, bool close) override;
 };
 
 } // namespace zav::platform

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
 #include "platform/FileServices.h"
 #include "platform/WholeFile.h"
@@ -98,6 +99,42 @@ TEST(FileServices, TakeAFolderGivenAsEmptyForTheCurrentOne)
     files.unlockFolder(lock);
     EXPECT_FALSE(files.close(lock));
     EXPECT_TRUE(OpenFolder(files, "", error).isOpen()) << error.message();
+}
+
+// A folder another run holds is taken at once or not at all when asked so: the asker is
+// neither kept waiting nor marked as waiting, and takes it once it is free.
+TEST(FileServices, AFolderTakenAtOnceIsNeverWaitedFor)
+{
+    zav::testing::TempFolder folder;
+    std::error_code error;
+    const FileHandle held = files.lockFolder(folder.root(), error);
+    ASSERT_NE(held, InvalidHandle) << error.message();
+    // Another thread, as a folder's lock on Windows is its holder thread's to take again.
+    const auto tryAtOnce = [&folder] {
+        bool told = false;
+        FolderWait wait;
+        wait.Waiting = [&told](const std::string&) { told = true; };
+        // Were it waited for, the wait would be given up soon, not kept for ever.
+        std::size_t asked = 0;
+        wait.GoOn = [&asked] { return ++asked < 3; };
+        wait.AtOnce = true;
+        std::error_code error;
+        const FileHandle lock = files.lockFolder(folder.root(), wait, error);
+        if (lock != InvalidHandle) {
+            files.unlockFolder(lock);
+            files.close(lock);
+        }
+        return std::make_pair(error, told);
+    };
+    const auto [busy, toldBusy] = std::async(std::launch::async, tryAtOnce).get();
+    EXPECT_EQ(busy, std::errc::resource_unavailable_try_again);
+    EXPECT_FALSE(toldBusy);
+    EXPECT_FALSE(files.othersWaitFor(held));
+    files.unlockFolder(held);
+    files.close(held);
+    const auto [free, toldFree] = std::async(std::launch::async, tryAtOnce).get();
+    EXPECT_EQ(free, std::error_code{});
+    EXPECT_FALSE(toldFree);
 }
 
 } // namespace

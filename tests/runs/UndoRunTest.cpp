@@ -42,14 +42,14 @@ const char* describe(Journaled way)
 
 // The listed clips as make's walk hands out their folder: every name, and the clips
 // with the identities the listing gives.
-FolderFiles listingOf(const testing::TempFolder& folder, const std::vector<std::string>& listed)
+FolderFiles listingOf(const std::string& path, const std::vector<std::string>& listed)
 {
     FolderFiles files;
-    files.Prefix = PathRules::host().withSeparator(folder.root());
+    files.Prefix = PathRules::host().withSeparator(path);
     std::map<std::string, platform::FileIdentity, std::less<>> identities;
     std::map<std::string, FolderNames::Ref, std::less<>> refs;
     std::error_code error;
-    const platform::OpenFolder opened(platform::hostFileServices(), folder.root(), error);
+    const platform::OpenFolder opened(platform::hostFileServices(), path, error);
     EXPECT_FALSE(error);
     opened.forEachEntry([&](std::string_view name, platform::PathKind kind, const platform::FileIdentity& identity) {
         refs.emplace(name, files.Names.add(name, kind));
@@ -63,6 +63,11 @@ FolderFiles listingOf(const testing::TempFolder& folder, const std::vector<std::
             files.ListedDevice = identities[name].Device;
     }
     return files;
+}
+
+FolderFiles listingOf(const testing::TempFolder& folder, const std::vector<std::string>& listed)
+{
+    return listingOf(folder.root(), listed);
 }
 
 // Makes the listed clips' headers as make does, journaled clip by clip or as one folder;
@@ -801,6 +806,145 @@ TEST(UndoLiveRun, APlanMadeAgainIsWrittenDownOnce)
     EXPECT_TRUE(reading.Run->Clips[0].HeaderExisted);
     undo(id);
     EXPECT_EQ(contentsOf(folder), (FolderContents{{"x.zav", "clip"}, {"x.zav_hdr", std::string(96, 'o')}}));
+}
+
+// Small folders as make's walk hands them out, one after another: "a/" with its clips.
+using SmallFolders = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// Two small folders: one clip to rename, one beside an old header, in each.
+const SmallFolders twoSmallFolders = {{"a", {"a1.mp4", "a2.zav"}}, {"b", {"b1.3gp", "b2.zav"}}};
+const FolderContents twoSmallFoldersBefore = {
+    {"a/", ""}, {"a/a1.mp4", "clip a1"}, {"a/a2.zav", "clip a2"}, {"a/a2.zav_hdr", oldHeader},
+    {"b/", ""}, {"b/b1.3gp", "clip b1"}, {"b/b2.zav", "clip b2"}, {"b/b2.zav_hdr", oldHeader}};
+
+// A run over small folders, each listed and handed over as the walk does, its folder
+// anchored meanwhile; `between` runs after each folder is handed over. The results the
+// run handed out, in order.
+std::vector<HeaderResult> runOver(const testing::TempFolder& folder, const SmallFolders& folders,
+                                  platform::FileServices& files, const std::function<bool()>& goOn = {},
+                                  const std::function<void(const std::string&)>& between = {})
+{
+    std::vector<HeaderResult> results;
+    MakeRunEvents events;
+    events.Made = [&results](const HeaderResult& result) { results.push_back(result); };
+    if (goOn)
+        events.GoOn = [&goOn](const MakeProgress&) { return goOn(); };
+    JournaledMake run(MakeRunKind::Journaled, "test", std::move(events), files);
+    if (const std::error_code error = run.start())
+        return results;
+    for (const auto& [name, clips] : folders) {
+        {
+            const std::string path = PathRules::host().withSeparator(folder.path(name));
+            std::error_code error;
+            const platform::OpenFolder opened(files, path, error);
+            const platform::FolderAnchor anchor(files, path, opened);
+            run.folder(listingOf(path, clips));
+        }
+        if (between)
+            between(name);
+        if (run.stopped())
+            break;
+    }
+    run.finish();
+    return results;
+}
+
+std::string lastRunId()
+{
+    std::error_code error;
+    const std::vector<std::string> ids = keptRunIds(platform::hostFileServices(), error);
+    return ids.empty() ? std::string{} : ids.back();
+}
+
+// Small folders share a batch, and one sync of the journal: a run over them stopped at
+// any clip, or killed at any call, in its first folder or its second, is taken back whole.
+TEST(JournaledBatch, OverSmallFoldersIsTakenBackWholeFromAnyStopOrKill)
+{
+    {
+        testing::TempFolder folder;
+        make(folder, twoSmallFoldersBefore);
+        FaultyFileServices counting;
+        bool secondSync = false;
+        counting.before("flush", 2, [&secondSync] { secondSync = true; });
+        const std::vector<HeaderResult> results = runOver(folder, twoSmallFolders, counting);
+        ASSERT_EQ(results.size(), 4u);
+        for (const HeaderResult& result : results)
+            EXPECT_EQ(result.Outcome, HeaderOutcome::Written) << result.ClipPath;
+        EXPECT_FALSE(secondSync) << "the journal was synced once for each folder";
+    }
+    // Stopped before the nth ask of whether to go on: the clips handed out are the first
+    // ones given, each written, and undo takes back all that was done.
+    for (std::size_t asks = 1;; ++asks) {
+        SCOPED_TRACE("stopped at ask " + std::to_string(asks));
+        testing::TempFolder folder;
+        make(folder, twoSmallFoldersBefore);
+        std::size_t asked = 0;
+        FaultyFileServices files;
+        const std::vector<HeaderResult> results =
+            runOver(folder, twoSmallFolders, files, [&asked, asks] { return ++asked < asks; });
+        const std::vector<std::string> given = {folder.path("a/a1.mp4"), folder.path("a/a2.zav"),
+                                                folder.path("b/b1.3gp"), folder.path("b/b2.zav")};
+        ASSERT_LE(results.size(), given.size());
+        for (std::size_t clip = 0; clip < results.size(); ++clip) {
+            EXPECT_EQ(results[clip].ClipPath, given[clip]);
+            EXPECT_EQ(results[clip].Outcome, HeaderOutcome::Written) << given[clip];
+        }
+        if (const std::string id = lastRunId(); !id.empty()) {
+            for (const ClipUndo& clip : undo(id))
+                EXPECT_FALSE(clip.skipped()) << clip.ZavPath;
+        }
+        EXPECT_EQ(contentsOf(folder), twoSmallFoldersBefore);
+        if (results.size() == given.size())
+            break;
+    }
+    std::size_t callsOfARun = 0;
+    {
+        testing::TempFolder folder;
+        make(folder, twoSmallFoldersBefore);
+        FaultyFileServices counting;
+        runOver(folder, twoSmallFolders, counting);
+        callsOfARun = counting.calls();
+    }
+    for (std::size_t call = 1; call <= callsOfARun; ++call) {
+        testing::TempFolder folder;
+        make(folder, twoSmallFoldersBefore);
+        FaultyFileServices faulty(call, std::make_error_code(std::errc::io_error), FaultyFileServices::Fault::Kill);
+        runOver(folder, twoSmallFolders, faulty);
+        SCOPED_TRACE("killed at call " + std::to_string(call) + " (" + faulty.faultedAt() + ")");
+        const std::string id = lastRunId();
+        const JournalReading reading = id.empty() ? JournalReading{} : readJournal(platform::hostFileServices(), id);
+        if (reading.Run) {
+            for (const ClipUndo& clip : undoRun(*reading.Run, UndoMode::Write, platform::hostFileServices()))
+                EXPECT_FALSE(clip.skipped()) << clip.ZavPath;
+        }
+        EXPECT_EQ(contentsOf(folder), twoSmallFoldersBefore);
+    }
+}
+
+// A batch is acted on after the walk has left its first folder: a folder moved away and
+// another put at its path meanwhile, the clips are made in the folder that was listed, and
+// the other is left alone.
+TEST(JournaledBatch, IsMadeInTheFoldersListedWhateverTheirPathsLeadToSince)
+{
+    if (platform::hostPathFlavour() == platform::PathFlavour::Windows)
+        GTEST_SKIP() << "a folder a run holds cannot be moved on Windows";
+    testing::TempFolder folder;
+    make(folder, twoSmallFoldersBefore);
+    const auto swap = [&folder](const std::string& name) {
+        fs::rename(fsPathOf(folder.path(name)), fsPathOf(folder.path("listed-" + name)));
+        folder.write(name + "/" + name + "1.mp4", "stranger");
+    };
+    const std::vector<HeaderResult> results = runOver(folder, twoSmallFolders, platform::hostFileServices(), {}, swap);
+    ASSERT_EQ(results.size(), 4u);
+    for (const HeaderResult& result : results)
+        EXPECT_EQ(result.Outcome, HeaderOutcome::Written) << result.ClipPath;
+    const FolderContents after = contentsOf(folder);
+    for (const std::string name : {"a", "b"}) {
+        EXPECT_EQ(after.at(name + "/" + name + "1.mp4"), "stranger");
+        EXPECT_EQ(after.count(name + "/" + name + "1.zav"), 0u) << "the stranger was renamed";
+        EXPECT_EQ(after.at("listed-" + name + "/" + name + "1.zav"), "clip " + name + "1");
+        EXPECT_EQ(after.at("listed-" + name + "/" + name + "1.zav_hdr").size(), 96u);
+    }
 }
 
 } // namespace

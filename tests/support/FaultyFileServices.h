@@ -76,11 +76,11 @@ class FaultyFileServices final : public platform::FileServices {
                                       std::error_code& error) override;
     void closeFolder(platform::FileHandle folder) override { host_.closeFolder(folder); }
     std::error_code forEachEntry(platform::FileHandle folder, const std::string& path, const EachEntry& each) override;
-    bool anchor(const std::string& folder, platform::FileHandle opened) override
+    platform::FileHandle anchor(const std::string& folder, platform::FileHandle opened, bool copy) override
     {
-        return host_.anchor(folder, opened);
+        return host_.anchor(folder, opened, copy);
     }
-    void dropAnchor() override { host_.dropAnchor(); }
+    void dropAnchor(platform::FileHandle anchored, bool close) override { host_.dropAnchor(anchored, close); }
 
   private:
     // Counts the call; true when this is the one to fail.

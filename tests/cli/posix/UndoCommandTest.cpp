@@ -260,41 +260,57 @@ TEST(Undo, ARunThatChangedNothingHidesNoRunBeforeIt)
     EXPECT_EQ(snapshotOf(folder.root()), before);
 }
 
-// Two runs at once over one folder: each writes a clip down once and takes back only
-// what it changed itself, whichever is undone first.
+// Two runs at once over one folder, or over many small folders walked in opposite orders
+// (each holding several folders of a batch, and meeting the other's): neither waits for the
+// other for ever, each writes a clip down once and takes back only what it changed
+// itself, whichever is undone first.
 TEST(Undo, TwoRunsAtOnceEachTakeBackWhatTheyChanged)
 {
-    constexpr int clips = 2000;
-    for (const bool newerFirst : {true, false}) {
-        SCOPED_TRACE(newerFirst ? "the newer run undone first" : "the older run undone first");
-        testing::TempFolder folder;
-        for (int i = 0; i < clips; ++i)
-            folder.write("clips/c" + std::to_string(i) + (i % 2 ? ".mp4" : ".zav"), std::to_string(i));
-        const auto before = snapshotOf(folder.root());
-        auto first = std::async(std::launch::async, [&] { return runZavhdr({"make", "clips"}, folder.root()); });
-        auto second = std::async(std::launch::async, [&] { return runZavhdr({"make", "clips"}, folder.root()); });
-        const auto one = first.get();
-        const auto other = second.get();
-        ASSERT_EQ(one.Status, 0) << one.Err;
-        ASSERT_EQ(other.Status, 0) << other.Err;
-        EXPECT_EQ(runZavhdr({"verify", "clips"}, folder.root()).Status, 0);
+    struct Case {
+        const char* name;
+        int folders;
+        int clipsEach;
+    };
+    for (const Case c : {Case{"one folder", 1, 2000}, Case{"small folders in opposite orders", 200, 10}}) {
+        for (const bool newerFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (newerFirst ? ", the newer run undone first" : ", the older run undone first"));
+            testing::TempFolder folder;
+            std::vector<std::string> forwards = {"make"};
+            std::vector<std::string> backwards = {"make"};
+            for (int f = 0; f < c.folders; ++f) {
+                const std::string name = "clips/f" + std::to_string(1000 + f);
+                for (int i = 0; i < c.clipsEach; ++i)
+                    folder.write(name + "/c" + std::to_string(i) + (i % 2 ? ".mp4" : ".zav"), std::to_string(i));
+                forwards.push_back(name);
+            }
+            backwards.insert(backwards.end(), forwards.rbegin(), forwards.rend() - 1);
+            const auto before = snapshotOf(folder.root());
+            auto first = std::async(std::launch::async, [&] { return runZavhdr(forwards, folder.root()); });
+            auto second = std::async(std::launch::async, [&] { return runZavhdr(backwards, folder.root()); });
+            const auto one = first.get();
+            const auto other = second.get();
+            ASSERT_EQ(one.Status, 0) << one.Err;
+            ASSERT_EQ(other.Status, 0) << other.Err;
+            EXPECT_EQ(runZavhdr({"verify", "-r", "clips"}, folder.root()).Status, 0);
 
-        const auto list = testing::parsedJson(runZavhdr({"undo", "--list", "--json"}, folder.root()).Out);
-        std::size_t changed = 0;
-        std::vector<std::string> ids;
-        for (const auto& run : list) {
-            changed += run["clips"].get<std::size_t>();
-            ids.push_back(run["run"]);
+            const auto list = testing::parsedJson(runZavhdr({"undo", "--list", "--json"}, folder.root()).Out);
+            std::size_t changed = 0;
+            std::vector<std::string> ids;
+            for (const auto& run : list) {
+                changed += run["clips"].get<std::size_t>();
+                ids.push_back(run["run"]);
+            }
+            EXPECT_EQ(changed, static_cast<std::size_t>(c.folders * c.clipsEach)) << list.dump();
+            if (!newerFirst)
+                std::reverse(ids.begin(), ids.end());
+            for (const std::string& id : ids) {
+                const auto undone = runZavhdr({"undo", id}, folder.root());
+                EXPECT_EQ(undone.Status, 0) << undone.Err;
+                EXPECT_EQ(undone.Out.find("skipped:"), std::string::npos) << undone.Out;
+            }
+            EXPECT_EQ(snapshotOf(folder.root()), before);
         }
-        EXPECT_EQ(changed, static_cast<std::size_t>(clips)) << list.dump();
-        if (!newerFirst)
-            std::reverse(ids.begin(), ids.end());
-        for (const std::string& id : ids) {
-            const auto undone = runZavhdr({"undo", id}, folder.root());
-            EXPECT_EQ(undone.Status, 0) << undone.Err;
-            EXPECT_EQ(undone.Out.find("skipped:"), std::string::npos) << undone.Out;
-        }
-        EXPECT_EQ(snapshotOf(folder.root()), before);
     }
 }
 

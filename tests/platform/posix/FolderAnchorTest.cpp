@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -73,10 +74,11 @@ TEST(FolderAnchor, TheFolderWorkedInIsTheOneTheRunBeganWith)
     EXPECT_EQ(folder.read("clips/a.zav"), "stranger");
 }
 
-// The anchor is the services' own, for the thread that had it: a call of another thread
-// through the same services, and a second anchor asked for while the first lives, walk
-// their paths as always (here they find the folder put in the anchored one's place).
-TEST(FolderAnchor, ReachesOnlyTheCallsOfItsOwnThreadAndOnlyOneAnchorLives)
+// The anchors are the services' own, for the thread that had them: a call of another
+// thread through the same services, and an anchor another thread asks for while this
+// one's live, walk their paths as always (here they find the folder put in the anchored
+// one's place).
+TEST(FolderAnchor, ReachesOnlyTheCallsOfItsOwnThread)
 {
     zav::testing::TempFolder folder;
     const std::string clips = folder.makeFolder("clips") + "/";
@@ -95,12 +97,46 @@ TEST(FolderAnchor, ReachesOnlyTheCallsOfItsOwnThreadAndOnlyOneAnchorLives)
     std::thread([&] { elsewhere = files.renameNoReplace(clips + "a.mp4", clips + "b.zav"); }).join();
     EXPECT_EQ(elsewhere, std::error_code{});
     EXPECT_EQ(folder.read("clips/b.zav"), "stranger") << "another thread's call walks its path";
-    {
-        const FolderAnchor second(files, others, othersOpened);
-        EXPECT_EQ(files.kindOf(others + "o.mp4"), PathKind::File) << "a second anchor is none";
-    }
+    PathKind seenElsewhere = PathKind::Missing;
+    std::thread([&] {
+        const FolderAnchor theirs(files, others, othersOpened);
+        seenElsewhere = files.kindOf(others + "o.mp4");
+    }).join();
+    EXPECT_EQ(seenElsewhere, PathKind::File) << "another thread's anchor is none while this one's live";
     EXPECT_EQ(files.renameNoReplace(clips + "a.mp4", clips + "a.zav"), std::error_code{});
-    EXPECT_EQ(folder.read("moved/a.zav"), "clip") << "the first anchor lives on, past the second";
+    EXPECT_EQ(folder.read("moved/a.zav"), "clip") << "this thread's anchor lives on";
+}
+
+// Two folders anchored at once each reach their own; a second anchor of one folder leaves
+// the first in place, and takes over when it ends.
+TEST(FolderAnchor, AnchorsOfSeveralFoldersLiveAtOnce)
+{
+    zav::testing::TempFolder folder;
+    const std::string a = folder.makeFolder("a") + "/";
+    const std::string b = folder.makeFolder("b") + "/";
+    folder.write("a/x.mp4", "in a");
+    folder.write("b/x.mp4", "in b");
+    std::error_code error;
+    const OpenFolder openedA(files, a, error);
+    const OpenFolder openedB(files, b, error);
+    ASSERT_FALSE(error) << error.message();
+    const FolderAnchor anchorB(files, b, openedB);
+    const FileHandle lockOfA = files.lockFolder(a, error);
+    ASSERT_NE(lockOfA, InvalidHandle) << error.message();
+    {
+        auto first = std::make_unique<FolderAnchor>(files, a, openedA);
+        const FolderAnchor second(files, a, lockOfA);
+        first.reset();
+        ASSERT_EQ(std::rename(a.c_str(), folder.path("first-a").c_str()), 0);
+        folder.write("a/x.mp4", "stranger");
+        EXPECT_EQ(files.renameNoReplace(a + "x.mp4", a + "x.zav"), std::error_code{});
+    }
+    EXPECT_EQ(files.renameNoReplace(b + "x.mp4", b + "x.zav"), std::error_code{});
+    EXPECT_EQ(folder.read("first-a/x.zav"), "in a");
+    EXPECT_EQ(folder.read("b/x.zav"), "in b");
+    EXPECT_EQ(folder.read("a/x.mp4"), "stranger");
+    files.unlockFolder(lockOfA);
+    files.close(lockOfA);
 }
 
 // A subfolder is opened from its parent's handle: it is found there whatever became of
