@@ -863,9 +863,18 @@ TEST(JournaledBatch, OverSmallFoldersIsTakenBackWholeFromAnyStopOrKill)
     {
         testing::TempFolder folder;
         make(folder, twoSmallFoldersBefore);
+        // Where a file system's sync does not reach its files (Windows), each header is
+        // flushed on its own as well.
+        platform::FileServices& host = platform::hostFileServices();
+        std::error_code error;
+        const platform::FileHandle lock = host.lockFolder(folder.root(), error);
+        ASSERT_FALSE(error) << error.message();
+        const std::size_t headerFlushes = host.syncsWholeFileSystem(lock) ? 0 : 4;
+        host.unlockFolder(lock);
+        host.close(lock);
         FaultyFileServices counting;
         bool secondSync = false;
-        counting.before("flush", 2, [&secondSync] { secondSync = true; });
+        counting.before("flush", 1 + headerFlushes + 1, [&secondSync] { secondSync = true; });
         const std::vector<HeaderResult> results = runOver(folder, twoSmallFolders, counting);
         ASSERT_EQ(results.size(), 4u);
         for (const HeaderResult& result : results)
