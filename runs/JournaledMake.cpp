@@ -1,5 +1,6 @@
-// A run of make: journal a batch, make it, settle often enough that results come and
-// that a run waiting for a folder gets its turn.
+// A run of make: its clips planned a batch at a time, from folder to folder, and each plan
+// written down before the batch is acted on (ActOnBatch.cpp), which settles often enough
+// that results come and that a run waiting for a folder gets its turn.
 #include "runs/JournaledMake.h"
 
 #include <algorithm>
@@ -14,27 +15,12 @@
 namespace zav {
 namespace {
 
-// Enough for one sync to cost little per clip, few enough to keep memory small and the
-// results coming.
-constexpr std::size_t settleBatch = 2048;
 // Clips are planned and written down this many at a time, with one sync of the journal.
 constexpr std::size_t planBatch = 1024;
 // A clip is measured when it is planned and its header written when its batch is acted
 // on: where clips are slow to plan (a card), a batch ends after this long, so that no
 // clip's header records a size much older than itself.
 constexpr auto longestPlanning = std::chrono::milliseconds(500);
-
-constexpr std::size_t notWrittenDown = static_cast<std::size_t>(-1);
-
-// A clip the act left as it was: it failed before anything was changed (a header it
-// created is gone again). A header written over in part is a change, and stays undoable.
-bool leftAsItWas(const ClipPlan& plan)
-{
-    const HeaderResult& result = plan.Result;
-    if (result.Renamed || result.Outcome == HeaderOutcome::Written || result.Outcome == HeaderOutcome::CannotSync)
-        return false;
-    return result.Outcome != HeaderOutcome::CannotWriteHeader || plan.Header.Kind == platform::PathKind::Missing;
-}
 
 } // namespace
 
@@ -194,7 +180,7 @@ JournaledMake::Planning JournaledMake::planOne(const ListedClip& clip)
     const platform::FileIdentity listedFile = clip.IdentityEndures ? clip.Listed : platform::FileIdentity{};
     const bool first = plans_.empty();
     ClipPlan& plan = plans_.emplace_back();
-    giveRoom(plan.Result);
+    takeRoomOfHandedOut(plan.Result);
     clip.pathInto(plan.Result.ClipPath);
     // The batch's first folder is waited for: the run then holds no other.
     if (first ? !generation_.enter(plan.Result.ClipPath) : !generation_.enterAlso(plan.Result.ClipPath)) {
@@ -234,106 +220,6 @@ JournaledMake::Planning JournaledMake::planOne(const ListedClip& clip)
     return Planning::Ended;
 }
 
-void JournaledMake::actOnBatch()
-{
-    if (plans_.empty())
-        return;
-    if (keepsJournal() && (journalError_ = journal_.commit())) {
-        stopped_ = true;
-        generation_.forgetExpected();
-        plans_.clear();
-        lines_.clear();
-        return;
-    }
-    auto [acted, end] = actOn();
-    const bool plannedAgain = std::exchange(firstPlannedAgain_, false);
-    if (end == ActingEnd::PlanNoLongerHolds && acted == 0 && plannedAgain) {
-        // Twice over (a header made meanwhile, again): the clip is left, as its header
-        // cannot be had.
-        plans_.front().refuse(HeaderOutcome::CannotOpenHeader, std::make_error_code(std::errc::file_exists));
-        made_.push_back(std::move(plans_.front().Result));
-        ++progress_.Made;
-        acted = 1;
-    }
-    if (end == ActingEnd::PlanNoLongerHolds || end == ActingEnd::Waited)
-        planAgain(acted);
-    generation_.forgetExpected();
-    plans_.clear();
-    lines_.clear();
-    // Another run waiting is let in once the batch in hand is acted on: plans are not
-    // made twice for it.
-    const bool letIn =
-        end == ActingEnd::PlanNoLongerHolds || (end == ActingEnd::AllActedOn && generation_.othersWait());
-    // The clips left are known to be left before another run may change them.
-    if ((letIn || end != ActingEnd::AllActedOn) && keepsJournal() && (journalError_ = journal_.commit()))
-        stopped_ = true;
-    if (letIn)
-        settleMade(Settling::ToLetOthersIn);
-    else if (made_.size() >= settleBatch)
-        settleMade();
-    else
-        generation_.leaveOtherFolders();
-}
-
-// The clips of the plans from `fromPlan` on are planned again, before those still to be.
-void JournaledMake::planAgain(std::size_t fromPlan)
-{
-    std::vector<std::string> again;
-    again.reserve(plans_.size() - fromPlan + again_.size() - nextAgain_);
-    for (std::size_t plan = fromPlan; plan < plans_.size(); ++plan)
-        again.push_back(std::move(plans_[plan].Result.ClipPath));
-    std::move(again_.begin() + static_cast<std::ptrdiff_t>(nextAgain_), again_.end(), std::back_inserter(again));
-    again_ = std::move(again);
-    nextAgain_ = 0;
-    firstPlannedAgain_ = fromPlan < plans_.size();
-}
-
-void JournaledMake::actOnAll()
-{
-    for (;;) {
-        make({});
-        if (plans_.empty())
-            break;
-        actOnBatch();
-    }
-    // A stopped run plans nothing again.
-    again_.clear();
-    nextAgain_ = 0;
-}
-
-// Acts on the plans in order, until a stop is asked for, another run waits for the folder,
-// or the plans may no longer hold: the rest are then planned again.
-JournaledMake::Acting JournaledMake::actOn()
-{
-    Acting acting;
-    const auto endsAt = [&](ActingEnd end) {
-        leaveFrom(acting.Acted);
-        return Acting{acting.Acted, end};
-    };
-    for (ClipPlan& plan : plans_) {
-        const std::size_t waits = generation_.waits();
-        if (!goesOn() || !generation_.enter(plan.Result.ClipPath))
-            return endsAt(ActingEnd::Stopped);
-        // Plans made before the run waited for its folder are made again.
-        if (generation_.waits() != waits)
-            return endsAt(ActingEnd::Waited);
-        if (!generation_.act(plan))
-            return endsAt(ActingEnd::PlanNoLongerHolds);
-        if (lines_[acting.Acted] != notWrittenDown && leftAsItWas(plan))
-            journal_.left(lines_[acting.Acted]);
-        mediumFull_ = plan.Result.Error == std::errc::no_space_on_device;
-        made_.push_back(std::move(plan.Result));
-        ++progress_.Made;
-        ++acting.Acted;
-        // A full medium takes no more: each clip after would fail the same way.
-        if (mediumFull_) {
-            stopped_ = true;
-            return endsAt(ActingEnd::Stopped);
-        }
-    }
-    return acting;
-}
-
 // The length of the whole path of the planned clip's folder, as the journal would spell it.
 std::size_t JournaledMake::wholeFolderSizeOf(const ClipPlan& plan)
 {
@@ -344,39 +230,6 @@ std::size_t JournaledMake::wholeFolderSizeOf(const ClipPlan& plan)
         wholeFolderOf_.second = PathRules::host().withSeparator(files_.wholePathOf(std::string(folder))).size();
     }
     return wholeFolderOf_.second;
-}
-
-// The plans from `plan` on were written down but not acted on.
-void JournaledMake::leaveFrom(std::size_t plan)
-{
-    for (; plan < lines_.size(); ++plan)
-        if (lines_[plan] != notWrittenDown)
-            journal_.left(lines_[plan]);
-}
-
-void JournaledMake::settleMade(Settling settling)
-{
-    if (settling == Settling::ToLetOthersIn)
-        generation_.letOthersIn(made_);
-    else
-        generation_.settle(made_);
-    if (events_.Made)
-        for (const HeaderResult& result : made_)
-            events_.Made(result);
-    std::move(made_.begin(), made_.end(), std::back_inserter(spent_));
-    made_.clear();
-}
-
-// The paths of a result handed out, for a new plan to write over.
-void JournaledMake::giveRoom(HeaderResult& result)
-{
-    if (spent_.empty())
-        return;
-    HeaderResult& spent = spent_.back();
-    result.ClipPath.swap(spent.ClipPath);
-    result.ZavPath.swap(spent.ZavPath);
-    result.HeaderPath.swap(spent.HeaderPath);
-    spent_.pop_back();
 }
 
 } // namespace zav

@@ -123,9 +123,11 @@ class JournaledMake {
     Acting actOn();
     void leaveFrom(std::size_t plan);
     std::size_t wholeFolderSizeOf(const ClipPlan& plan);
-    enum class Settling { Often, ToLetOthersIn };
-    void settleMade(Settling settling = Settling::Often);
-    void giveRoom(HeaderResult& result);
+    // A run settles to hand out what it made, and to let in a run that waits for a folder.
+    enum class Settling { ToHandOut, ToLetOthersIn };
+    void settleMade(Settling settling = Settling::ToHandOut);
+    // Gives `result` the room of the paths of a result handed out, for a new plan to write over.
+    void takeRoomOfHandedOut(HeaderResult& result);
 
     MakeRunKind kind_;
     std::string source_;
@@ -146,11 +148,13 @@ class JournaledMake {
     std::vector<std::string> again_;
     std::size_t nextAgain_ = 0;
     bool firstPlannedAgain_ = false;
+    // A plan's line in the journal where the plan was not written down.
+    static constexpr std::size_t notWrittenDown = static_cast<std::size_t>(-1);
     std::pair<std::string, std::size_t> wholeFolderOf_; // a dry run's last folder, and its whole path's length
     std::vector<HeaderResult> made_;                    // since the run last settled
     // Results handed out, kept for the room of their paths: a plan builds three for each
     // clip, and takes them from here instead of from the heap.
-    std::vector<HeaderResult> spent_;
+    std::vector<HeaderResult> handedOut_;
     MakeProgress progress_;
     std::error_code journalError_;
     bool stopped_ = false;
