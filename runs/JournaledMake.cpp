@@ -63,9 +63,8 @@ void JournaledMake::folder(const FolderFiles& files)
     });
     for (const FolderNames::Ref reservation : reserved)
         generation_.removeReservation(files.pathOf(reservation));
-    platform::FileIdentity folderIdentity;
-    std::error_code unseen; // the journal looks at the folder again, and says it
-    const bool identitiesEndure = identitiesEndureIn(files_, files.Prefix, folderIdentity, unseen);
+    // A folder that cannot be looked at is looked at again for each clip's line, which says why.
+    const bool identitiesEndure = journal_.factsOf(files.Prefix).IdentitiesEndure;
     std::vector<ListedClip> batch;
     for (std::size_t clip = 0; clip < files.Clips.size() && !stopped_; ++clip) {
         if (reserved.empty() || !reserved.count(files.Clips[clip]))
@@ -86,7 +85,7 @@ std::unordered_set<FolderNames::Ref> JournaledMake::reservationsIn(const FolderF
     const std::vector<FolderNames::Ref> candidates = zavClipsNamedForOthers(files);
     if (candidates.empty())
         return {};
-    const std::string wholeFolder = PathRules::host().withSeparator(files_.wholePathOf(files.Prefix));
+    const std::string wholeFolder = journal_.factsOf(files.Prefix).WholePath;
     std::unordered_set<FolderNames::Ref> reserved;
     for (const FolderNames::Ref clip : candidates) {
         const platform::FileStatus status = files_.statusOf(files.pathOf(clip), platform::Links::DontFollow);
@@ -225,11 +224,7 @@ std::size_t JournaledMake::wholeFolderSizeOf(const ClipPlan& plan)
 {
     const std::string_view zav = plan.Result.ZavPath;
     const std::string_view folder = zav.substr(0, PathRules::host().fileNameStart(zav));
-    if (folder != wholeFolderOf_.first || wholeFolderOf_.second == 0) {
-        wholeFolderOf_.first.assign(folder);
-        wholeFolderOf_.second = PathRules::host().withSeparator(files_.wholePathOf(std::string(folder))).size();
-    }
-    return wholeFolderOf_.second;
+    return journal_.factsOf(folder).WholePath.size();
 }
 
 } // namespace zav

@@ -150,8 +150,7 @@ class JournaledMake {
     bool firstPlannedAgain_ = false;
     // A plan's line in the journal where the plan was not written down.
     static constexpr std::size_t notWrittenDown = static_cast<std::size_t>(-1);
-    std::pair<std::string, std::size_t> wholeFolderOf_; // a dry run's last folder, and its whole path's length
-    std::vector<HeaderResult> made_;                    // since the run last settled
+    std::vector<HeaderResult> made_; // since the run last settled
     // Results handed out, kept for the room of their paths: a plan builds three for each
     // clip, and takes them from here instead of from the heap.
     std::vector<HeaderResult> handedOut_;

@@ -72,7 +72,7 @@ std::error_code RunJournal::add(ClipPlan& plan, const platform::FileIdentity& li
     if (!plan.changesTheClip() || !clipOf(plan, listed, clip_))
         return {};
     writeLeft();
-    writer_.clip(wholeFolder_, clip_);
+    writer_.clip(facts_.WholePath, clip_);
     added_ = true;
     std::error_code error;
     if (writer_.lines().size() >= piece)
@@ -127,19 +127,15 @@ void RunJournal::stop()
     stopped_ = true;
 }
 
-// The journal names files by whole paths, so that undo finds them from any folder.
-const std::string& RunJournal::wholeFolderOf(const std::string& path, std::error_code& error)
+const RunJournal::FolderFacts& RunJournal::factsOf(std::string_view folder)
 {
-    const std::string_view folder = std::string_view(path).substr(0, PathRules::host().fileNameStart(path));
-    if (folder == folder_ && !wholeFolder_.empty())
-        return wholeFolder_;
-    folderIdentity_ = {};
-    identitiesEndure_ = identitiesEndureIn(files_, std::string(folder), folderIdentity_, error);
-    if (error)
-        return wholeFolder_;
-    folder_ = folder;
-    wholeFolder_ = PathRules::host().withSeparator(files_.wholePathOf(folder_));
-    return wholeFolder_;
+    if (folder == facts_.Folder && !facts_.Error && !facts_.WholePath.empty())
+        return facts_;
+    facts_ = {};
+    facts_.Folder = folder;
+    facts_.IdentitiesEndure = identitiesEndureIn(files_, facts_.Folder, facts_.Identity, facts_.Error);
+    facts_.WholePath = PathRules::host().withSeparator(files_.wholePathOf(facts_.Folder));
+    return facts_;
 }
 
 void RunJournal::finish()
@@ -171,16 +167,16 @@ bool RunJournal::clipOf(ClipPlan& plan, const platform::FileIdentity& listed, Jo
     clip.ListedPath = std::move(listedPath.assign(plan.Renaming ? result.ClipPath : result.ZavPath));
     clip.ZavPath = std::move(zavPath.assign(result.ZavPath));
     clip.HeaderPath = std::move(headerPath.assign(result.HeaderPath));
-    std::error_code error;
-    wholeFolderOf(result.ZavPath, error);
-    if (error) {
-        plan.refuse(HeaderOutcome::ClipUnmeasurable, error);
+    const FolderFacts& folder =
+        factsOf(std::string_view(result.ZavPath).substr(0, PathRules::host().fileNameStart(result.ZavPath)));
+    if (folder.Error) {
+        plan.refuse(HeaderOutcome::ClipUnmeasurable, folder.Error);
         return false;
     }
-    if (refuseWhereUndoCannotReach(plan, wholeFolder_.size()))
+    if (refuseWhereUndoCannotReach(plan, folder.WholePath.size()))
         return false;
-    clip.IdentityEndures = identitiesEndure_;
-    clip.FolderIdentity = folderIdentity_;
+    clip.IdentityEndures = folder.IdentitiesEndure;
+    clip.FolderIdentity = folder.Identity;
     return clipItself(plan, listed, clip) && oldHeader(plan, clip);
 }
 
@@ -194,13 +190,13 @@ bool RunJournal::clipItself(ClipPlan& plan, const platform::FileIdentity& listed
     clip.ClipSize = plan.Clip.Size;
     clip.ClipModified = plan.Clip.ModifiedTime;
     if (listed.Node != 0 && listed == plan.Clip.Identity) {
-        clip.Measured = !(identitiesEndure_ && plan.Header.Kind == PathKind::Missing);
+        clip.Measured = !(facts_.IdentitiesEndure && plan.Header.Kind == PathKind::Missing);
         return true;
     }
     // Found where an earlier plan moves it, the clip is measured when the run acts on it:
     // where identities endure, which file it is says enough.
     if (plan.ClipForeseen) {
-        clip.Measured = !identitiesEndure_;
+        clip.Measured = !facts_.IdentitiesEndure;
         return true;
     }
     const FileStatus own = files_.statusOf(clip.ListedPath, Links::DontFollow);

@@ -60,13 +60,26 @@ class RunJournal {
 
     const std::string& id() const { return id_; }
 
+    // What the run needs of a clip's folder, asked once for the folder however many ask:
+    // its whole path (the journal names files by whole paths, so that undo finds them from
+    // any folder), whether identities endure there, and the folder's own identity. Error
+    // says why the folder could not be looked at; it is then asked again next time.
+    struct FolderFacts {
+        std::string Folder; // with its separator, as the clips' paths spell it
+        std::string WholePath;
+        bool IdentitiesEndure = false;
+        platform::FileIdentity Identity;
+        std::error_code Error;
+    };
+    // The facts of the folder `folder` (with its separator); a folder's clips come
+    // together, so the last folder asked for is kept.
+    const FolderFacts& factsOf(std::string_view folder);
+
   private:
     // What undo needs of a planned clip; false when the plan was refused.
     bool clipOf(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip);
     bool clipItself(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip);
     bool oldHeader(ClipPlan& plan, JournalClip& clip);
-    // The folder's whole path; with it, whether identities endure there and the folder's own.
-    const std::string& wholeFolderOf(const std::string& path, std::error_code& error);
     std::error_code write();
     void writeLeft();
     void stop();
@@ -84,11 +97,7 @@ class RunJournal {
     std::size_t leftFirst_ = 0;
     std::size_t leftPending_ = 0;
     bool stopped_ = false; // a batch could not be recorded, so the run went no further
-    // The last folder looked at: a folder's clips come together.
-    std::string folder_;
-    std::string wholeFolder_;
-    bool identitiesEndure_ = true;
-    platform::FileIdentity folderIdentity_;
+    FolderFacts facts_;
     // The clip being written down, kept from clip to clip.
     JournalClip clip_;
 };
