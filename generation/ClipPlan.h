@@ -15,6 +15,11 @@ struct ClipPlan {
     HeaderResult Result;   // the paths the clip and its header were found under; an Outcome
                            // other than Written leaves the clip as it is
     bool Renaming = false; // the clip is under its listed name and takes its ZAV name
+    // The clip's identity as its folder's listing gave it, on a file system whose
+    // identities endure (Node 0 for none): set by whoever asks for the plan, and read by
+    // generation (such a plain file is measured when acted on, where its header will be
+    // new) and by the journal (which then need not look at the clip again).
+    platform::FileIdentity Listed;
     // The clip as measured (through a link, the file it leads to), and whether it was
     // found where an earlier clip of the plans in hand puts it, not yet on the disk.
     platform::FileStatus Clip;

@@ -54,17 +54,17 @@ class HeaderGeneration {
     // run's folder is its own while it plans and acts). Once the batch is acted on, the
     // run forgets what it expected: the disk holds it.
     //
-    // The clip's folder is entered first. `plan` is new but for its Result's paths: ClipPath
-    // names the clip, and the other two are written over, so that strings that keep their
+    // The clip's folder is entered first. `plan` is new but for its Result's paths and
+    // Listed: ClipPath names the clip, and the other two are written over, so that strings that keep their
     // room from one plan to the next may be handed in. It is filled in place and must stay
     // where it is, unmoved, until the run forgets what it expected. `writeDown` may refuse
     // the plan (ClipPlan::refuse), which is then not expected.
     //
-    // `listedFile` is the clip's identity as its folder's listing gave it, for a plain
-    // file whose size and time need not be written down: such a clip is measured when the
-    // run acts on it (ClipPlan::MeasuredOnAct) where its header will be new.
+    // A plain file that ClipPlan::Listed names need not have its size and time written
+    // down: such a clip is measured when the run acts on it (ClipPlan::MeasuredOnAct)
+    // where its header will be new.
     using WriteDown = std::function<void(ClipPlan& plan)>;
-    void plan(ClipPlan& plan, const WriteDown& writeDown = {}, const platform::FileIdentity& listedFile = {});
+    void plan(ClipPlan& plan, const WriteDown& writeDown = {});
     // The plan's Result says what came of it; false when the disk no longer is as planned
     // (a header made meanwhile where the plan makes one, a clip not where an earlier plan
     // moves it): nothing was changed, and the clip must be planned again.
@@ -128,8 +128,7 @@ class HeaderGeneration {
     // changes they expect; a dry run's see its foreseen disk, which acting changes.
     GenerationDisk& planning() { return expected_ ? *expected_ : *disk_; }
     bool findClip(HeaderResult& result, bool needsRename, platform::ExclusiveSize& clip);
-    bool mayMeasureOnAct(const ClipPlan& plan, const CaseBlindFolders::Name& headerName,
-                         const platform::FileIdentity& listedFile);
+    bool mayMeasureOnAct(const ClipPlan& plan, const CaseBlindFolders::Name& headerName);
     bool measureOnPlan(ClipPlan& plan, bool needsRename, CaseBlindFolders::Name& headerName);
     enum class Measured { AsPlanned, Failed, NotAsPlanned };
     Measured measureOnAct(ClipPlan& plan);

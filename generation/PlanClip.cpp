@@ -17,7 +17,7 @@ using platform::ExclusiveSize;
 using platform::FileStatus;
 using platform::PathKind;
 
-void HeaderGeneration::plan(ClipPlan& plan, const WriteDown& writeDown, const platform::FileIdentity& listedFile)
+void HeaderGeneration::plan(ClipPlan& plan, const WriteDown& writeDown)
 {
     HeaderResult& result = plan.Result;
     const bool needsRename = rules_.needsZavName(result.ClipPath);
@@ -27,11 +27,11 @@ void HeaderGeneration::plan(ClipPlan& plan, const WriteDown& writeDown, const pl
         result.ZavPath.assign(result.ClipPath);
     rules_.headerPathOf(result.ZavPath, result.HeaderPath);
     CaseBlindFolders::Name headerName = folders_.nameOf(result.HeaderPath);
-    if (mayMeasureOnAct(plan, headerName, listedFile)) {
+    if (mayMeasureOnAct(plan, headerName)) {
         plan.MeasuredOnAct = true;
         plan.Renaming = needsRename;
         plan.Clip.Kind = PathKind::File;
-        plan.Clip.Identity = listedFile;
+        plan.Clip.Identity = plan.Listed;
         plan.Clip.LinkCount = 1;
     } else if (!measureOnPlan(plan, needsRename, headerName)) {
         return;
@@ -53,11 +53,10 @@ void HeaderGeneration::plan(ClipPlan& plan, const WriteDown& writeDown, const pl
 // A plain file as listed, which no earlier plan in hand moves, and whose header will be
 // new: nothing of it need be written down but which file it is, so it is measured as late
 // as can be, just before its header is made.
-bool HeaderGeneration::mayMeasureOnAct(const ClipPlan& plan, const CaseBlindFolders::Name& headerName,
-                                       const platform::FileIdentity& listedFile)
+bool HeaderGeneration::mayMeasureOnAct(const ClipPlan& plan, const CaseBlindFolders::Name& headerName)
 {
-    return listedFile.Node != 0 && !planning().foresees(plan.Result.ClipPath) && !folders_.holdsAnyCaseOf(headerName) &&
-           !mustLookFor(plan.Result.HeaderPath);
+    return plan.Listed.Node != 0 && !planning().foresees(plan.Result.ClipPath) &&
+           !folders_.holdsAnyCaseOf(headerName) && !mustLookFor(plan.Result.HeaderPath);
 }
 
 // Measures the clip now, wherever it is found; false when it is left. The header goes

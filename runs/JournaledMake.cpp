@@ -174,11 +174,12 @@ bool JournaledMake::batchIsWhole() const
 // written stops the run before any clip of the batch is made.
 JournaledMake::Planning JournaledMake::planOne(const ListedClip& clip)
 {
-    // A clip its listing knows as a plain file, on a file system whose identities endure,
-    // is written down by which file it is, and measured when acted on.
-    const platform::FileIdentity listedFile = clip.IdentityEndures ? clip.Listed : platform::FileIdentity{};
     const bool first = plans_.empty();
     ClipPlan& plan = plans_.emplace_back();
+    // A clip its listing knows as a plain file, on a file system whose identities endure,
+    // is written down by which file it is, and measured when acted on.
+    if (clip.IdentityEndures)
+        plan.Listed = clip.Listed;
     takeRoomOfHandedOut(plan.Result);
     clip.pathInto(plan.Result.ClipPath);
     // The batch's first folder is waited for: the run then holds no other.
@@ -192,24 +193,20 @@ JournaledMake::Planning JournaledMake::planOne(const ListedClip& clip)
     if (dryRun()) {
         // The dry run refuses what the real run's journal would.
         generation_.plan(
-            plan, [this](ClipPlan& planned) { refuseWhereUndoCannotReach(planned, wholeFolderSizeOf(planned)); },
-            listedFile);
+            plan, [this](ClipPlan& planned) { refuseWhereUndoCannotReach(planned, wholeFolderSizeOf(planned)); });
         return Planning::Planned;
     }
     if (!keepsJournal()) {
-        generation_.plan(plan, {}, listedFile);
+        generation_.plan(plan);
         return Planning::Planned;
     }
     ++progress_.Looked;
-    generation_.plan(
-        plan,
-        [&](ClipPlan& planned) {
-            if ((journalError_ = journal_.add(planned, clip.Listed)))
-                planned.refuse(HeaderOutcome::CannotOpenHeader, journalError_);
-            else if (planned.changesTheClip())
-                line = journal_.lastClip();
-        },
-        listedFile);
+    generation_.plan(plan, [&](ClipPlan& planned) {
+        if ((journalError_ = journal_.add(planned)))
+            planned.refuse(HeaderOutcome::CannotOpenHeader, journalError_);
+        else if (planned.changesTheClip())
+            line = journal_.lastClip();
+    });
     if (!journalError_)
         return Planning::Planned;
     stopped_ = true;

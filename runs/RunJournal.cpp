@@ -66,10 +66,10 @@ std::error_code RunJournal::start(const std::string& source)
 
 // The lines go out a piece at a time, so that many clips cost little memory; a batch is
 // closed and made durable once, at its commit.
-std::error_code RunJournal::add(ClipPlan& plan, const platform::FileIdentity& listed)
+std::error_code RunJournal::add(ClipPlan& plan)
 {
     constexpr std::size_t piece = 1 << 20;
-    if (!plan.changesTheClip() || !clipOf(plan, listed, clip_))
+    if (!plan.changesTheClip() || !clipOf(plan, clip_))
         return {};
     writeLeft();
     writer_.clip(facts_.WholePath, clip_);
@@ -156,7 +156,7 @@ void RunJournal::finish()
     dropOldRuns(files_, id_);
 }
 
-bool RunJournal::clipOf(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip)
+bool RunJournal::clipOf(ClipPlan& plan, JournalClip& clip)
 {
     const HeaderResult& result = plan.Result;
     // Only the paths are copied in: they keep their room from clip to clip.
@@ -177,19 +177,19 @@ bool RunJournal::clipOf(ClipPlan& plan, const platform::FileIdentity& listed, Jo
         return false;
     clip.IdentityEndures = folder.IdentitiesEndure;
     clip.FolderIdentity = folder.Identity;
-    return clipItself(plan, listed, clip) && oldHeader(plan, clip);
+    return clipItself(plan, clip) && oldHeader(plan, clip);
 }
 
 // The plan holds the clip as measured; its own identity comes from the listing when that
 // gave the very file measured, and is looked at otherwise (a link has its own). A listed
 // clip whose header will be new needs no more where identities endure: undo measures it
 // through the header the run writes.
-bool RunJournal::clipItself(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip)
+bool RunJournal::clipItself(ClipPlan& plan, JournalClip& clip)
 {
     clip.ClipIdentity = plan.Clip.Identity;
     clip.ClipSize = plan.Clip.Size;
     clip.ClipModified = plan.Clip.ModifiedTime;
-    if (listed.Node != 0 && listed == plan.Clip.Identity) {
+    if (plan.Listed.Node != 0 && plan.Listed == plan.Clip.Identity) {
         clip.Measured = !(facts_.IdentitiesEndure && plan.Header.Kind == PathKind::Missing);
         return true;
     }

@@ -39,11 +39,11 @@ class RunJournal {
     std::error_code start(const std::string& source);
     // Writes down what the run will do with a clip, as generation planned it, adding
     // only what undo needs that the plan does not hold: the clip's own identity where the
-    // listing did not give it (a link's, not its file's), and an old header's first bytes.
-    // `listed` is the clip's identity as its folder's listing gave it (Node 0 for none).
+    // listing did not give it (ClipPlan::Listed; a link's, not its file's), and an old
+    // header's first bytes.
     // A clip that cannot be so looked at is refused: the plan then says why, and the run
     // must leave it. The error returned is the journal's own: the run must not go on.
-    std::error_code add(ClipPlan& plan, const platform::FileIdentity& listed = {});
+    std::error_code add(ClipPlan& plan);
     // The clip just added, as `left` names it.
     std::size_t lastClip() const { return writer_.clipsWritten() - 1; }
     // The run left the clip `clip` (lastClip() when it was added) as it was: it failed
@@ -77,8 +77,8 @@ class RunJournal {
 
   private:
     // What undo needs of a planned clip; false when the plan was refused.
-    bool clipOf(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip);
-    bool clipItself(ClipPlan& plan, const platform::FileIdentity& listed, JournalClip& clip);
+    bool clipOf(ClipPlan& plan, JournalClip& clip);
+    bool clipItself(ClipPlan& plan, JournalClip& clip);
     bool oldHeader(ClipPlan& plan, JournalClip& clip);
     std::error_code write();
     void writeLeft();

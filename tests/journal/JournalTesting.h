@@ -21,7 +21,10 @@ inline std::error_code recordClips(RunJournal& journal, const std::vector<std::s
     for (std::size_t clip = 0; clip < clipPaths.size() && !error; ++clip) {
         plans[clip].Result.ClipPath = clipPaths[clip];
         generation.plan(plans[clip], [&](ClipPlan& plan) {
-            if ((error = journal.add(plan, listed)))
+            // The listing's identity beside a clip measured on its plan, as where the
+            // listed entry is a link.
+            plan.Listed = listed;
+            if ((error = journal.add(plan)))
                 plan.refuse(HeaderOutcome::CannotOpenHeader, error);
         });
     }
