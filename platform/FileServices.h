@@ -183,7 +183,8 @@ class FileServices {
                                     std::error_code& error) = 0;
     virtual void closeFolder(FileHandle folder) = 0;
     // As forEachName, for the open folder at `path`, with each entry's identity where the
-    // listing gives the one its status would (on file systems known to); else Node is 0.
+    // listing gives the one its status would, which it does only on file systems known to
+    // and whose identities endure (identitiesEndure); else Node is 0.
     using EachEntry = std::function<void(std::string_view name, PathKind kind, const FileIdentity& identity)>;
     virtual std::error_code forEachEntry(FileHandle folder, const std::string& path, const EachEntry& each) = 0;
 

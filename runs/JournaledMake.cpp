@@ -63,8 +63,10 @@ void JournaledMake::folder(const FolderFiles& files)
     });
     for (const FolderNames::Ref reservation : reserved)
         generation_.removeReservation(files.pathOf(reservation));
-    // A folder that cannot be looked at is looked at again for each clip's line, which says why.
-    const bool identitiesEndure = journal_.factsOf(files.Prefix).IdentitiesEndure;
+    // A listing gives its files' identities only where they endure: the file system is not
+    // asked again. A folder that cannot be looked at is looked at again for each clip's
+    // line, which says why.
+    const bool identitiesEndure = journal_.factsOf(files.Prefix, files.ListedDevice != 0).IdentitiesEndure;
     std::vector<ListedClip> batch;
     for (std::size_t clip = 0; clip < files.Clips.size() && !stopped_; ++clip) {
         if (reserved.empty() || !reserved.count(files.Clips[clip]))

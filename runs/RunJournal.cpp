@@ -16,9 +16,9 @@ using platform::Links;
 using platform::PathKind;
 
 bool identitiesEndureIn(FileServices& files, const std::string& folder, platform::FileIdentity& folderIdentity,
-                        std::error_code& error)
+                        std::error_code& error, bool fileSystemSaysSo)
 {
-    if (!files.identitiesEndure(folder))
+    if (!fileSystemSaysSo && !files.identitiesEndure(folder))
         return false;
     const FileStatus status = files.folderStatus(folder);
     if ((error = status.Error) || status.Identity.Device == 0 || status.Identity.Node == 0)
@@ -127,13 +127,14 @@ void RunJournal::stop()
     stopped_ = true;
 }
 
-const RunJournal::FolderFacts& RunJournal::factsOf(std::string_view folder)
+const RunJournal::FolderFacts& RunJournal::factsOf(std::string_view folder, bool listedWithIdentities)
 {
     if (folder == facts_.Folder && !facts_.Error && !facts_.WholePath.empty())
         return facts_;
     facts_ = {};
     facts_.Folder = folder;
-    facts_.IdentitiesEndure = identitiesEndureIn(files_, facts_.Folder, facts_.Identity, facts_.Error);
+    facts_.IdentitiesEndure =
+        identitiesEndureIn(files_, facts_.Folder, facts_.Identity, facts_.Error, listedWithIdentities);
     facts_.WholePath = PathRules::host().withSeparator(files_.wholePathOf(facts_.Folder));
     return facts_;
 }

@@ -21,8 +21,9 @@ namespace zav {
 // one (a volume or file number of 0 is none; Wine, for one, gives a volume number of 0
 // and a real one later). Elsewhere a clip is known by its size and time.
 // `folderIdentity` is then the folder's; `error` says why the folder could not be looked at.
+// `fileSystemSaysSo` skips asking the file system where that was asked already.
 bool identitiesEndureIn(platform::FileServices& files, const std::string& folder,
-                        platform::FileIdentity& folderIdentity, std::error_code& error);
+                        platform::FileIdentity& folderIdentity, std::error_code& error, bool fileSystemSaysSo = false);
 
 // Whether undo, which reaches each file by its whole path as the journal holds it, could
 // reach the clip and header of `result` in a folder whose whole path is `wholeFolder` bytes
@@ -72,8 +73,10 @@ class RunJournal {
         std::error_code Error;
     };
     // The facts of the folder `folder` (with its separator); a folder's clips come
-    // together, so the last folder asked for is kept.
-    const FolderFacts& factsOf(std::string_view folder);
+    // together, so the last folder asked for is kept. `listedWithIdentities` says that
+    // the folder's listing gave its files' identities, which a listing does only where
+    // they endure: the file system is then not asked again.
+    const FolderFacts& factsOf(std::string_view folder, bool listedWithIdentities = false);
 
   private:
     // What undo needs of a planned clip; false when the plan was refused.

@@ -41,8 +41,10 @@ const char* describe(Journaled way)
 }
 
 // The listed clips as make's walk hands out their folder: every name, and the clips
-// with the identities the listing gives.
-FolderFiles listingOf(const std::string& path, const std::vector<std::string>& listed)
+// with the identities the listing gives, which it gives only where `files` say that
+// identities endure.
+FolderFiles listingOf(const std::string& path, const std::vector<std::string>& listed,
+                      platform::FileServices& services = platform::hostFileServices())
 {
     FolderFiles files;
     files.Prefix = PathRules::host().withSeparator(path);
@@ -56,6 +58,8 @@ FolderFiles listingOf(const std::string& path, const std::vector<std::string>& l
         if (kind == platform::PathKind::File)
             identities.emplace(name, identity);
     });
+    if (!services.identitiesEndure(files.Prefix))
+        identities.clear();
     for (const std::string& name : listed) {
         files.Clips.push_back(refs.count(name) ? refs[name] : files.Names.add(name, platform::PathKind::File));
         files.ClipNodes.push_back(identities[name].Node);
@@ -65,9 +69,10 @@ FolderFiles listingOf(const std::string& path, const std::vector<std::string>& l
     return files;
 }
 
-FolderFiles listingOf(const testing::TempFolder& folder, const std::vector<std::string>& listed)
+FolderFiles listingOf(const testing::TempFolder& folder, const std::vector<std::string>& listed,
+                      platform::FileServices& services = platform::hostFileServices())
 {
-    return listingOf(folder.root(), listed);
+    return listingOf(folder.root(), listed, services);
 }
 
 // Makes the listed clips' headers as make does, journaled clip by clip or as one folder;
@@ -84,7 +89,7 @@ std::string journaledRun(const testing::TempFolder& folder, const std::vector<st
         for (const std::string& name : listed)
             run.named(folder.path(name));
     } else {
-        run.folder(listingOf(folder, listed));
+        run.folder(listingOf(folder, listed, files));
     }
     run.finish();
     return run.journalError() ? std::string{} : run.id();

@@ -198,7 +198,13 @@ FileHandle FaultyFileServices::openFolderIn(FileHandle parent, const std::string
 
 std::error_code FaultyFileServices::forEachEntry(FileHandle folder, const std::string& path, const EachEntry& each)
 {
-    return fails("list folder") ? error_ : host_.forEachEntry(folder, path, each);
+    if (fails("list folder"))
+        return error_;
+    if (!identitiesDoNotLast_)
+        return host_.forEachEntry(folder, path, each);
+    // Where identities do not endure, a listing gives none.
+    return host_.forEachEntry(
+        folder, path, [&each](std::string_view name, PathKind kind, const FileIdentity&) { each(name, kind, {}); });
 }
 
 } // namespace zav::testing
