@@ -55,6 +55,10 @@ void JournaledMake::named(const std::string& clipPath)
 void JournaledMake::folder(const FolderFiles& files)
 {
     makeNamed();
+    // A listing gives its files' identities only where they endure: the file system is not
+    // asked again, here nor by the journal. A folder that cannot be looked at is looked at
+    // again for each clip's line, which says why.
+    const bool identitiesEndure = journal_.factsOf(files.Prefix, files.ListedDevice != 0).IdentitiesEndure;
     // An empty ZAV clip that a stopped run of ours reserved is no clip: it goes, and the
     // clip it was reserved for takes the name.
     const std::unordered_set<FolderNames::Ref> reserved = reservationsIn(files);
@@ -63,10 +67,6 @@ void JournaledMake::folder(const FolderFiles& files)
     });
     for (const FolderNames::Ref reservation : reserved)
         generation_.removeReservation(files.pathOf(reservation));
-    // A listing gives its files' identities only where they endure: the file system is not
-    // asked again. A folder that cannot be looked at is looked at again for each clip's
-    // line, which says why.
-    const bool identitiesEndure = journal_.factsOf(files.Prefix, files.ListedDevice != 0).IdentitiesEndure;
     std::vector<ListedClip> batch;
     for (std::size_t clip = 0; clip < files.Clips.size() && !stopped_; ++clip) {
         if (reserved.empty() || !reserved.count(files.Clips[clip]))

@@ -15,6 +15,14 @@ using platform::FileStatus;
 using platform::Links;
 using platform::PathKind;
 
+namespace {
+
+// Whether the files of `folder` are known by identities that endure (a file keeps its
+// numbers across mounts): its file system says they do, and the folder's own identity is
+// one (a volume or file number of 0 is none; Wine, for one, gives a volume number of 0
+// and a real one later). Elsewhere a clip is known by its size and time.
+// `folderIdentity` is then the folder's; `error` says why the folder could not be looked at.
+// `fileSystemSaysSo` skips asking the file system where that was asked already.
 bool identitiesEndureIn(FileServices& files, const std::string& folder, platform::FileIdentity& folderIdentity,
                         std::error_code& error, bool fileSystemSaysSo)
 {
@@ -26,6 +34,8 @@ bool identitiesEndureIn(FileServices& files, const std::string& folder, platform
     folderIdentity = status.Identity;
     return true;
 }
+
+} // namespace
 
 bool refuseWhereUndoCannotReach(ClipPlan& plan, std::size_t wholeFolder)
 {

@@ -16,15 +16,6 @@
 
 namespace zav {
 
-// Whether the files of `folder` are known by identities that endure (a file keeps its
-// numbers across mounts): its file system says they do, and the folder's own identity is
-// one (a volume or file number of 0 is none; Wine, for one, gives a volume number of 0
-// and a real one later). Elsewhere a clip is known by its size and time.
-// `folderIdentity` is then the folder's; `error` says why the folder could not be looked at.
-// `fileSystemSaysSo` skips asking the file system where that was asked already.
-bool identitiesEndureIn(platform::FileServices& files, const std::string& folder,
-                        platform::FileIdentity& folderIdentity, std::error_code& error, bool fileSystemSaysSo = false);
-
 // Whether undo, which reaches each file by its whole path as the journal holds it, could
 // reach the clip and header of `result` in a folder whose whole path is `wholeFolder` bytes
 // long; a plan it could not reach is refused (HeaderOutcome::FolderTooDeep), in a dry run too.
