@@ -72,14 +72,17 @@ RunToUndo chooseRunToUndo(platform::FileServices& files, const std::string& id)
     if (!id.empty())
         return runToUndo(files, id);
     // The newest run that changed a clip, or is going on: a run that changed none has
-    // nothing to take back. The newest when no run did.
+    // nothing to take back. The newest when no run did, as it was read first.
+    RunToUndo newest;
     for (auto each = ids.rbegin(); each != ids.rend(); ++each) {
         chosen = runToUndo(files, *each);
         if (chosen.Verdict == UndoVerdict::Going || !chosen.Run || chosen.Run->Run.ClipCount != 0 ||
             chosen.Run->Run.Undone)
             return chosen;
+        if (each == ids.rbegin())
+            newest = std::move(chosen);
     }
-    return runToUndo(files, ids.back());
+    return newest;
 }
 
 TakenBack takeBack(const JournalForUndo& journal, UndoMode mode, const UndoEvents& events,
